@@ -1,7 +1,9 @@
-// Declarations of this module are added by its owner as the calls are built.
+// The control-program interface of the host.
 #ifndef OS2HOST_BSEDOS_H
 #define OS2HOST_BSEDOS_H
 
-#include "os2def.h"
+#include "bsedosfile.h"
+#include "bsedosmem.h"
+#include "bsedossys.h"
 
 #endif  // OS2HOST_BSEDOS_H

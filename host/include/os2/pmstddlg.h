@@ -1,4 +1,4 @@
-// Declarations of this module are added by its owner as the calls are built.
+// Declarations of this module are added as the calls are built.
 #ifndef OS2HOST_PMSTDDLG_H
 #define OS2HOST_PMSTDDLG_H
 

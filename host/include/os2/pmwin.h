@@ -1,7 +1,8 @@
-// Declarations of this module are added by its owner as the calls are built.
+// The window-manager interface of the host.
 #ifndef OS2HOST_PMWIN_H
 #define OS2HOST_PMWIN_H
 
-#include "os2def.h"
+#include "pmwinbase.h"
+#include "pmwinctl.h"
 
 #endif  // OS2HOST_PMWIN_H
