@@ -1,0 +1,213 @@
+#include "format/formatter.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace tarnvik {
+
+namespace {
+
+// Appends to a terminated text in a fixed buffer and silently stops at its
+// end, so that a value too long for the buffer is cut, never overrun.
+class Appender {
+ public:
+  Appender(char* buffer, size_t capacity) : buffer_(buffer), capacity_(capacity) {
+    length_ = strnlen(buffer, capacity);
+    // A buffer without a terminator is taken as full: nothing is written.
+    full_ = length_ + 1 >= capacity;
+  }
+
+  void put(char c) {
+    if (full_) return;
+    buffer_[length_++] = c;
+    buffer_[length_] = '\0';
+    full_ = length_ + 1 >= capacity_;
+  }
+
+  void repeat(char c, uint64_t count) {
+    while (count-- > 0 && !full_) put(c);
+  }
+
+  void text(const char* s) {
+    if (s == nullptr) return;
+    while (*s != '\0' && !full_) put(*s++);
+  }
+
+  size_t length() const { return length_; }
+
+ private:
+  char* buffer_;
+  size_t capacity_;
+  size_t length_ = 0;
+  bool full_ = false;
+};
+
+// bytes / divisor, rounded half up when asked. Computed from quotient and
+// remainder, so a count near 2^64 cannot wrap while the half unit is added.
+uint64_t Quotient(uint64_t bytes, uint32_t divisor, bool rounding) {
+  const uint64_t d = divisor == 0 ? 1 : divisor;
+  uint64_t q = bytes / d;
+  if (rounding && bytes % d + d / 2 >= d) ++q;
+  return q;
+}
+
+const char* UnitWordOf(const Formatter& f) {
+  const uint32_t key = f.UnitWord == UnitWordRule::ByDivisor ? f.Divisor : f.UnitId;
+  if (f.UnitWord == UnitWordRule::ByDivisor) {
+    if (key == 1024) return "KB ";
+    if (key == 1048576) return "MB ";
+  } else {
+    if (key == kUnitKB) return "KB ";
+    if (key == kUnitMB) return "MB ";
+  }
+  return "";
+}
+
+size_t Overwrite(char* buffer, size_t capacity, const char* text) {
+  if (buffer == nullptr || capacity == 0) return 0;
+  buffer[0] = '\0';
+  Appender out(buffer, capacity);
+  out.text(text);
+  return out.length();
+}
+
+}  // namespace
+
+uint32_t DivisorForUnit(uint32_t unitId, uint32_t current) {
+  switch (unitId) {
+    case kUnitByte:
+      return 1;
+    case kUnitKB:
+      return 1024;
+    case kUnitMB:
+      return 1048576;
+    default:
+      return current;
+  }
+}
+
+void Formatter::SetSeparator(const char* text) { Separator = text == nullptr ? '\0' : text[0]; }
+
+void Formatter::SetUnit(uint32_t unitId) {
+  UnitId = unitId;
+  Divisor = DivisorForUnit(unitId, Divisor);
+}
+
+size_t Formatter::FormatSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode) {
+  char digits[24];
+  const uint64_t q = Quotient(bytes, Divisor, Rounding);
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, q);
+  (void)ec;  // 20 digits at most: always fits
+  const size_t count = static_cast<size_t>(end - digits);
+  const uint32_t groups = static_cast<uint32_t>((count - 1) / 3);
+
+  if (mode == kSizeMeasure) {
+    if (groups > MaxGroupCount) MaxGroupCount = groups;
+    return 0;
+  }
+  if (buffer == nullptr || capacity == 0) return 0;
+
+  Appender out(buffer, capacity);
+  const size_t lead = count % 3;
+  // The first group is filled up to three characters with blanks.
+  out.repeat(' ', lead == 0 ? 0 : 3 - lead);
+  if (mode == kSizeAligned && MaxGroupCount > groups) {
+    // One group is three digits and its separator; without a separator a
+    // column still lines up when each missing group is three blanks.
+    const uint64_t groupWidth = Separator != '\0' ? 4 : 3;
+    out.repeat(' ', (static_cast<uint64_t>(MaxGroupCount) - groups) * groupWidth);
+  }
+  size_t next = 0;
+  size_t take = lead == 0 ? 3 : lead;
+  while (next < count) {
+    for (size_t i = 0; i < take; ++i) out.put(digits[next + i]);
+    next += take;
+    take = 3;
+    // Every group but the last is followed by the separator, the last by a
+    // blank.
+    if (next < count) {
+      if (Separator != '\0') out.put(Separator);
+    } else {
+      out.put(' ');
+    }
+  }
+  out.text(UnitWordOf(*this));
+  out.text(suffix);
+  return out.length();
+}
+
+size_t Formatter::FormatDate(char* buffer, size_t capacity, const std::tm& time) const {
+  int first = 0;
+  int second = 0;
+  switch (Country.DateFormat) {
+    case 0:
+    case 2:
+      first = time.tm_mon + 1;
+      second = time.tm_mday;
+      break;
+    case 1:
+      first = time.tm_mday;
+      second = time.tm_mon + 1;
+      break;
+    default:
+      return buffer == nullptr || capacity == 0 ? 0 : strnlen(buffer, capacity);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%2d/%-2d ", first, second);
+  return Overwrite(buffer, capacity, text);
+}
+
+size_t Formatter::FormatTime(char* buffer, size_t capacity, const std::tm& time, bool withSeconds) const {
+  int hour = time.tm_hour;
+  char marker = ' ';
+  if (Country.TimeFormat == 0) {
+    marker = hour >= 12 ? 'p' : 'a';
+    if (hour == 0) hour = 12;
+    if (hour > 12) hour -= 12;
+  }
+  char text[48];
+  int n = std::snprintf(text, sizeof text, "%02d:%02d", hour, time.tm_min);
+  if (withSeconds) n += std::snprintf(text + n, sizeof text - n, ":%02d", time.tm_sec);
+  std::snprintf(text + n, sizeof text - n, "%c ", marker);
+  return Overwrite(buffer, capacity, text);
+}
+
+size_t Formatter::FormatTimeStamp(char* buffer, size_t capacity, const std::tm& time) const {
+  char date[32];
+  char clock[48];
+  date[0] = '\0';
+  FormatDate(date, sizeof date, time);
+  FormatTime(clock, sizeof clock, time, true);
+  if (buffer == nullptr || capacity == 0) return 0;
+  buffer[0] = '\0';
+  Appender out(buffer, capacity);
+  out.text(date);
+  out.text(clock);
+  return out.length();
+}
+
+Formatter ProgramFormatter(uint32_t unitDivisor, bool roundNumbers, const char* thousandsSeparator,
+                           CountryFormats country) {
+  Formatter f;
+  f.Divisor = unitDivisor;
+  f.Rounding = roundNumbers;
+  f.UnitWord = UnitWordRule::ByDivisor;
+  f.SetSeparator(thousandsSeparator);
+  f.Country = country;
+  return f;
+}
+
+Formatter ExtensionFormatter(uint32_t unitId, uint32_t previousDivisor, const char* separatorText,
+                             CountryFormats country) {
+  Formatter f;
+  f.Divisor = previousDivisor;
+  f.Rounding = false;
+  f.UnitWord = UnitWordRule::ByUnitId;
+  f.SetUnit(unitId);
+  f.SetSeparator(separatorText);
+  f.Country = country;
+  return f;
+}
+
+}  // namespace tarnvik
