@@ -12,6 +12,8 @@
 
 OS2HOST_BEGIN_C
 
+typedef TID* PTID;
+
 // ---------------------------------------------------------------------------
 // Pseudo window handles.
 #define HWND_DESKTOP ((HWND)1)
