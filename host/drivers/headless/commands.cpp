@@ -1,0 +1,430 @@
+// The commands of a script, carried out against the window manager as a user
+// would: input goes through the queue, dialog controls are clicked rather
+// than poked, and a command that cannot be done is an error of its line.
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "host/doscalls/hostview.h"
+#include "host/drivers/headless/headless_driver.h"
+#include "host/drivers/headless/keys.h"
+#include "host/pmwin/wm.h"
+#include "os2/pmwinctl.h"
+#if __has_include("host/pmgpi/png.h")
+#include "host/pmgpi/png.h"
+#define OS2HOST_HEADLESS_HAS_PNG 1
+#endif
+#if __has_include("host/pmwin/control_automation.h")
+#include "host/pmwin/control_automation.h"
+#endif
+
+namespace os2host {
+
+using headless::ScriptCommand;
+using headless::Word;
+
+namespace {
+
+HWND Find(const std::string& path, std::string* reason) {
+  const HWND hwnd = FindScriptWindow(path);
+  if (!hwnd) *reason = "no window " + path;
+  return hwnd;
+}
+
+int64_t Signed(const Word& w) {
+  int64_t v = 0;
+  headless::ParseSigned(w.text, &v);
+  return v;
+}
+
+uint64_t Unsigned(const Word& w) {
+  uint64_t v = 0;
+  headless::ParseUnsigned(w.text, &v);
+  return v;
+}
+
+std::string ClassName(HWND hwnd) {
+  char name[32] = {};
+  WinQueryClassName(hwnd, sizeof name, name);
+  return name;
+}
+
+std::string WindowText(HWND hwnd) {
+  const LONG n = WinQueryWindowTextLength(hwnd);
+  std::string text(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+  const LONG got = WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data());
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+// A button's text as a user reads it: without the mnemonic marker.
+std::string Label(std::string text) {
+  std::string out;
+  for (char c : text)
+    if (c != '~') out += c;
+  return out;
+}
+
+bool SameLabel(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The push button among hwnd's descendants whose label is `label`.
+HWND FindButton(HWND parent, const std::string& label) {
+  for (HWND c = WinQueryWindow(parent, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+    if (ClassName(c) == "#3" && SameLabel(Cp850ToUtf8(Label(WindowText(c))), label)) return c;
+    if (HWND inner = FindButton(c, label)) return inner;
+  }
+  return 0;
+}
+
+std::string AllButtonLabels(HWND parent) {
+  std::string out;
+  for (HWND c = WinQueryWindow(parent, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+    if (ClassName(c) == "#3") {
+      if (!out.empty()) out += ", ";
+      out += Cp850ToUtf8(Label(WindowText(c)));
+    }
+    const std::string inner = AllButtonLabels(c);
+    if (!inner.empty()) out += (out.empty() ? "" : ", ") + inner;
+  }
+  return out;
+}
+
+// The text a window gives when asked with WM_QUERYWINDOWPARAMS: a window
+// that holds lines (the log client) can answer with all of them.
+std::string QueryParamsText(HWND hwnd) {
+  WNDPARAMS wp = {};
+  wp.fsStatus = WPM_CCHTEXT;
+  WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPFROMP(&wp), MPVOID);
+  std::string text(static_cast<size_t>(wp.cchText) + 1, '\0');
+  WNDPARAMS get = {};
+  get.fsStatus = WPM_TEXT;
+  get.cchText = static_cast<ULONG>(text.size());
+  get.pszText = text.data();
+  if (!WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPFROMP(&get), MPVOID)) return WindowText(hwnd);
+  text.resize(std::min<size_t>(get.cchText, text.size() - 1));
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
+}  // namespace
+
+std::string HeadlessDriver::WindowName(uint32_t hwnd) const {
+  std::string name = ScriptName(hwnd);
+  return name.empty() ? std::to_string(hwnd) : name;
+}
+
+bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
+  const std::vector<Word>& a = cmd.args;
+  const std::string& name = cmd.name;
+
+  if (name == "clock") {
+    int64_t ms = 0;
+    headless::ParseDateTime(a[0].text, a[1].text, &ms);
+    clock_.SetWallMs(ms);
+    return true;
+  }
+  if (name == "wait") {
+    waiting_ = true;
+    wait_target_ms_ = clock_.MonotonicMs() + static_cast<int64_t>(Unsigned(a[0]));
+    return true;
+  }
+  if (name == "command") {
+    const HWND hwnd = Find(a[0].text, reason);
+    if (!hwnd) return false;
+    WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(Unsigned(a[1])), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    return true;
+  }
+  if (name == "menu") return RunMenu(cmd, reason);
+  if (name == "key") return RunKey(cmd, reason);
+  if (name == "click") return RunClick(cmd, reason);
+  if (name == "drag") return RunDrag(cmd, reason);
+  if (name == "answer") {
+    const HWND box = FindScriptWindow("msgbox");
+    if (!box) {
+      *reason = "no message box is open";
+      return false;
+    }
+    const HWND button = FindButton(box, a[0].text);
+    if (!button) {
+      *reason = "the message box has no button " + a[0].text + " (it has " + AllButtonLabels(box) + ")";
+      return false;
+    }
+    WinSendMsg(button, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+    return true;
+  }
+  if (name == "set" || name == "check" || name == "select" || name == "press") return RunControl(cmd, reason);
+  if (name == "host") return RunHost(cmd, reason);
+  if (name == "print") {
+    if (a[0].text == "clipboard") {
+      std::string text;
+      GetClipboardText(&text);
+      Line("clipboard " + headless::Quote(text));
+      return true;
+    }
+    const HWND hwnd = Find(a[1].text, reason);
+    if (!hwnd) return false;
+    Line("text " + WindowName(hwnd) + " " + headless::Quote(Cp850ToUtf8(QueryParamsText(hwnd))));
+    return true;
+  }
+  if (name == "shot") return RunShot(cmd, reason);
+  if (name == "quit") {
+    // The program has one queue; any of its top-level windows names it.
+    for (SurfaceId id : z_order_) {
+      const HWND hwnd = surfaces_[id].desc.hwnd;
+      const HMQ hmq = WinQueryWindowULong(hwnd, QWL_HMQ);
+      if (hmq && WinPostQueueMsg(hmq, WM_QUIT, MPVOID, MPVOID)) return true;
+    }
+    *reason = "the program has no message queue";
+    return false;
+  }
+  *reason = "unknown command " + name;
+  return false;
+}
+
+bool HeadlessDriver::RunKey(const ScriptCommand& cmd, std::string* reason) {
+  const HWND hwnd = Find(cmd.args[0].text, reason);
+  if (!hwnd) return false;
+  std::vector<headless::KeyStroke> keys;
+  if (!headless::ParseKeys(std::vector<Word>(cmd.args.begin() + 1, cmd.args.end()), &keys, reason)) return false;
+  for (const headless::KeyStroke& k : keys) {
+    if (!InjectKey(hwnd, k.vk, k.ch, k.flags)) {
+      *reason = "the window " + cmd.args[0].text + " cannot take keys";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool HeadlessDriver::RunClick(const ScriptCommand& cmd, std::string* reason) {
+  const std::vector<Word>& a = cmd.args;
+  const HWND hwnd = Find(a[0].text, reason);
+  if (!hwnd) return false;
+  const int x = static_cast<int>(Signed(a[1])), y = static_cast<int>(Signed(a[2]));
+  int button = 1;
+  bool dbl = false;
+  for (size_t i = 3; i < a.size(); ++i) {
+    if (a[i].text == "double")
+      dbl = true;
+    else
+      button = a[i].text.back() - '0';
+  }
+  POINTL pt = {x, y};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
+  pointer_x_ = pt.x;
+  pointer_y_ = pt.y;
+  bool ok = InjectMouse(hwnd, x, y, button, MouseAction::Move) &&
+            InjectMouse(hwnd, x, y, button, MouseAction::Down) && InjectMouse(hwnd, x, y, button, MouseAction::Up);
+  // The second press of a double click is its own message, as on screen.
+  if (ok && dbl)
+    ok = InjectMouse(hwnd, x, y, button, MouseAction::DoubleClick) &&
+         InjectMouse(hwnd, x, y, button, MouseAction::Up);
+  if (!ok) *reason = "the window " + a[0].text + " cannot take mouse input";
+  return ok;
+}
+
+bool HeadlessDriver::RunDrag(const ScriptCommand& cmd, std::string* reason) {
+  const std::vector<Word>& a = cmd.args;
+  const HWND hwnd = Find(a[0].text, reason);
+  if (!hwnd) return false;
+  const int x1 = static_cast<int>(Signed(a[1])), y1 = static_cast<int>(Signed(a[2]));
+  const int x2 = static_cast<int>(Signed(a[3])), y2 = static_cast<int>(Signed(a[4]));
+  POINTL pt = {x2, y2};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
+  // Motion in a few steps, as a hand would move; coordinates stay in the
+  // starting window's terms, as they do while the button holds the capture.
+  bool ok = InjectMouse(hwnd, x1, y1, 1, MouseAction::Move) && InjectMouse(hwnd, x1, y1, 1, MouseAction::Down);
+  const int steps = 4;
+  for (int i = 1; ok && i <= steps; ++i)
+    ok = InjectMouse(hwnd, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, 1, MouseAction::Move);
+  ok = ok && InjectMouse(hwnd, x2, y2, 1, MouseAction::Up);
+  pointer_x_ = pt.x;
+  pointer_y_ = pt.y;
+  if (!ok) *reason = "the window " + a[0].text + " cannot take mouse input";
+  return ok;
+}
+
+bool HeadlessDriver::RunControl(const ScriptCommand& cmd, std::string* reason) {
+  const std::vector<Word>& a = cmd.args;
+  const HWND hwnd = Find(a[0].text, reason);
+  if (!hwnd) return false;
+  if (!WinIsWindowEnabled(hwnd)) {
+    *reason = "the control " + a[0].text + " is disabled";
+    return false;
+  }
+  const std::string cls = ClassName(hwnd);
+  if (cmd.name == "set") {
+    WinSetWindowText(hwnd, Utf8ToCp850(a[1].text).c_str());
+    return true;
+  }
+  if (cmd.name == "press") {
+    if (cls != "#3") {
+      *reason = a[0].text + " is not a button";
+      return false;
+    }
+    WinSendMsg(hwnd, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+    return true;
+  }
+  if (cmd.name == "check") {
+    if (cls != "#3") {
+      *reason = a[0].text + " is not a check box or radio button";
+      return false;
+    }
+    const USHORT want = a[1].text == "on" ? 1 : 0;
+    // A click, as a user gives it, so the owner hears of the change; a
+    // button that does not check itself is then set directly.
+    if (SHORT1FROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID)) != want)
+      WinSendMsg(hwnd, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+    if (WinIsWindow(0, hwnd) && SHORT1FROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID)) != want)
+      WinSendMsg(hwnd, BM_SETCHECK, MPFROMSHORT(want), MPVOID);
+    return true;
+  }
+  // select
+  if (cls != "#7") {
+    *reason = a[0].text + " is not a list box";
+    return false;
+  }
+  const uint64_t row = Unsigned(a[1]);
+  const LONG count = LONGFROMMR(WinSendMsg(hwnd, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  if (row >= static_cast<uint64_t>(count < 0 ? 0 : count)) {
+    *reason = "the list box " + a[0].text + " has " + std::to_string(count) + " rows";
+    return false;
+  }
+  WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(row), MPFROMSHORT(TRUE));
+  return true;
+}
+
+bool HeadlessDriver::RunHost(const ScriptCommand& cmd, std::string* /*reason*/) {
+  const std::vector<Word>& a = cmd.args;
+  if (a[0].text == "swap") {
+    std::optional<uint64_t> total;
+    if (a.size() > 2) total = Unsigned(a[2]);
+    HostViewSetSwap(Unsigned(a[1]), total);
+  } else if (a[0].text == "free") {
+    HostViewSetFree(static_cast<char>(std::toupper(static_cast<unsigned char>(a[1].text[0]))), Unsigned(a[2]));
+  } else {
+    HostViewSetFileSize(a[1].text, Unsigned(a[2]));
+  }
+  return true;
+}
+
+bool HeadlessDriver::RunMenu(const ScriptCommand& cmd, std::string* reason) {
+  const HWND owner = Find(cmd.args[0].text, reason);
+  if (!owner) return false;
+  const USHORT id = static_cast<USHORT>(Unsigned(cmd.args[1]));
+  const HWND frame = TopLevelOf(owner);
+  const HWND bar = WinWindowFromID(frame ? frame : owner, FID_MENU);
+  if (!bar) {
+    *reason = "the window " + cmd.args[0].text + " has no menu";
+    return false;
+  }
+  MENUITEM item = {};
+  if (!WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&item)) || !item.hwndSubMenu) {
+    *reason = "the menu of " + cmd.args[0].text + " has no submenu " + std::to_string(id);
+    return false;
+  }
+  // As a user opening it: the owner fills in the states first.
+  WinSendMsg(frame ? frame : owner, WM_INITMENU, MPFROMSHORT(id), MPFROMHWND(item.hwndSubMenu));
+  Line("menu " + WindowName(owner) + " " + std::to_string(id));
+  const HWND sub = item.hwndSubMenu;
+  const LONG count = LONGFROMMR(WinSendMsg(sub, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  for (LONG pos = 0; pos < count; ++pos) {
+    const USHORT item_id = SHORT1FROMMR(WinSendMsg(sub, MM_ITEMIDFROMPOSITION, MPFROMSHORT(pos), MPVOID));
+    MENUITEM mi = {};
+    WinSendMsg(sub, MM_QUERYITEM, MPFROM2SHORT(item_id, FALSE), MPFROMP(&mi));
+    if (mi.afStyle & MIS_SEPARATOR) {
+      Line("item separator");
+      continue;
+    }
+    char text[256] = {};
+    WinSendMsg(sub, MM_QUERYITEMTEXT, MPFROM2SHORT(item_id, sizeof text), MPFROMP(text));
+    const USHORT attr = SHORT1FROMMR(
+        WinSendMsg(sub, MM_QUERYITEMATTR, MPFROM2SHORT(item_id, FALSE), MPFROMSHORT(MIA_CHECKED | MIA_DISABLED)));
+    std::string states;
+    if (attr & MIA_CHECKED) states += " checked";
+    if (attr & MIA_DISABLED) states += " disabled";
+    if (mi.hwndSubMenu) states += " submenu";
+    Line("item " + std::to_string(item_id) + " " + headless::Quote(Cp850ToUtf8(text)) + states);
+  }
+  // The user closes it again without a choice.
+  WinSendMsg(frame ? frame : owner, WM_MENUEND, MPFROMSHORT(id), MPFROMHWND(item.hwndSubMenu));
+  return true;
+}
+
+bool HeadlessDriver::RunShot(const ScriptCommand& cmd, std::string* reason) {
+  const std::string& target = cmd.args[0].text;
+  const std::string path = PathFor(cmd.args[1].text);
+  Framebuffer shot;
+  if (target == "screen") {
+    shot = ComposeScreen();
+  } else {
+    const HWND hwnd = Find(target, reason);
+    if (!hwnd) return false;
+    const HWND top = TopLevelOf(hwnd);
+    const Framebuffer* presented = SurfacePixels(top ? top : hwnd);
+    POINTL origin = {0, 0};
+    const Framebuffer* live = WindowFramebuffer(hwnd, &origin);
+    const Framebuffer* fb = presented && presented->width > 0 ? presented : live;
+    if (!fb || fb->width == 0) {
+      *reason = "the window " + target + " has no pixels";
+      return false;
+    }
+    if (!top || top == hwnd) {
+      shot = *fb;
+    } else {
+      // The child's rectangle, cut from its top-level window's pixels.
+      RECTL r = {};
+      WinQueryWindowRect(hwnd, &r);
+      const int x0 = std::max<int>(0, origin.x), y0 = std::max<int>(0, origin.y);
+      const int x1 = std::min<int>(fb->width, origin.x + r.xRight);
+      const int y1 = std::min<int>(fb->height, origin.y + r.yTop);
+      if (x1 <= x0 || y1 <= y0) {
+        *reason = "the window " + target + " is outside its top-level window";
+        return false;
+      }
+      shot.Resize(x1 - x0, y1 - y0, 0);
+      for (int y = y0; y < y1; ++y)
+        std::copy(fb->RowFromBottom(y) + x0, fb->RowFromBottom(y) + x1, shot.RowFromBottom(y - y0));
+    }
+  }
+#ifdef OS2HOST_HEADLESS_HAS_PNG
+  std::string why;
+  if (!WritePng(shot, path, &why)) {
+    *reason = "cannot write " + path + ": " + why;
+    return false;
+  }
+  return true;
+#else
+  *reason = "this build cannot write PNG files (" + path + ")";
+  return false;
+#endif
+}
+
+bool HeadlessDriver::AnswerOpenBoxes() {
+  // Enter, as a user would press it: the message box's default button.
+  if (message_box_opened_) {
+    message_box_opened_ = false;
+    if (const HWND box = FindScriptWindow("msgbox")) {
+      InjectKey(box, VK_NEWLINE, '\r', KC_VIRTUALKEY | KC_CHAR);
+      return true;
+    }
+  }
+  // A dialog another window opened (not the program's own main dialog) is
+  // answered once with Enter as well; one that stays open stays.
+  const HWND dlg = FindScriptWindow("dialog");
+  if (!dlg) return false;
+  const HWND owner = WinQueryWindow(dlg, QW_OWNER);
+  if (!owner || owner == HWND_DESKTOP) return false;
+  for (uint32_t done : answered_dialogs_)
+    if (done == dlg) return false;
+  answered_dialogs_.push_back(dlg);
+  InjectKey(dlg, VK_NEWLINE, '\r', KC_VIRTUALKEY | KC_CHAR);
+  return true;
+}
+
+}  // namespace os2host
