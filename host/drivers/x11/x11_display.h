@@ -1,0 +1,182 @@
+// The X11 driver's state: one connection, one record per surface.
+//
+// Only this folder sees Xlib. Events are read in WaitEvent (and, for a
+// bounded time, while the clipboard is being read) and dispatched through a
+// table indexed by event type; what the window manager must see is queued
+// in `pending_` and handed out one by one.
+#ifndef OS2HOST_DRIVERS_X11_X11_DISPLAY_H
+#define OS2HOST_DRIVERS_X11_X11_DISPLAY_H
+
+// The driver interface names event kinds that Xlib defines as macros
+// (None, Expose, FocusIn, FocusOut): it is read before Xlib, and this
+// folder refers to those kinds by the names below only.
+#include "host/drivers/driver.h"
+#include "host/drivers/x11/x11_input.h"
+
+namespace os2host::x11 {
+using Kind = InputEvent::Kind;
+inline constexpr Kind kFocusInKind = Kind::FocusIn;
+inline constexpr Kind kFocusOutKind = Kind::FocusOut;
+}  // namespace os2host::x11
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace os2host::x11 {
+
+struct Atoms {
+  Atom wm_protocols, wm_delete_window, wm_state, wm_change_state;
+  Atom motif_wm_hints;
+  Atom net_wm_name, net_wm_state, net_wm_state_skip_taskbar, net_wm_state_skip_pager;
+  Atom net_wm_user_time, net_wm_window_type, net_wm_window_type_normal, net_wm_window_type_popup_menu;
+  Atom net_wm_pid, net_supporting_wm_check, net_client_list_stacking, net_active_window;
+  Atom utf8_string, clipboard, targets, timestamp, text, incr, multiple, atom_pair;
+  Atom paste_property, timestamp_property;
+  Atom xsettings_selection, xsettings_settings;
+  Atom os2host_presented, os2host_hwnd;
+};
+
+// One top-level surface. The image is the server's copy of the framebuffer
+// as well as ours: Expose is answered from it without asking anybody.
+struct Surface {
+  SurfaceId id = 0;
+  Window win = 0;
+  XIC ic = nullptr;
+  SurfaceDesc desc;
+  bool visible = false;     // the window manager wants it shown
+  bool minimized = false;
+  bool mapped = false;      // MapNotify seen
+  bool focus_wanted = false;  // activate once the server can focus it
+  bool presented = false;
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+  bool shm_used = false;
+  unsigned long configure_serial = 0;  // our last move; older ConfigureNotify is stale
+};
+
+// A transfer of the CLIPBOARD to another client too big for one request.
+struct IncrTransfer {
+  Window requestor = 0;
+  Atom property = 0;
+  Atom type = 0;
+  std::string data;
+  size_t sent = 0;
+};
+
+class X11Driver final : public Driver {
+ public:
+  X11Driver() = default;
+  ~X11Driver() override;
+  bool Open(std::string* error);
+
+  const char* Name() const override { return "x11"; }
+  SurfaceId CreateSurface(const SurfaceDesc& desc) override;
+  void DestroySurface(SurfaceId id) override;
+  void SetSurfaceRect(SurfaceId id, const SurfaceRect& rect) override;
+  void ShowSurface(SurfaceId id, bool visible) override;
+  void RaiseSurface(SurfaceId id, bool activate) override;
+  void ActivateSurface(SurfaceId id) override;
+  void MinimizeSurface(SurfaceId id, bool minimized) override;
+  void SetSurfaceTitle(SurfaceId id, const std::string& utf8) override;
+  void SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) override;
+  void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
+  bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
+  int ScreenWidth() const override;
+  int ScreenHeight() const override;
+  void PointerPosition(int* x, int* y) const override;
+  int DoubleClickMs() const override { return double_click_ms_; }
+  void SetClipboardText(const std::string& utf8) override;
+  bool GetClipboardText(std::string* utf8) override;
+  bool Beep(uint32_t, uint32_t) override { return false; }
+
+  // For tests: the X window that shows a surface, and whether images go
+  // through shared memory.
+  Window WindowOf(SurfaceId id) const;
+  bool UsesShm() const { return shm_available_; }
+  void SetMaxPropertyBytes(size_t n) { max_property_bytes_ = n; }
+
+ private:
+  using Handler = void (X11Driver::*)(XEvent&);
+
+  Surface* Find(SurfaceId id);
+  const Surface* Find(SurfaceId id) const;
+  Surface* FindWindow(Window w);
+  void Dispatch(XEvent& e);
+  void InitHandlers();
+  void InitInputMethod();
+  void ReadDoubleClickTime();
+  bool WindowManagerRunning();
+  Time ServerTime();
+  void SetWmState(Surface& s);
+  void ApplyFocus(Surface& s);
+  void GiveFocusBack();
+  void ReleaseImage(Surface& s);
+  bool EnsureImage(Surface& s, int w, int h);
+  void PutRect(Surface& s, int x, int y, int w, int h);
+  void UpdatePopupGrab();
+  int ToPmY(int x_y, int height) const { return height - 1 - x_y; }
+
+  void OnButtonPress(XEvent& e);
+  void OnButtonRelease(XEvent& e);
+  void OnMotion(XEvent& e);
+  void OnKeyPress(XEvent& e);
+  void OnKeyRelease(XEvent& e);
+  void OnExpose(XEvent& e);
+  void OnConfigure(XEvent& e);
+  void OnMap(XEvent& e);
+  void OnUnmap(XEvent& e);
+  void OnFocusIn(XEvent& e);
+  void OnFocusOut(XEvent& e);
+  void OnClientMessage(XEvent& e);
+  void OnProperty(XEvent& e);
+  void OnSelectionRequest(XEvent& e);
+  void OnSelectionClear(XEvent& e);
+  void OnMappingNotify(XEvent& e);
+
+  bool AnswerTarget(Window requestor, Atom target, Atom property);
+  void SendIncrChunk(IncrTransfer& t);
+  bool ReadSelection(Atom target, std::string* out);
+  // Waits up to timeout_ms for an event of `type` on `w` (for PropertyNotify:
+  // a new value of `atom`, when given), leaving every other event queued.
+  bool WaitForWindowEvent(int type, Window w, XEvent* out, int timeout_ms, Atom atom = None);
+
+  Display* dpy_ = nullptr;
+  int screen_ = 0;
+  Window root_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  Colormap colormap_ = 0;
+  GC gc_ = nullptr;
+  Window helper_ = 0;  // owns the selection, receives what we paste
+  XIM im_ = nullptr;
+  Atoms atom_{};
+  Handler handlers_[LASTEvent] = {};
+  bool shm_available_ = false;
+  bool shm_busy_ = false;  // a shared-memory put may not have been read yet
+  int double_click_ms_ = 500;
+  SurfaceId next_id_ = 1;
+  std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
+  std::deque<InputEvent> pending_;
+  DoubleClickTracker clicks_;
+  Time last_user_time_ = CurrentTime;
+  Window focus_before_ = 0;  // who had the focus before we took it
+  Window grab_ = 0;          // the pop-up that holds the pointer grab
+  std::string clipboard_;
+  bool own_clipboard_ = false;
+  Time clipboard_time_ = CurrentTime;
+  std::deque<IncrTransfer> incr_;
+  size_t max_property_bytes_ = 0;
+  std::bitset<256> keys_down_;
+};
+
+}  // namespace os2host::x11
+
+#endif  // OS2HOST_DRIVERS_X11_X11_DISPLAY_H

@@ -1,0 +1,666 @@
+// Connection, surfaces and pixels of the X11 driver.
+#include "host/drivers/x11/x11_driver.h"
+
+#include "host/drivers/x11/x11_display.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xproto.h>
+#include <langinfo.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace os2host {
+
+std::unique_ptr<Driver> CreateX11Driver(std::string* error) {
+  auto d = std::make_unique<x11::X11Driver>();
+  if (!d->Open(error)) return nullptr;
+  return d;
+}
+
+}  // namespace os2host
+
+namespace os2host::x11 {
+
+namespace {
+
+// X errors arrive asynchronously, long after the request that caused them.
+// The ones listed here are the races of a client that does not own the
+// other end: a window that went away between our learning of it and our
+// request (the requestor of a paste, the window that had the focus), a focus
+// request for a window the window manager has not mapped yet, and shared
+// memory that a server on another machine cannot attach.
+struct ErrorTrap {
+  bool armed = false;  // a request whose failure we check right after XSync
+  bool failed = false;
+};
+ErrorTrap g_trap;
+
+int OnXError(Display* dpy, XErrorEvent* e) {
+  if (g_trap.armed) {
+    g_trap.failed = true;
+    return 0;
+  }
+  if (e->error_code == BadWindow) return 0;
+  if (e->request_code == X_SetInputFocus && e->error_code == BadMatch) return 0;
+  if (e->request_code == X_GrabPointer) return 0;
+  char text[160];
+  XGetErrorText(dpy, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "os2host: X error: %s (request %d.%d)\n", text, e->request_code, e->minor_code);
+  return 0;
+}
+
+int OnXIOError(Display*) {
+  std::fprintf(stderr, "os2host: lost the connection to the X display\n");
+  std::_Exit(1);
+}
+
+void ArmTrap(Display* dpy) {
+  XSync(dpy, False);
+  g_trap = {true, false};
+}
+
+bool DisarmTrap(Display* dpy) {
+  XSync(dpy, False);
+  const bool ok = !g_trap.failed;
+  g_trap = {};
+  return ok;
+}
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr long kMotifHintsDecorations = 2;
+
+constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
+
+}  // namespace
+
+X11Driver::~X11Driver() {
+  if (!dpy_) return;
+  while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
+  if (im_) XCloseIM(im_);
+  if (gc_) XFreeGC(dpy_, gc_);
+  if (helper_) XDestroyWindow(dpy_, helper_);
+  XCloseDisplay(dpy_);
+}
+
+bool X11Driver::Open(std::string* error) {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    *error = "os2host: no X display: DISPLAY is not set";
+    return false;
+  }
+  dpy_ = XOpenDisplay(name);
+  if (!dpy_) {
+    *error = std::string("os2host: cannot open the X display \"") + name + "\"";
+    return false;
+  }
+  screen_ = DefaultScreen(dpy_);
+  root_ = RootWindow(dpy_, screen_);
+  visual_ = DefaultVisual(dpy_, screen_);
+  depth_ = DefaultDepth(dpy_, screen_);
+  colormap_ = DefaultColormap(dpy_, screen_);
+  if (visual_->c_class != TrueColor || depth_ < 15) {
+    *error = std::string("os2host: the X display \"") + name + "\" has no true-colour visual";
+    XCloseDisplay(dpy_);
+    dpy_ = nullptr;
+    return false;
+  }
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXIOError);
+
+  static const char* const kNames[] = {
+      "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE", "_MOTIF_WM_HINTS",
+      "_NET_WM_NAME", "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+      "_NET_WM_USER_TIME", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+      "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_PID", "_NET_SUPPORTING_WM_CHECK",
+      "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "UTF8_STRING", "CLIPBOARD", "TARGETS",
+      "TIMESTAMP", "TEXT", "INCR", "MULTIPLE", "ATOM_PAIR", "_OS2HOST_PASTE", "_OS2HOST_TIMESTAMP",
+      nullptr /* xsettings, per screen */, "_XSETTINGS_SETTINGS", "_OS2HOST_PRESENTED",
+      "_OS2HOST_HWND"};
+  constexpr int kCount = sizeof kNames / sizeof kNames[0];
+  static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
+  char xsettings[32];
+  std::snprintf(xsettings, sizeof xsettings, "_XSETTINGS_S%d", screen_);
+  char* names[kCount];
+  for (int i = 0; i < kCount; ++i) names[i] = const_cast<char*>(kNames[i] ? kNames[i] : xsettings);
+  XInternAtoms(dpy_, names, kCount, False, reinterpret_cast<Atom*>(&atom_));
+
+  gc_ = XCreateGC(dpy_, root_, 0, nullptr);
+  XSetWindowAttributes a{};
+  a.event_mask = PropertyChangeMask;
+  helper_ = XCreateWindow(dpy_, root_, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                          CWEventMask, &a);
+
+  // Without this the server reports a held key as release/press pairs and
+  // KC_PREVDOWN could never be told from a fresh press.
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
+
+  shm_available_ = XShmQueryExtension(dpy_) && !std::getenv("OS2HOST_X11_NOSHM");
+  const long max_request = XExtendedMaxRequestSize(dpy_) ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
+  max_property_bytes_ = static_cast<size_t>(max_request) * 4 - 1024;
+
+  InitHandlers();
+  InitInputMethod();
+  ReadDoubleClickTime();
+  return true;
+}
+
+void X11Driver::InitInputMethod() {
+  // The input method speaks the encoding of the locale it was opened in; we
+  // want UTF-8 whatever LC_CTYPE the program runs with, and give the
+  // program its own locale back afterwards.
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current ? current : "C";
+  if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (XSupportsLocale()) {
+    XSetLocaleModifiers("");
+    im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+    if (!im_) {
+      XSetLocaleModifiers("@im=none");
+      im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+    }
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+void X11Driver::ReadDoubleClickTime() {
+  const Window owner = XGetSelectionOwner(dpy_, atom_.xsettings_selection);
+  if (owner == None) return;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  ArmTrap(dpy_);
+  const int rc = XGetWindowProperty(dpy_, owner, atom_.xsettings_settings, 0, 1 << 16, False,
+                                    atom_.xsettings_settings, &type, &format, &n, &after, &data);
+  DisarmTrap(dpy_);
+  if (rc == Success && data && format == 8) {
+    if (auto ms = XSettingsDoubleClickTime(std::string_view(reinterpret_cast<char*>(data), n)); ms && *ms > 0)
+      double_click_ms_ = *ms;
+  }
+  if (data) XFree(data);
+}
+
+Surface* X11Driver::Find(SurfaceId id) {
+  auto it = surfaces_.find(id);
+  return it == surfaces_.end() ? nullptr : it->second.get();
+}
+
+const Surface* X11Driver::Find(SurfaceId id) const {
+  auto it = surfaces_.find(id);
+  return it == surfaces_.end() ? nullptr : it->second.get();
+}
+
+Surface* X11Driver::FindWindow(Window w) {
+  for (auto& [id, s] : surfaces_)
+    if (s->win == w) return s.get();
+  return nullptr;
+}
+
+Window X11Driver::WindowOf(SurfaceId id) const {
+  const Surface* s = Find(id);
+  return s ? s->win : 0;
+}
+
+int X11Driver::ScreenWidth() const { return DisplayWidth(dpy_, screen_); }
+int X11Driver::ScreenHeight() const { return DisplayHeight(dpy_, screen_); }
+
+void X11Driver::PointerPosition(int* x, int* y) const {
+  Window r = 0, child = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  XQueryPointer(dpy_, root_, &r, &child, &rx, &ry, &wx, &wy, &mask);
+  *x = rx;
+  *y = ScreenHeight() - 1 - ry;
+}
+
+bool X11Driver::WindowManagerRunning() {
+  // A compliant window manager names a window of its own on the root and
+  // on that window itself; a stale property left by a dead one does not.
+  auto check = [&](Window w, Window* out) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    ArmTrap(dpy_);
+    const int rc = XGetWindowProperty(dpy_, w, atom_.net_supporting_wm_check, 0, 1, False, XA_WINDOW, &type,
+                                      &format, &n, &after, &data);
+    const bool ok = DisarmTrap(dpy_) && rc == Success && data && n == 1 && format == 32;
+    if (ok) *out = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+    if (data) XFree(data);
+    return ok;
+  };
+  Window a = 0, b = 0;
+  return check(root_, &a) && check(a, &b) && a == b;
+}
+
+Time X11Driver::ServerTime() {
+  // An empty append changes nothing but brings a PropertyNotify with the
+  // server's time, the timestamp ICCCM wants for taking a selection.
+  XChangeProperty(dpy_, helper_, atom_.timestamp_property, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+  XEvent e;
+  if (WaitForWindowEvent(PropertyNotify, helper_, &e, 1000, atom_.timestamp_property)) return e.xproperty.time;
+  return CurrentTime;
+}
+
+SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
+  auto s = std::make_unique<Surface>();
+  s->id = next_id_++;
+  s->desc = desc;
+  s->desc.rect.cx = std::max(desc.rect.cx, 1);
+  s->desc.rect.cy = std::max(desc.rect.cy, 1);
+  const SurfaceRect& r = s->desc.rect;
+
+  XSetWindowAttributes a{};
+  a.background_pixmap = None;  // we paint every pixel ourselves; no flash of grey
+  a.border_pixel = 0;
+  a.colormap = colormap_;
+  a.override_redirect = desc.popup ? True : False;
+  a.bit_gravity = NorthWestGravity;
+  a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                 KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+  s->win = XCreateWindow(dpy_, root_, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy, 0, depth_, InputOutput,
+                         visual_, CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect |
+                         CWBitGravity | CWEventMask, &a);
+
+  const long hwnd = desc.hwnd;
+  XChangeProperty(dpy_, s->win, atom_.os2host_hwnd, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&hwnd), 1);
+  const long pid = getpid();
+  XChangeProperty(dpy_, s->win, atom_.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+
+  XClassHint cls;
+  std::string res_name = program_invocation_short_name ? program_invocation_short_name : "os2host";
+  std::string res_class = res_name;
+  if (!res_class.empty()) res_class[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(res_class[0])));
+  cls.res_name = res_name.data();
+  cls.res_class = res_class.data();
+  XSetClassHint(dpy_, s->win, &cls);
+
+  if (desc.popup) {
+    XChangeProperty(dpy_, s->win, atom_.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&atom_.net_wm_window_type_popup_menu), 1);
+  } else {
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(dpy_, s->win, &hints);
+    XSizeHints size{};
+    size.flags = USPosition | USSize | PPosition | PSize;
+    size.x = r.x;
+    size.y = ScreenHeight() - r.y - r.cy;
+    size.width = r.cx;
+    size.height = r.cy;
+    XSetWMNormalHints(dpy_, s->win, &size);
+    XSetWMProtocols(dpy_, s->win, &atom_.wm_delete_window, 1);
+    const long motif[5] = {kMotifHintsDecorations, 0, 0, 0, 0};
+    XChangeProperty(dpy_, s->win, atom_.motif_wm_hints, atom_.motif_wm_hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+    XChangeProperty(dpy_, s->win, atom_.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&atom_.net_wm_window_type_normal), 1);
+    if (im_) {
+      s->ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s->win,
+                        XNFocusWindow, s->win, nullptr);
+      long filter = 0;
+      if (s->ic && !XGetICValues(s->ic, XNFilterEvents, &filter, nullptr) && filter)
+        XSelectInput(dpy_, s->win, a.event_mask | filter);
+    }
+  }
+  Surface& ref = *s;
+  surfaces_[s->id] = std::move(s);
+  SetSurfaceTitle(ref.id, desc.title);
+  SetWmState(ref);
+  return ref.id;
+}
+
+void X11Driver::DestroySurface(SurfaceId id) {
+  Surface* s = Find(id);
+  if (!s) return;
+  if (grab_ == s->win) {
+    XUngrabPointer(dpy_, CurrentTime);
+    grab_ = 0;
+  }
+  ReleaseImage(*s);
+  if (s->ic) XDestroyIC(s->ic);
+  XDestroyWindow(dpy_, s->win);
+  std::erase_if(pending_, [&](const InputEvent& e) { return e.surface == id; });
+  surfaces_.erase(id);
+  UpdatePopupGrab();
+  XFlush(dpy_);
+}
+
+void X11Driver::SetSurfaceRect(SurfaceId id, const SurfaceRect& rect) {
+  Surface* s = Find(id);
+  if (!s) return;
+  SurfaceRect r = rect;
+  r.cx = std::max(r.cx, 1);
+  r.cy = std::max(r.cy, 1);
+  const SurfaceRect& o = s->desc.rect;
+  if (r.x == o.x && r.y == o.y && r.cx == o.cx && r.cy == o.cy) return;
+  s->desc.rect = r;
+  s->configure_serial = NextRequest(dpy_);
+  XMoveResizeWindow(dpy_, s->win, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy);
+  XFlush(dpy_);
+}
+
+void X11Driver::ShowSurface(SurfaceId id, bool visible) {
+  Surface* s = Find(id);
+  if (!s || s->visible == visible) return;
+  s->visible = visible;
+  if (visible) {
+    if (!s->desc.popup) {
+      // Shown is not activated: the window manager must not hand it the
+      // focus on its own. Activation, if wanted, comes as its own call.
+      const long zero = 0;
+      XChangeProperty(dpy_, s->win, atom_.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&zero), 1);
+      XWMHints* h = XGetWMHints(dpy_, s->win);
+      XWMHints hints = h ? *h : XWMHints{};
+      if (h) XFree(h);
+      hints.flags |= StateHint;
+      hints.initial_state = s->minimized ? IconicState : NormalState;
+      XSetWMHints(dpy_, s->win, &hints);
+      if (!s->minimized || WindowManagerRunning()) XMapWindow(dpy_, s->win);
+    } else {
+      XMapRaised(dpy_, s->win);
+    }
+  } else {
+    s->focus_wanted = false;
+    if (s->desc.popup)
+      XUnmapWindow(dpy_, s->win);
+    else
+      XWithdrawWindow(dpy_, s->win, screen_);
+    if (grab_ == s->win) UpdatePopupGrab();
+  }
+  XFlush(dpy_);
+}
+
+void X11Driver::RaiseSurface(SurfaceId id, bool activate) {
+  Surface* s = Find(id);
+  if (!s) return;
+  if (!activate && !s->desc.popup) {
+    const long zero = 0;
+    XChangeProperty(dpy_, s->win, atom_.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&zero), 1);
+  }
+  XRaiseWindow(dpy_, s->win);
+  if (activate) ActivateSurface(id);
+  XFlush(dpy_);
+}
+
+void X11Driver::ActivateSurface(SurfaceId id) {
+  if (id == 0) {
+    GiveFocusBack();
+    XFlush(dpy_);
+    return;
+  }
+  Surface* s = Find(id);
+  if (!s || s->desc.popup) return;  // menus work without the focus
+  s->focus_wanted = true;
+  if (s->mapped) ApplyFocus(*s);
+  XFlush(dpy_);
+}
+
+void X11Driver::ApplyFocus(Surface& s) {
+  XWindowAttributes wa;
+  if (!XGetWindowAttributes(dpy_, s.win, &wa) || wa.map_state != IsViewable) return;  // retried at Expose
+  s.focus_wanted = false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  if (focus == s.win) return;
+  if (focus != None && focus != PointerRoot && !FindWindow(focus)) focus_before_ = focus;
+  if (last_user_time_ != CurrentTime) {
+    const long t = static_cast<long>(last_user_time_);
+    XChangeProperty(dpy_, s.win, atom_.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&t), 1);
+  }
+  XSetInputFocus(dpy_, s.win, RevertToPointerRoot, CurrentTime);
+}
+
+void X11Driver::GiveFocusBack() {
+  for (auto& [id, s] : surfaces_) s->focus_wanted = false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  if (!FindWindow(focus)) return;  // it is somebody else's already
+
+  auto viewable = [&](Window w) {
+    XWindowAttributes wa;
+    ArmTrap(dpy_);
+    const Status st = XGetWindowAttributes(dpy_, w, &wa);
+    return DisarmTrap(dpy_) && st && wa.map_state == IsViewable;
+  };
+  Window target = focus_before_ && viewable(focus_before_) ? focus_before_ : 0;
+  if (!target && WindowManagerRunning()) {
+    // The topmost window of another client that the window manager lists.
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, root_, atom_.net_client_list_stacking, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &n, &after, &data) == Success && data && format == 32) {
+      const auto* list = reinterpret_cast<unsigned long*>(data);
+      for (unsigned long i = n; i-- > 0 && !target;)
+        if (!FindWindow(list[i]) && viewable(list[i])) target = list[i];
+    }
+    if (data) XFree(data);
+  }
+  ArmTrap(dpy_);
+  XSetInputFocus(dpy_, target ? target : PointerRoot, RevertToPointerRoot, CurrentTime);
+  DisarmTrap(dpy_);
+  focus_before_ = 0;
+}
+
+void X11Driver::MinimizeSurface(SurfaceId id, bool minimized) {
+  Surface* s = Find(id);
+  if (!s || s->minimized == minimized) return;
+  s->minimized = minimized;
+  if (!s->visible) return;  // takes effect when shown
+  if (minimized) {
+    if (WindowManagerRunning())
+      XIconifyWindow(dpy_, s->win, screen_);
+    else
+      XUnmapWindow(dpy_, s->win);  // nobody keeps icons; hidden is the nearest
+  } else {
+    XMapRaised(dpy_, s->win);
+  }
+  XFlush(dpy_);
+}
+
+void X11Driver::SetSurfaceTitle(SurfaceId id, const std::string& utf8) {
+  Surface* s = Find(id);
+  if (!s) return;
+  s->desc.title = utf8;
+  XChangeProperty(dpy_, s->win, atom_.net_wm_name, atom_.utf8_string, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  const std::string latin1 = Utf8ToLatin1(utf8);
+  XChangeProperty(dpy_, s->win, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+  XFlush(dpy_);
+}
+
+void X11Driver::SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) {
+  Surface* s = Find(id);
+  if (!s || s->desc.in_task_bar == in_task_bar) return;
+  s->desc.in_task_bar = in_task_bar;
+  SetWmState(*s);
+  XFlush(dpy_);
+}
+
+void X11Driver::SetWmState(Surface& s) {
+  if (s.desc.popup) return;
+  if (!s.mapped) {
+    // A withdrawn window's state is ours to write; the window manager reads
+    // it when the window is mapped.
+    const Atom skip[2] = {atom_.net_wm_state_skip_taskbar, atom_.net_wm_state_skip_pager};
+    XChangeProperty(dpy_, s.win, atom_.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(skip), s.desc.in_task_bar ? 0 : 2);
+    return;
+  }
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = s.win;
+  e.xclient.message_type = atom_.net_wm_state;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = s.desc.in_task_bar ? kNetWmStateRemove : kNetWmStateAdd;
+  e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_skip_taskbar);
+  e.xclient.data.l[2] = static_cast<long>(atom_.net_wm_state_skip_pager);
+  e.xclient.data.l[3] = 1;  // an application asks
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void X11Driver::UpdatePopupGrab() {
+  // A pop-up menu holds the pointer while it is up, so that a click anywhere
+  // else on the screen reaches the menu and closes it instead of leaving it
+  // floating above everything.
+  Window want = 0;
+  for (auto& [id, s] : surfaces_)
+    if (s->desc.popup && s->visible && s->mapped) want = s->win;
+  if (want == grab_) return;
+  if (grab_) XUngrabPointer(dpy_, CurrentTime);
+  grab_ = 0;
+  if (want &&
+      XGrabPointer(dpy_, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                   GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+    grab_ = want;
+}
+
+// ---------------------------------------------------------------------------
+// Pixels.
+
+void X11Driver::ReleaseImage(Surface& s) {
+  if (!s.image) return;
+  if (s.shm_used) {
+    XShmDetach(dpy_, &s.shm);
+    XSync(dpy_, False);
+    shmdt(s.shm.shmaddr);
+    s.image->data = nullptr;
+    shm_busy_ = false;
+  }
+  XDestroyImage(s.image);
+  s.image = nullptr;
+  s.shm_used = false;
+}
+
+bool X11Driver::EnsureImage(Surface& s, int w, int h) {
+  if (s.image && s.image->width == w && s.image->height == h) return false;
+  ReleaseImage(s);
+  if (shm_available_) {
+    s.image = XShmCreateImage(dpy_, visual_, depth_, ZPixmap, nullptr, &s.shm, w, h);
+    if (s.image) {
+      s.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(s.image->bytes_per_line) * h, IPC_CREAT | 0600);
+      void* addr = s.shm.shmid >= 0 ? shmat(s.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+      bool ok = addr != reinterpret_cast<void*>(-1);
+      if (ok) {
+        s.shm.shmaddr = s.image->data = static_cast<char*>(addr);
+        s.shm.readOnly = False;
+        ArmTrap(dpy_);
+        XShmAttach(dpy_, &s.shm);
+        ok = DisarmTrap(dpy_);
+        if (!ok) shmdt(addr);
+      }
+      // Marked for removal now; it lives until both sides have detached.
+      if (s.shm.shmid >= 0) shmctl(s.shm.shmid, IPC_RMID, nullptr);
+      if (ok) {
+        s.shm_used = true;
+        return true;
+      }
+      s.image->data = nullptr;
+      XDestroyImage(s.image);
+      s.image = nullptr;
+      shm_available_ = false;  // a server elsewhere cannot see our memory
+    }
+  }
+  s.image = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, w, h, 32, 0);
+  s.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(s.image->bytes_per_line) * h, 1));
+  return true;
+}
+
+void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
+  if (!s.image) return;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  w = std::min(w, s.image->width - x);
+  h = std::min(h, s.image->height - y);
+  if (w <= 0 || h <= 0) return;
+  if (s.shm_used) {
+    XShmPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h, False);
+    shm_busy_ = true;
+  } else {
+    XPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h);
+  }
+  if (!s.presented && s.mapped) {
+    // Tests wait for this before they look at the window or send it input.
+    s.presented = true;
+    const long one = 1;
+    XChangeProperty(dpy_, s.win, atom_.os2host_presented, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&one), 1);
+  }
+}
+
+void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) {
+  Surface* s = Find(id);
+  if (!s || fb.width <= 0 || fb.height <= 0 || fb.pixels.size() < static_cast<size_t>(fb.width) * fb.height)
+    return;
+  if (shm_busy_) {
+    // The server may still be reading the segment we are about to write.
+    XSync(dpy_, False);
+    shm_busy_ = false;
+  }
+  int x0 = changed.x, x1 = changed.x + changed.cx;
+  int top = fb.height - (changed.y + changed.cy), bottom = fb.height - changed.y;
+  if (EnsureImage(*s, fb.width, fb.height)) {
+    x0 = 0, x1 = fb.width, top = 0, bottom = fb.height;
+  }
+  x0 = std::max(x0, 0), x1 = std::min(x1, fb.width);
+  top = std::max(top, 0), bottom = std::min(bottom, fb.height);
+  if (x0 >= x1 || top >= bottom) return;
+
+  XImage* img = s->image;
+  const bool native = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
+                      img->blue_mask == 0xff && img->byte_order == (ImageByteOrder(dpy_));
+  const bool host_lsb = [] {
+    const uint32_t one = 1;
+    return *reinterpret_cast<const unsigned char*>(&one) == 1;
+  }();
+  if (native && (img->byte_order == LSBFirst) == host_lsb) {
+    for (int row = top; row < bottom; ++row)
+      std::memcpy(img->data + static_cast<size_t>(row) * img->bytes_per_line + x0 * 4,
+                  fb.pixels.data() + static_cast<size_t>(row) * fb.width + x0, static_cast<size_t>(x1 - x0) * 4);
+  } else {
+    // Any other true-colour layout: scale each channel into its mask.
+    auto channel = [](uint32_t v8, unsigned long mask) -> unsigned long {
+      if (!mask) return 0;
+      int shift = 0, bits = 0;
+      while (!((mask >> shift) & 1)) ++shift;
+      while ((mask >> (shift + bits)) & 1) ++bits;
+      return (bits >= 8 ? (static_cast<unsigned long>(v8) << (bits - 8)) : (v8 >> (8 - bits))) << shift;
+    };
+    for (int row = top; row < bottom; ++row)
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t p = fb.pixels[static_cast<size_t>(row) * fb.width + x];
+        XPutPixel(img, x, row,
+                  channel((p >> 16) & 0xff, img->red_mask) | channel((p >> 8) & 0xff, img->green_mask) |
+                      channel(p & 0xff, img->blue_mask));
+      }
+  }
+  PutRect(*s, x0, top, x1 - x0, bottom - top);
+  XFlush(dpy_);
+}
+
+}  // namespace os2host::x11

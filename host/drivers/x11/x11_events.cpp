@@ -1,0 +1,369 @@
+// The event loop of the X11 driver: one wait on the connection and the
+// caller's deadline, X events dispatched through a table by type.
+#include "host/drivers/x11/x11_display.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <chrono>
+#include <climits>
+#include <vector>
+
+#include "os2/pmwinbase.h"
+
+namespace os2host::x11 {
+
+namespace {
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// X numbers the middle button 2; PM's button 2 is the right one.
+int PmButton(unsigned int x_button) {
+  switch (x_button) {
+    case Button1: return 1;
+    case Button3: return 2;
+    case Button2: return 3;
+    default: return 0;  // wheel and extra buttons have no PM meaning here
+  }
+}
+
+// Focus changes that mean our window gained or lost the keyboard, not the
+// pointer wandering across a focus-follows-pointer root, and not the
+// temporary grab of a window manager's window switcher.
+bool RealFocusChange(const XFocusChangeEvent& f) {
+  return (f.mode == NotifyNormal || f.mode == NotifyWhileGrabbed) && f.detail != NotifyPointer &&
+         f.detail != NotifyInferior;
+}
+
+}  // namespace
+
+void X11Driver::InitHandlers() {
+  handlers_[ButtonPress] = &X11Driver::OnButtonPress;
+  handlers_[ButtonRelease] = &X11Driver::OnButtonRelease;
+  handlers_[MotionNotify] = &X11Driver::OnMotion;
+  handlers_[KeyPress] = &X11Driver::OnKeyPress;
+  handlers_[KeyRelease] = &X11Driver::OnKeyRelease;
+  handlers_[Expose] = &X11Driver::OnExpose;
+  handlers_[ConfigureNotify] = &X11Driver::OnConfigure;
+  handlers_[MapNotify] = &X11Driver::OnMap;
+  handlers_[UnmapNotify] = &X11Driver::OnUnmap;
+  handlers_[FocusIn] = &X11Driver::OnFocusIn;
+  handlers_[FocusOut] = &X11Driver::OnFocusOut;
+  handlers_[ClientMessage] = &X11Driver::OnClientMessage;
+  handlers_[PropertyNotify] = &X11Driver::OnProperty;
+  handlers_[SelectionRequest] = &X11Driver::OnSelectionRequest;
+  handlers_[SelectionClear] = &X11Driver::OnSelectionClear;
+  handlers_[MappingNotify] = &X11Driver::OnMappingNotify;
+}
+
+void X11Driver::Dispatch(XEvent& e) {
+  // The input method sees everything first (compose sequences, pre-edit).
+  if (XFilterEvent(&e, None)) return;
+  if (e.type >= 0 && e.type < LASTEvent && handlers_[e.type]) (this->*handlers_[e.type])(e);
+}
+
+bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
+  const int64_t deadline = timeout_ms < 0 ? INT64_MAX : NowMs() + timeout_ms;
+  for (;;) {
+    while (pending_.empty() && XPending(dpy_)) {
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      Dispatch(e);
+    }
+    if (!pending_.empty()) {
+      *ev = pending_.front();
+      pending_.pop_front();
+      return true;
+    }
+    const int64_t now = NowMs();
+    if (now >= deadline) return false;
+    XFlush(dpy_);
+    pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+    const int64_t left = deadline - now;
+    const int rc = poll(&p, 1, timeout_ms < 0 ? -1 : static_cast<int>(std::min<int64_t>(left, INT_MAX)));
+    if (rc == 0) return false;
+    // rc < 0 (EINTR) and readable both go round: XPending reads, or finds
+    // the connection gone and ends the process through the IO error handler.
+  }
+}
+
+bool X11Driver::WaitForWindowEvent(int type, Window w, XEvent* out, int timeout_ms, Atom atom) {
+  struct Want {
+    int type;
+    Window w;
+    Atom atom;
+  } want{type, w, atom};
+  auto pred = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    const Want* want = reinterpret_cast<const Want*>(arg);
+    if (e->type != want->type || e->xany.window != want->w) return False;
+    if (e->type == PropertyNotify && want->atom != None)
+      return e->xproperty.atom == want->atom && e->xproperty.state == PropertyNewValue;
+    return True;
+  };
+  const int64_t deadline = NowMs() + timeout_ms;
+  for (;;) {
+    if (XCheckIfEvent(dpy_, out, pred, reinterpret_cast<XPointer>(&want))) return true;
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left));
+  }
+}
+
+void X11Driver::OnButtonPress(XEvent& e) {
+  const XButtonEvent& b = e.xbutton;
+  Surface* s = FindWindow(b.window);
+  const int button = PmButton(b.button);
+  last_user_time_ = b.time;
+  if (!s || !button) return;
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::ButtonDown;
+  ev.surface = s->id;
+  ev.button = button;
+  ev.x = b.x;
+  ev.y = ToPmY(b.y, s->desc.rect.cy);
+  ev.screen_x = b.x_root;
+  ev.screen_y = ScreenHeight() - 1 - b.y_root;
+  ev.key_flags = KeyFlagsFromState(b.state);
+  ev.dbl = clicks_.Press(s->id, button, b.x_root, b.y_root, static_cast<uint32_t>(b.time), double_click_ms_);
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnButtonRelease(XEvent& e) {
+  const XButtonEvent& b = e.xbutton;
+  Surface* s = FindWindow(b.window);
+  const int button = PmButton(b.button);
+  last_user_time_ = b.time;
+  if (!s || !button) return;
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::ButtonUp;
+  ev.surface = s->id;
+  ev.button = button;
+  ev.x = b.x;
+  ev.y = ToPmY(b.y, s->desc.rect.cy);
+  ev.screen_x = b.x_root;
+  ev.screen_y = ScreenHeight() - 1 - b.y_root;
+  ev.key_flags = KeyFlagsFromState(b.state);
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnMotion(XEvent& e) {
+  // Only the latest position matters; a burst of motion is one event.
+  while (XCheckTypedWindowEvent(dpy_, e.xmotion.window, MotionNotify, &e)) {
+  }
+  const XMotionEvent& m = e.xmotion;
+  Surface* s = FindWindow(m.window);
+  if (!s) return;
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Motion;
+  ev.surface = s->id;
+  ev.x = m.x;
+  ev.y = ToPmY(m.y, s->desc.rect.cy);
+  ev.screen_x = m.x_root;
+  ev.screen_y = ScreenHeight() - 1 - m.y_root;
+  ev.key_flags = KeyFlagsFromState(m.state);
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnKeyPress(XEvent& e) {
+  XKeyEvent& k = e.xkey;
+  last_user_time_ = k.time;
+  Surface* s = FindWindow(k.window);
+  if (!s) return;
+  KeyInput in;
+  in.state = k.state;
+  KeySym sym = NoSymbol;
+  if (s->ic) {
+    std::vector<char> buf(64);
+    Status status = 0;
+    int n = Xutf8LookupString(s->ic, &k, buf.data(), static_cast<int>(buf.size()), &sym, &status);
+    if (status == XBufferOverflow) {
+      buf.resize(static_cast<size_t>(n) + 1);
+      n = Xutf8LookupString(s->ic, &k, buf.data(), static_cast<int>(buf.size()), &sym, &status);
+    }
+    if (status == XLookupChars || status == XLookupBoth) in.text.assign(buf.data(), static_cast<size_t>(n));
+    if (status != XLookupKeySym && status != XLookupBoth) sym = NoSymbol;
+  } else {
+    char buf[32];
+    const int n = XLookupString(&k, buf, sizeof buf, &sym, nullptr);
+    const uint32_t cp = UnicodeFromKeysym(sym);
+    in.text = cp ? EncodeUtf8(std::u32string(1, cp)) : std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
+  }
+  in.keysym = sym;
+
+  const uint8_t code = static_cast<uint8_t>(k.keycode);
+  const bool repeat = keys_down_.test(code);
+  keys_down_.set(code);
+  auto push = [&](const KeyChar& kc) {
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Key;
+    ev.surface = s->id;
+    ev.vk = kc.vk;
+    ev.ch = kc.ch;
+    ev.scan = static_cast<uint8_t>(code >= 8 ? code - 8 : 0);
+    ev.key_flags = static_cast<uint16_t>(kc.flags | KC_SCANCODE | (repeat ? KC_PREVDOWN : 0));
+    ev.x = k.x;
+    ev.y = ToPmY(k.y, s->desc.rect.cy);
+    ev.screen_x = k.x_root;
+    ev.screen_y = ScreenHeight() - 1 - k.y_root;
+    pending_.push_back(ev);
+  };
+  const std::u32string typed = DecodeUtf8(in.text);
+  if (sym == NoSymbol && typed.size() > 1) {
+    // An input method committed a whole string: one character each.
+    for (char32_t c : typed) push(KeyChar{0, c, static_cast<uint16_t>(KC_CHAR | KeyFlagsFromState(k.state))});
+    return;
+  }
+  push(TranslateKey(in));
+}
+
+void X11Driver::OnKeyRelease(XEvent& e) {
+  XKeyEvent& k = e.xkey;
+  last_user_time_ = k.time;
+  const uint8_t code = static_cast<uint8_t>(k.keycode);
+  keys_down_.reset(code);
+  Surface* s = FindWindow(k.window);
+  if (!s) return;
+  KeySym sym = NoSymbol;
+  char buf[32];
+  XLookupString(&k, buf, sizeof buf, &sym, nullptr);
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::KeyUp;
+  ev.surface = s->id;
+  ev.vk = VkFromKeysym(sym);
+  ev.scan = static_cast<uint8_t>(code >= 8 ? code - 8 : 0);
+  ev.key_flags = static_cast<uint16_t>(KC_KEYUP | KC_PREVDOWN | KC_SCANCODE | KeyFlagsFromState(k.state) |
+                                       (ev.vk ? KC_VIRTUALKEY : 0));
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnExpose(XEvent& e) {
+  Surface* s = FindWindow(e.xexpose.window);
+  if (!s) return;
+  if (s->focus_wanted) ApplyFocus(*s);
+  const XExposeEvent& x = e.xexpose;
+  if (s->image) {
+    PutRect(*s, x.x, x.y, x.width, x.height);
+  } else {
+    // Nothing presented yet: the framebuffer's own background.
+    XSetForeground(dpy_, gc_, 0xC0C0C0);
+    XFillRectangle(dpy_, s->win, gc_, x.x, x.y, static_cast<unsigned>(x.width), static_cast<unsigned>(x.height));
+  }
+}
+
+void X11Driver::OnConfigure(XEvent& e) {
+  const XConfigureEvent& c = e.xconfigure;
+  Surface* s = FindWindow(c.window);
+  // Anything older than our own last move describes a place we have left.
+  if (!s || c.serial < s->configure_serial) return;
+  int x = c.x, y = c.y;
+  if (!c.send_event && !s->desc.popup) {
+    // Real events of a reparented window are relative to the frame.
+    Window child = 0;
+    XTranslateCoordinates(dpy_, s->win, root_, 0, 0, &x, &y, &child);
+  }
+  SurfaceRect r{x, ScreenHeight() - y - c.height, c.width, c.height};
+  const SurfaceRect& o = s->desc.rect;
+  if (r.x == o.x && r.y == o.y && r.cx == o.cx && r.cy == o.cy) return;
+  s->desc.rect = r;
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Moved;
+  ev.surface = s->id;
+  ev.rect = r;
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnMap(XEvent& e) {
+  Surface* s = FindWindow(e.xmap.window);
+  if (!s) return;
+  s->mapped = true;
+  if (s->focus_wanted) ApplyFocus(*s);
+  if (s->desc.popup) UpdatePopupGrab();
+  if (s->image && !s->presented) PutRect(*s, 0, 0, s->image->width, s->image->height);
+}
+
+void X11Driver::OnUnmap(XEvent& e) {
+  Surface* s = FindWindow(e.xunmap.window);
+  if (!s) return;
+  s->mapped = false;
+  if (s->win == grab_) UpdatePopupGrab();
+}
+
+void X11Driver::OnFocusIn(XEvent& e) {
+  Surface* s = FindWindow(e.xfocus.window);
+  if (!s || !RealFocusChange(e.xfocus)) return;
+  if (s->ic) XSetICFocus(s->ic);
+  InputEvent ev;
+  ev.kind = kFocusInKind;
+  ev.surface = s->id;
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnFocusOut(XEvent& e) {
+  Surface* s = FindWindow(e.xfocus.window);
+  if (!s || !RealFocusChange(e.xfocus)) return;
+  if (s->ic) XUnsetICFocus(s->ic);
+  // Keys let go of elsewhere never send their release to us.
+  keys_down_.reset();
+  InputEvent ev;
+  ev.kind = kFocusOutKind;
+  ev.surface = s->id;
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnClientMessage(XEvent& e) {
+  const XClientMessageEvent& c = e.xclient;
+  Surface* s = FindWindow(c.window);
+  if (!s || c.message_type != atom_.wm_protocols || c.format != 32) return;
+  if (static_cast<Atom>(c.data.l[0]) != atom_.wm_delete_window) return;
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::CloseRequest;
+  ev.surface = s->id;
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnProperty(XEvent& e) {
+  const XPropertyEvent& p = e.xproperty;
+  if (p.state == PropertyDelete) {
+    for (auto it = incr_.begin(); it != incr_.end(); ++it)
+      if (it->requestor == p.window && it->property == p.atom) {
+        SendIncrChunk(*it);
+        if (it->sent > it->data.size()) incr_.erase(it);
+        return;
+      }
+    return;
+  }
+  if (p.atom != atom_.wm_state) return;
+  Surface* s = FindWindow(p.window);
+  if (!s) return;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, s->win, atom_.wm_state, 0, 2, False, atom_.wm_state, &type, &format, &n, &after,
+                         &data) != Success || !data || n < 1) {
+    if (data) XFree(data);
+    return;
+  }
+  const long state = reinterpret_cast<long*>(data)[0];
+  XFree(data);
+  // Our own requests changed `minimized` already; only the user's
+  // minimizing through the desktop is news.
+  const bool iconic = state == IconicState;
+  if (iconic == s->minimized || state == WithdrawnState) return;
+  s->minimized = iconic;
+  InputEvent ev;
+  ev.kind = iconic ? InputEvent::Kind::Minimized : InputEvent::Kind::Restored;
+  ev.surface = s->id;
+  pending_.push_back(ev);
+}
+
+void X11Driver::OnMappingNotify(XEvent& e) {
+  if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier)
+    XRefreshKeyboardMapping(&e.xmapping);
+}
+
+}  // namespace os2host::x11
