@@ -1,0 +1,53 @@
+// The drive map: a text file in the prefix, one drive a line,
+//   LETTER: KIND [DIRECTORY] [key=value ...]      # comment
+// Parsing is pure (text in, entries and complaints out) so tests feed it
+// literal snippets; the host view reads the file and prints the complaints.
+#ifndef OS2HOST_DOSCALLS_DRIVEMAP_H
+#define OS2HOST_DOSCALLS_DRIVEMAP_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/doscalls/hostview.h"
+
+namespace os2host {
+
+struct DriveMapEntry {
+  char letter = 0;  // 'A'..'Z'
+  DriveKind kind = DriveKind::kNotReady;
+  std::string dir;                 // absolute host directory, or empty
+  std::optional<uint64_t> free;    // free=BYTES
+  std::optional<uint64_t> total;   // total=BYTES
+  std::optional<uint64_t> used;    // used=BYTES (swap only)
+  uint32_t delay_ms = 0;           // delay=MS
+  int line = 0;
+};
+
+struct DriveMap {
+  std::array<std::optional<DriveMapEntry>, 26> drives;
+  const DriveMapEntry* Find(char letter) const;
+  std::optional<char> SwapLetter() const;  // the first swap drive
+};
+
+struct DriveMapError {
+  int line = 0;
+  std::string message;
+};
+
+// Relative directories are taken from `base` (the prefix); "~/" is the home.
+DriveMap ParseDriveMap(std::string_view text, const std::string& base,
+                       std::vector<DriveMapError>* errors);
+
+std::optional<DriveKind> ParseDriveKind(std::string_view word);
+// One line of a map, with the directory quoted when it needs to be.
+std::string FormatDriveMapLine(char letter, DriveKind kind, const std::string& dir);
+// "12K", "3G", "100": binary multiples.
+std::optional<uint64_t> ParseByteCount(std::string_view text);
+
+}  // namespace os2host
+
+#endif  // OS2HOST_DOSCALLS_DRIVEMAP_H

@@ -1,0 +1,350 @@
+// DosOpen, DosRead, DosWrite, DosSetFilePtr, DosClose, and the text streams
+// of HostOpenTextFile.
+#include "host/doscalls/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "bsedosfile.h"
+#include "host/doscalls/hostview.h"
+
+namespace os2host {
+
+FileTable::FileTable() {
+  for (HFILE h = 0; h < 3; ++h) {
+    OpenFile f;
+    f.fd = static_cast<int>(h);
+    f.can_read = h == 0;
+    f.can_write = h != 0;
+    f.std_stream = true;
+    files_[h] = std::make_shared<OpenFile>(f);
+  }
+}
+
+FileTable::~FileTable() {
+  for (auto& [h, f] : files_)
+    if (!f->std_stream && f->fd >= 0) ::close(f->fd);
+}
+
+HFILE FileTable::Add(OpenFile f) {
+  std::lock_guard<std::mutex> lock(mu_);
+  HFILE h = next_++;
+  files_[h] = std::make_shared<OpenFile>(f);
+  return h;
+}
+
+std::shared_ptr<OpenFile> FileTable::Get(HFILE h) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = files_.find(h);
+  return it == files_.end() ? nullptr : it->second;
+}
+
+bool FileTable::Remove(HFILE h, OpenFile* removed) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = files_.find(h);
+  if (it == files_.end()) return false;
+  *removed = *it->second;
+  if (!it->second->std_stream) files_.erase(it);
+  return true;
+}
+
+FileTable& Files() {
+  static FileTable table;
+  return table;
+}
+
+APIRET ErrnoToApiret(int err, APIRET not_found) {
+  switch (err) {
+    case ENOENT: return not_found;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES: case EPERM: case EISDIR: case EROFS: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_OPEN_FAILED;
+    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_GEN_FAILURE;
+  }
+}
+
+}  // namespace os2host
+
+using namespace os2host;
+
+namespace {
+
+APIRET OpenDrive(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
+  if (std::strlen(name) != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0])))
+    return ERROR_INVALID_NAME;
+  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  auto drive = HostViewDrive(letter);
+  if (!drive) return ERROR_INVALID_DRIVE;
+  if (drive->kind == DriveKind::kNotReady) return ERROR_NOT_READY;
+  // Nothing is opened on the machine: the handle answers the disk IOCtl from
+  // the drive map, and raw sectors are not offered.
+  OpenFile f;
+  f.drive = letter;
+  f.can_read = (mode & 3) != OPEN_ACCESS_WRITEONLY;
+  *pHf = Files().Add(f);
+  *pulAction = FILE_EXISTED;
+  return NO_ERROR;
+}
+
+bool ReadOnlyAttribute(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+}  // namespace
+
+APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile,
+                        ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2) {
+  if (!pszFileName || !pHf || !pulAction) return ERROR_INVALID_PARAMETER;
+  if (peaop2) return ERROR_NOT_SUPPORTED;
+  ULONG access = fsOpenMode & 7;
+  ULONG share = fsOpenMode & 0x70;
+  if (access > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
+  if (share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE) return ERROR_INVALID_PARAMETER;
+  if (fsOpenMode & OPEN_FLAGS_DASD) return OpenDrive(pszFileName, pHf, pulAction, fsOpenMode);
+
+  ULONG if_exists = fsOpenFlags & 0x0F;
+  ULONG if_new = fsOpenFlags & 0xF0;
+  if (if_exists > OPEN_ACTION_REPLACE_IF_EXISTS || (if_new != 0 && if_new != OPEN_ACTION_CREATE_IF_NEW) ||
+      fsOpenFlags == 0)
+    return ERROR_INVALID_PARAMETER;
+
+  std::string path;
+  if (APIRET rc = ResolveOs2Path(pszFileName, &path, if_new == OPEN_ACTION_CREATE_IF_NEW)) return rc;
+
+  struct stat st;
+  bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (if_exists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
+    // The read-only attribute holds for every user, as on OS/2, also for root.
+    if (access != OPEN_ACCESS_READONLY && ReadOnlyAttribute(st)) return ERROR_ACCESS_DENIED;
+  } else if (if_new != OPEN_ACTION_CREATE_IF_NEW) {
+    return ERROR_OPEN_FAILED;
+  }
+
+  int flags = O_CLOEXEC | (access == OPEN_ACCESS_READONLY    ? O_RDONLY
+                           : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
+                                                             : O_RDWR);
+  ULONG action = FILE_EXISTED;
+  if (!exists) {
+    flags |= O_CREAT | O_EXCL;
+    action = FILE_CREATED;
+  } else if (if_exists == OPEN_ACTION_REPLACE_IF_EXISTS) {
+    if (access == OPEN_ACCESS_READONLY) flags = (flags & ~O_ACCMODE) | O_RDWR;
+    flags |= O_TRUNC;
+    action = FILE_TRUNCATED;
+  }
+  mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0644;
+  int fd = ::open(path.c_str(), flags, mode);
+  if (fd < 0) return ErrnoToApiret(errno, ERROR_FILE_NOT_FOUND);
+  if (action != FILE_EXISTED && cbFile > 0 && ::ftruncate(fd, cbFile) != 0) {
+    ::close(fd);
+    return ERROR_DISK_FULL;
+  }
+  OpenFile f;
+  f.fd = fd;
+  f.can_read = access != OPEN_ACCESS_WRITEONLY;
+  f.can_write = access != OPEN_ACCESS_READONLY;
+  *pHf = Files().Add(f);
+  *pulAction = action;
+  return NO_ERROR;
+}
+
+APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
+  auto f = Files().Get(hFile);
+  if (!f) return ERROR_INVALID_HANDLE;
+  if (!pcbActual || (!pBuffer && cbRead)) return ERROR_INVALID_PARAMETER;
+  *pcbActual = 0;
+  if (f->fd < 0) return ERROR_NOT_SUPPORTED;
+  if (!f->can_read) return ERROR_ACCESS_DENIED;
+  ssize_t n;
+  do n = ::read(f->fd, pBuffer, cbRead); while (n < 0 && errno == EINTR);
+  if (n < 0) return ERROR_READ_FAULT;
+  *pcbActual = static_cast<ULONG>(n);
+  return NO_ERROR;
+}
+
+APIRET APIENTRY DosWrite(HFILE hFile, CPVOID pBuffer, ULONG cbWrite, PULONG pcbActual) {
+  auto f = Files().Get(hFile);
+  if (!f) return ERROR_INVALID_HANDLE;
+  if (!pcbActual || (!pBuffer && cbWrite)) return ERROR_INVALID_PARAMETER;
+  *pcbActual = 0;
+  if (f->fd < 0) return ERROR_NOT_SUPPORTED;
+  if (!f->can_write) return ERROR_ACCESS_DENIED;
+  const char* p = static_cast<const char*>(pBuffer);
+  ULONG done = 0;
+  while (done < cbWrite) {
+    ssize_t n = ::write(f->fd, p + done, cbWrite - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *pcbActual = done;
+      return errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+    }
+    done += static_cast<ULONG>(n);
+  }
+  *pcbActual = done;
+  return NO_ERROR;
+}
+
+APIRET APIENTRY DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual) {
+  auto f = Files().Get(hFile);
+  if (!f) return ERROR_INVALID_HANDLE;
+  if (!ibActual) return ERROR_INVALID_PARAMETER;
+  if (f->fd < 0) return ERROR_NOT_SUPPORTED;
+  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR
+               : method == FILE_END ? SEEK_END : -1;
+  if (whence < 0) return ERROR_INVALID_FUNCTION;
+  off_t at = ::lseek(f->fd, ib, whence);
+  if (at < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : ERROR_SEEK;
+  if (at > 0xFFFFFFFFll) return ERROR_SEEK;  // past what a 32-bit position can say
+  *ibActual = static_cast<ULONG>(at);
+  return NO_ERROR;
+}
+
+APIRET APIENTRY DosClose(HFILE hFile) {
+  OpenFile f;
+  if (!Files().Remove(hFile, &f)) return ERROR_INVALID_HANDLE;
+  if (!f.std_stream && f.fd >= 0 && ::close(f.fd) != 0 && errno != EINTR) return ERROR_WRITE_FAULT;
+  return NO_ERROR;
+}
+
+// ---- Text streams ----------------------------------------------------------
+
+namespace {
+
+// The OS/2 text mode on a Linux file: "\n" goes out as CR LF, CR LF comes in
+// as "\n". Input is buffered here so that a CR at the end of one read can
+// wait for the byte after it.
+struct TextCookie {
+  int fd = -1;
+  std::string in;
+  size_t pos = 0;
+  bool eof = false;
+};
+
+ssize_t TextRead(void* c, char* buf, size_t size) {
+  auto* t = static_cast<TextCookie*>(c);
+  size_t out = 0;
+  while (out < size) {
+    bool cr_needs_more = t->pos < t->in.size() && t->in[t->pos] == '\r' &&
+                         t->pos + 1 >= t->in.size() && !t->eof;
+    if (t->pos >= t->in.size() || cr_needs_more) {
+      t->in.erase(0, t->pos);
+      t->pos = 0;
+      if (t->eof) break;
+      char raw[4096];
+      ssize_t n = ::read(t->fd, raw, sizeof raw);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return out ? static_cast<ssize_t>(out) : -1;
+      }
+      if (n == 0)
+        t->eof = true;
+      else
+        t->in.append(raw, static_cast<size_t>(n));
+      continue;
+    }
+    char ch = t->in[t->pos++];
+    if (ch == '\r' && t->pos < t->in.size() && t->in[t->pos] == '\n') continue;
+    buf[out++] = ch;
+  }
+  return static_cast<ssize_t>(out);
+}
+
+ssize_t TextWrite(void* c, const char* buf, size_t size) {
+  auto* t = static_cast<TextCookie*>(c);
+  std::string out;
+  out.reserve(size + size / 16 + 2);
+  for (size_t i = 0; i < size; ++i) {
+    if (buf[i] == '\n') out += '\r';
+    out += buf[i];
+  }
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::write(t->fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(size);
+}
+
+int TextSeek(void* c, off64_t* offset, int whence) {
+  auto* t = static_cast<TextCookie*>(c);
+  off64_t want = *offset;
+  if (whence == SEEK_CUR) want -= static_cast<off64_t>(t->in.size() - t->pos);  // read ahead
+  off_t at = ::lseek(t->fd, want, whence);
+  if (at < 0) return -1;
+  t->in.clear();
+  t->pos = 0;
+  t->eof = false;
+  *offset = at;
+  return 0;
+}
+
+int TextClose(void* c) {
+  auto* t = static_cast<TextCookie*>(c);
+  int rc = ::close(t->fd);
+  delete t;
+  return rc;
+}
+
+}  // namespace
+
+FILE* APIENTRY HostOpenTextFile(PCSZ os2path, PCSZ mode) {
+  if (!os2path || !mode) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::string_view m = mode;
+  if (m.empty() || (m[0] != 'r' && m[0] != 'w' && m[0] != 'a')) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  bool plus = m.find('+') != std::string_view::npos;
+  bool binary = m.find('b') != std::string_view::npos;
+  bool writes = m[0] != 'r' || plus;
+
+  std::string path;
+  APIRET rc = ResolveOs2Path(os2path, &path, m[0] == 'r' ? true : false);
+  if (rc != NO_ERROR) {
+    errno = rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+    return nullptr;
+  }
+  struct stat st;
+  if (writes && ::stat(path.c_str(), &st) == 0 && ReadOnlyAttribute(st)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  int flags = O_CLOEXEC;
+  if (m[0] == 'r') flags |= plus ? O_RDWR : O_RDONLY;
+  if (m[0] == 'w') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+  if (m[0] == 'a') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return nullptr;
+  if (binary) {
+    FILE* f = ::fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return f;
+  }
+  auto* cookie = new TextCookie;
+  cookie->fd = fd;
+  cookie_io_functions_t io = {TextRead, TextWrite, TextSeek, TextClose};
+  std::string cmode(1, m[0]);
+  if (plus) cmode += '+';
+  FILE* f = ::fopencookie(cookie, cmode.c_str(), io);
+  if (!f) {
+    ::close(fd);
+    delete cookie;
+  }
+  return f;
+}

@@ -1,0 +1,40 @@
+// Open files and drives of DosOpen: one table, handles checked on every call.
+#ifndef OS2HOST_DOSCALLS_FILE_H
+#define OS2HOST_DOSCALLS_FILE_H
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "os2def.h"
+
+namespace os2host {
+
+struct OpenFile {
+  int fd = -1;    // -1 for a drive opened for direct access
+  char drive = 0; // the drive of a DASD handle
+  bool can_read = false, can_write = false;
+  bool std_stream = false;  // 0, 1, 2: never closed by DosClose
+};
+
+class FileTable {
+ public:
+  FileTable();
+  ~FileTable();
+  HFILE Add(OpenFile f);
+  // A copy; nullptr when the handle is not open.
+  std::shared_ptr<OpenFile> Get(HFILE h);
+  bool Remove(HFILE h, OpenFile* removed);
+
+ private:
+  std::mutex mu_;
+  std::map<HFILE, std::shared_ptr<OpenFile>> files_;
+  HFILE next_ = 0x100;  // handles are never reused, so a stale one stays an error
+};
+
+FileTable& Files();
+
+}  // namespace os2host
+
+#endif  // OS2HOST_DOSCALLS_FILE_H

@@ -1,0 +1,240 @@
+// DosFindFirst, DosFindNext, DosFindClose.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bsedosfile.h"
+#include "host/doscalls/hostview.h"
+#include "host/doscalls/path.h"
+
+using namespace os2host;
+
+namespace {
+
+struct Found {
+  std::string name;
+  uint64_t size = 0, alloc = 0;
+  ULONG attr = 0;
+  time_t ctime_ = 0, atime_ = 0, mtime_ = 0;
+};
+
+struct Search {
+  std::vector<Found> entries;
+  size_t next = 0;
+  ULONG level = FIL_STANDARD;
+};
+
+// Open searches. HDIR_SYSTEM is the one shared handle; created handles count
+// up from 0x100 and are never reused.
+struct FindTable {
+  std::mutex mu;
+  std::map<HDIR, Search> searches;
+  HDIR next = 0x100;
+};
+FindTable& Finds() {
+  static FindTable t;
+  return t;
+}
+
+constexpr ULONG kSpecial = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+
+ULONG AttributesOf(const std::string& name, const struct stat& st) {
+  ULONG a = 0;
+  if (S_ISDIR(st.st_mode)) a |= FILE_DIRECTORY;
+  else a |= FILE_ARCHIVED;
+  if ((st.st_mode & S_IWUSR) == 0) a |= FILE_READONLY;
+  // Linux hides dot files by convention; "." and ".." are directories, not hidden.
+  if (name.size() > 1 && name[0] == '.' && name != "..") a |= FILE_HIDDEN;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) a |= FILE_SYSTEM;  // devices, sockets
+  return a;
+}
+
+bool Wanted(ULONG attr, ULONG requested) {
+  if ((attr & kSpecial) & ~requested) return false;
+  ULONG must = (requested >> 8) & 0x37;
+  return (attr & must) == must;
+}
+
+void PackDateTime(time_t t, FDATE* d, FTIME* tm) {
+  struct tm lt;
+  if (t <= 0 || !localtime_r(&t, &lt) || lt.tm_year < 80) {
+    std::memset(d, 0, sizeof *d);
+    std::memset(tm, 0, sizeof *tm);
+    return;
+  }
+  d->day = static_cast<USHORT>(lt.tm_mday);
+  d->month = static_cast<USHORT>(lt.tm_mon + 1);
+  d->year = static_cast<USHORT>(std::min(lt.tm_year - 80, 127));
+  tm->twosecs = static_cast<USHORT>(lt.tm_sec / 2);
+  tm->minutes = static_cast<USHORT>(lt.tm_min);
+  tm->hours = static_cast<USHORT>(lt.tm_hour);
+}
+
+bool MakeFound(const std::string& dir, const std::string& name, ULONG requested, Found* out) {
+  std::string full = dir + (dir == "/" ? "" : "/") + name;
+  struct stat st;
+  if (::stat(full.c_str(), &st) != 0) return false;  // a dangling link is no entry
+  Found f;
+  f.name = name;
+  f.attr = AttributesOf(name, st);
+  if (!Wanted(f.attr, requested)) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    f.size = HostViewFileSize(full, static_cast<uint64_t>(st.st_size));
+    uint64_t blocks = static_cast<uint64_t>(st.st_blocks) * 512;
+    f.alloc = f.size > blocks ? f.size : blocks;
+  }
+  f.ctime_ = st.st_mtime;  // Linux keeps no creation time everywhere
+  f.atime_ = st.st_atime;
+  f.mtime_ = st.st_mtime;
+  *out = std::move(f);
+  return true;
+}
+
+APIRET Collect(PCSZ spec, ULONG requested, std::vector<Found>* out) {
+  Os2Path p;
+  if (APIRET rc = ParseOs2Path(spec, &p, true)) return rc;
+  if (p.parts.empty()) return ERROR_NO_MORE_FILES;  // the root itself is no entry
+  std::string pattern = p.parts.back();
+  std::string dir_spec(1, p.drive);
+  dir_spec += ":";
+  for (size_t i = 0; i + 1 < p.parts.size(); ++i) dir_spec += "\\" + p.parts[i];
+  if (p.parts.size() == 1) dir_spec += "\\";
+  std::string dir;
+  if (APIRET rc = ResolveOs2Path(dir_spec, &dir)) return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
+
+  if (!HasWildcards(pattern)) {
+    // One name: resolve it (exact spelling first) rather than read the directory.
+    std::string host;
+    std::string whole = dir_spec + (p.parts.size() == 1 ? "" : "\\") + pattern;
+    if (ResolveOs2Path(whole, &host) != NO_ERROR) return ERROR_NO_MORE_FILES;
+    std::string name = host.substr(host.rfind('/') + 1);
+    Found f;
+    if (!MakeFound(dir, name, requested, &f)) return ERROR_NO_MORE_FILES;
+    out->push_back(std::move(f));
+    return NO_ERROR;
+  }
+
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return ERROR_PATH_NOT_FOUND;
+  bool at_root = p.parts.size() == 1;
+  while (struct dirent* ent = ::readdir(d)) {
+    std::string name = ent->d_name;
+    if ((name == "." || name == "..") && at_root) continue;  // a root has neither
+    if (!MatchOs2Pattern(pattern, name)) continue;
+    Found f;
+    if (MakeFound(dir, name, requested, &f)) out->push_back(std::move(f));
+  }
+  ::closedir(d);
+  // The order of an HPFS directory: by name, ignoring case.
+  std::sort(out->begin(), out->end(), [](const Found& a, const Found& b) {
+    return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
+  });
+  return out->empty() ? ERROR_NO_MORE_FILES : NO_ERROR;
+}
+
+template <typename Buf>
+size_t Fill(const Found& f, Buf* b) {
+  std::memset(b, 0, offsetof(Buf, achName));
+  PackDateTime(f.ctime_, &b->fdateCreation, &b->ftimeCreation);
+  PackDateTime(f.atime_, &b->fdateLastAccess, &b->ftimeLastAccess);
+  PackDateTime(f.mtime_, &b->fdateLastWrite, &b->ftimeLastWrite);
+  if constexpr (sizeof(b->cbFile) == 4) {
+    b->cbFile = static_cast<ULONG>(std::min<uint64_t>(f.size, 0xFFFFFFFFu));
+    b->cbFileAlloc = static_cast<ULONG>(std::min<uint64_t>(f.alloc, 0xFFFFFFFFu));
+  } else {
+    b->cbFile = static_cast<LONGLONG>(f.size);
+    b->cbFileAlloc = static_cast<LONGLONG>(f.alloc);
+  }
+  b->attrFile = f.attr;
+  size_t len = std::min(f.name.size(), static_cast<size_t>(CCHMAXPATHCOMP - 1));
+  b->cchName = static_cast<UCHAR>(len);
+  std::memcpy(b->achName, f.name.data(), len);
+  b->achName[len] = 0;
+  return offsetof(Buf, achName) + len + 1;
+}
+
+// Packs entries from the search into the caller's buffer.
+APIRET Deliver(Search& s, PVOID buf, ULONG cb, PULONG count) {
+  ULONG want = *count;
+  ULONG got = 0;
+  size_t used = 0;
+  char* base = static_cast<char*>(buf);
+  char* prev = nullptr;
+  while (got < want && s.next < s.entries.size()) {
+    size_t need = (s.level == FIL_STANDARDL ? offsetof(FILEFINDBUF3L, achName)
+                                            : offsetof(FILEFINDBUF3, achName)) +
+                  s.entries[s.next].name.size() + 1;
+    if (used + need > cb) break;
+    char* at = base + used;
+    size_t n = s.level == FIL_STANDARDL
+                   ? Fill(s.entries[s.next], reinterpret_cast<FILEFINDBUF3L*>(at))
+                   : Fill(s.entries[s.next], reinterpret_cast<FILEFINDBUF3*>(at));
+    n = (n + 3) & ~size_t{3};
+    if (prev) reinterpret_cast<FILEFINDBUF3*>(prev)->oNextEntryOffset = static_cast<ULONG>(at - prev);
+    prev = at;
+    used += n;
+    ++got;
+    ++s.next;
+  }
+  *count = got;
+  if (got == 0) return s.next >= s.entries.size() ? ERROR_NO_MORE_FILES : ERROR_BUFFER_OVERFLOW;
+  return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf,
+                             ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel) {
+  if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0)
+    return ERROR_INVALID_PARAMETER;
+  if (ulInfoLevel == FIL_QUERYEASIZE) return ERROR_NOT_SUPPORTED;
+  if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_STANDARDL) return ERROR_INVALID_LEVEL;
+  size_t smallest = (ulInfoLevel == FIL_STANDARDL ? offsetof(FILEFINDBUF3L, achName)
+                                                   : offsetof(FILEFINDBUF3, achName)) + 2;
+  if (cbBuf < smallest) return ERROR_BUFFER_OVERFLOW;
+
+  FindTable& t = Finds();
+  HDIR h = *phdir;
+  {
+    std::lock_guard<std::mutex> lock(t.mu);
+    if (h != HDIR_SYSTEM && h != HDIR_CREATE && !t.searches.count(h)) return ERROR_INVALID_HANDLE;
+    if (h != HDIR_CREATE) t.searches.erase(h);  // a handle given again starts over
+  }
+  Search s;
+  s.level = ulInfoLevel;
+  if (APIRET rc = Collect(pszFileSpec, flAttribute, &s.entries)) {
+    *pcFileNames = 0;
+    return rc;
+  }
+  APIRET rc = Deliver(s, pfindbuf, cbBuf, pcFileNames);
+  if (rc != NO_ERROR) return rc;
+  std::lock_guard<std::mutex> lock(t.mu);
+  if (h == HDIR_CREATE) {
+    h = t.next++;
+    *phdir = h;
+  }
+  t.searches[h] = std::move(s);
+  return NO_ERROR;
+}
+
+APIRET APIENTRY DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
+  if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
+  FindTable& t = Finds();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.searches.find(hDir);
+  if (it == t.searches.end()) return ERROR_INVALID_HANDLE;
+  return Deliver(it->second, pfindbuf, cbfindbuf, pcFilenames);
+}
+
+APIRET APIENTRY DosFindClose(HDIR hDir) {
+  FindTable& t = Finds();
+  std::lock_guard<std::mutex> lock(t.mu);
+  return t.searches.erase(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}

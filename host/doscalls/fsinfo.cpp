@@ -1,0 +1,102 @@
+// DosQueryFSInfo and DosQueryFSAttach over the host view.
+#include <cctype>
+#include <cstring>
+
+#include "bsedosfile.h"
+#include "host/doscalls/hostview.h"
+
+using namespace os2host;
+
+namespace {
+
+constexpr uint64_t kMax32 = 0xFFFFFFFFu;
+
+void FillAlloc(const SpaceFigures& s, FSALLOCATE* a) {
+  std::memset(a, 0, sizeof *a);
+  if (s.total <= kMax32) {
+    // The true geometry fits: sectors of 512 bytes where the unit allows.
+    uint32_t unit = s.unit ? s.unit : 1;
+    uint32_t sector = unit % 512 == 0 ? 512 : 1;
+    a->cbSector = static_cast<USHORT>(sector);
+    a->cSectorUnit = unit / sector;
+    a->cUnit = static_cast<ULONG>(s.total / unit);
+    a->cUnitAvail = static_cast<ULONG>(s.free / unit);
+  } else {
+    // See bsedosfile.h: one-byte units, saturated counts.
+    a->cbSector = 1;
+    a->cSectorUnit = 1;
+    a->cUnit = static_cast<ULONG>(kMax32);
+    a->cUnitAvail = static_cast<ULONG>(s.free < kMax32 ? s.free : kMax32);
+  }
+}
+
+void FillAllocL(const SpaceFigures& s, FSALLOCATEL* a) {
+  std::memset(a, 0, sizeof *a);
+  uint32_t unit = s.unit ? s.unit : 1;
+  uint32_t sector = unit % 512 == 0 ? 512 : 1;
+  a->cbSector = sector;
+  a->cSectorUnit = unit / sector;
+  a->cUnit = s.total / unit;
+  a->cUnitAvail = s.free / unit;
+}
+
+}  // namespace
+
+APIRET APIENTRY DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
+  if (disknum > 26) return ERROR_INVALID_DRIVE;
+  char letter = disknum == 0 ? 'C' : static_cast<char>('A' + disknum - 1);  // 0: the current drive
+  if (!pBuf) return ERROR_INVALID_PARAMETER;
+  switch (infolevel) {
+    case FSIL_ALLOC:
+    case FSIL_ALLOCL: {
+      ULONG need = infolevel == FSIL_ALLOC ? sizeof(FSALLOCATE) : sizeof(FSALLOCATEL);
+      if (cbBuf < need) return ERROR_BUFFER_OVERFLOW;
+      SpaceFigures s;
+      if (APIRET rc = HostViewSpace(letter, &s)) return rc;
+      if (infolevel == FSIL_ALLOC)
+        FillAlloc(s, static_cast<FSALLOCATE*>(pBuf));
+      else
+        FillAllocL(s, static_cast<FSALLOCATEL*>(pBuf));
+      return NO_ERROR;
+    }
+    case FSIL_VOLSER:
+      return ERROR_NO_VOLUME_LABEL;
+    default:
+      return ERROR_INVALID_LEVEL;
+  }
+}
+
+APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel,
+                                 PFSQBUFFER2 pfsqb, PULONG pcbBuffLength) {
+  (void)ulOrdinal;  // only used with the levels that enumerate
+  if (ulFSAInfoLevel != FSAIL_QUERYNAME) return ERROR_INVALID_LEVEL;
+  if (!pszDeviceName || !pfsqb || !pcbBuffLength) return ERROR_INVALID_PARAMETER;
+  size_t len = std::strlen(pszDeviceName);
+  if (len != 2 || pszDeviceName[1] != ':' ||
+      !std::isalpha(static_cast<unsigned char>(pszDeviceName[0])))
+    return ERROR_INVALID_DRIVE;
+  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(pszDeviceName[0])));
+
+  uint32_t type = 0;
+  std::string fs;
+  if (APIRET rc = HostViewAttach(letter, &type, &fs)) return rc;
+
+  const char name[3] = {letter, ':', 0};
+  size_t need = offsetof(FSQBUFFER2, szName) + sizeof name + fs.size() + 1 + 1;
+  if (*pcbBuffLength < need) {
+    *pcbBuffLength = static_cast<ULONG>(need);
+    return ERROR_BUFFER_OVERFLOW;
+  }
+  pfsqb->iType = static_cast<USHORT>(type);
+  pfsqb->cbName = 2;
+  pfsqb->cbFSDName = static_cast<USHORT>(fs.size());
+  pfsqb->cbFSAData = 0;
+  UCHAR* p = pfsqb->szName;
+  std::memcpy(p, name, sizeof name);
+  p += sizeof name;
+  std::memcpy(p, fs.c_str(), fs.size() + 1);
+  p += fs.size() + 1;
+  *p = 0;
+  *pcbBuffLength = static_cast<ULONG>(need);
+  return NO_ERROR;
+}

@@ -1,0 +1,550 @@
+#include "host/doscalls/hostview.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "bsedosfile.h"
+#include "host/doscalls/drivemap.h"
+#include "host/doscalls/mounts.h"
+#include "host/doscalls/prefix.h"
+#include "host/doscalls/swap.h"
+
+namespace os2host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The drive scan of one refresh asks about every letter within a millisecond
+// or two; a window this long makes it one change check and one measurement per
+// drive, while a rewrite of the map between two refreshes is always seen.
+constexpr auto kCheckWindow = std::chrono::milliseconds(20);
+// How long a query waits for a remote drive's background answer.
+constexpr auto kRemoteBound = std::chrono::milliseconds(150);
+
+struct Measurement {
+  APIRET rc = ERROR_NOT_READY;
+  uint64_t total = 0, free = 0;
+  uint32_t unit = 0;
+};
+
+// One look at a drive's file system, as its map entry describes it.
+Measurement Measure(const DriveMapEntry& e, const std::function<bool()>& sleep_cancelled) {
+  if (e.delay_ms && sleep_cancelled && sleep_cancelled()) return {};
+  Measurement m;
+  if (!e.dir.empty()) {
+    struct statvfs sv;
+    if (::statvfs(e.dir.c_str(), &sv) != 0) return m;
+    uint64_t frsize = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
+    m.total = static_cast<uint64_t>(sv.f_blocks) * frsize;
+    m.free = static_cast<uint64_t>(sv.f_bavail) * frsize;
+    m.unit = static_cast<uint32_t>(frsize);
+  } else {
+    m.unit = 512;
+  }
+  if (e.free) {
+    m.free = *e.free;
+    if (m.free % m.unit) m.unit = 1;
+  }
+  if (e.total) m.total = *e.total;
+  if (m.total < m.free) m.total = m.free;
+  m.rc = NO_ERROR;
+  return m;
+}
+
+// The background query of a remote drive. statvfs on a dead NFS or SSHFS
+// server can block for minutes, so it runs on a worker of its own; the worker
+// is detached and owns this state together with the view, so a hung call
+// outlives a reset harmlessly.
+struct RemoteProbe {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::string dir;
+  bool started = false;
+  bool pending = false;  // a job waits for the worker
+  bool busy = false;     // the worker is measuring
+  bool cancelled = false;
+  uint64_t completed = 0;
+  DriveMapEntry job;
+  std::optional<Measurement> last;
+  Clock::time_point last_when;
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mu);
+    for (;;) {
+      cv.wait(lock, [&] { return pending || cancelled; });
+      if (cancelled) return;
+      DriveMapEntry e = job;
+      pending = false;
+      busy = true;
+      lock.unlock();
+      // delay= stands for a slow server; the wait gives up on a reset.
+      auto cancelled_during_delay = [&] {
+        std::unique_lock<std::mutex> l(mu);
+        return cv.wait_for(l, std::chrono::milliseconds(e.delay_ms), [&] { return cancelled; });
+      };
+      Measurement m = Measure(e, cancelled_during_delay);
+      lock.lock();
+      busy = false;
+      if (cancelled) return;
+      last = m;
+      last_when = Clock::now();
+      ++completed;
+      cv.notify_all();
+    }
+  }
+
+  // The answer within the bound: a fresh one, else the last known, else none.
+  std::optional<Measurement> Ask(const DriveMapEntry& e) {
+    std::unique_lock<std::mutex> lock(mu);
+    if (last && Clock::now() - last_when < kCheckWindow) return last;
+    if (busy || pending) return last;  // an earlier query is still out: do not wait again
+    job = e;
+    pending = true;
+    uint64_t before = completed;
+    if (!started) {
+      started = true;
+      std::thread([self = Self()] { self->Run(); }).detach();
+    }
+    cv.notify_all();
+    cv.wait_for(lock, kRemoteBound, [&] { return completed != before; });
+    return last;
+  }
+
+  void Cancel() {
+    std::lock_guard<std::mutex> lock(mu);
+    cancelled = true;
+    cv.notify_all();
+  }
+
+  std::weak_ptr<RemoteProbe> weak_self;
+  std::shared_ptr<RemoteProbe> Self() { return weak_self.lock(); }
+  static std::shared_ptr<RemoteProbe> Make(const std::string& dir) {
+    auto p = std::make_shared<RemoteProbe>();
+    p->dir = dir;
+    p->weak_self = p;
+    return p;
+  }
+};
+
+struct FileStamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime = {0, 0}, ctime = {0, 0};
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+           ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp s;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  s.ctime = st.st_ctim;
+  return s;
+}
+
+void Touch(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int Index(char letter) {
+  int c = std::toupper(static_cast<unsigned char>(letter));
+  return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
+}
+
+}  // namespace
+
+class HostView {
+ public:
+  ~HostView() {
+    for (auto& [letter, p] : probes_) p->Cancel();
+  }
+
+  std::mutex mu;
+
+  const std::string& Prefix() {
+    if (prefix_.empty()) {
+      prefix_ = PrefixFromEnvironment();
+      while (prefix_.size() > 1 && prefix_.back() == '/') prefix_.pop_back();
+      EnsurePrefix(prefix_);
+    }
+    return prefix_;
+  }
+
+  // The change checks, at most once per window.
+  void Check() {
+    auto now = Clock::now();
+    if (!force_ && loaded_ && now - last_check_ < kCheckWindow) return;
+    force_ = false;
+    last_check_ = now;
+    const std::string map_path = DriveMapPath(Prefix());
+    FileStamp stamp = StampOf(map_path);
+    if (!stamp.exists) {
+      EnsurePrefix(prefix_);
+      stamp = StampOf(map_path);
+    }
+    bool changed = !loaded_ || !(stamp == stamp_);
+    if (changed) {
+      stamp_ = stamp;
+      LoadMap(map_path);
+    }
+    mounts_.Refresh();
+    // Measurements and the swap figures hold for one window.
+    for (auto& m : measured_) m.reset();
+    swap_cache_.reset();
+    loaded_ = true;
+  }
+
+  const DriveMapEntry* Entry(char letter) {
+    Check();
+    return map_.Find(letter);
+  }
+
+  SwapFigures Swap() {
+    Check();
+    SwapFigures f;
+    const DriveMapEntry* e = map_.SwapLetter() ? map_.Find(*map_.SwapLetter()) : nullptr;
+    if (!swap_cache_) {
+      swap_cache_ = (e && e->used && e->total) ? SwapFigures{} : MachineSwap();
+    }
+    f = *swap_cache_;
+    if (e && e->total) f.total = *e->total;
+    if (e && e->used) f.used = *e->used;
+    if (fx_swap_total) f.total = *fx_swap_total;
+    if (fx_swap_used) f.used = *fx_swap_used;
+    if (f.total < f.used) f.total = f.used;
+    return f;
+  }
+
+  // Attachment and space of drives other than remote ones: measured once per window.
+  Measurement Local(const DriveMapEntry& e) {
+    auto& slot = measured_[static_cast<size_t>(Index(e.letter))];
+    if (!slot) {
+      if (e.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(e.delay_ms));
+      slot = Measure(e, nullptr);
+    }
+    return *slot;
+  }
+
+  std::shared_ptr<RemoteProbe> Probe(const DriveMapEntry& e) {
+    auto& p = probes_[e.letter];
+    if (!p || p->dir != e.dir) {
+      if (p) p->Cancel();
+      p = RemoteProbe::Make(e.dir);
+    }
+    return p;
+  }
+
+  std::string FsName(const std::string& dir) {
+    const MountEntry* best = nullptr;
+    for (const auto& m : mounts_.entries()) {
+      const std::string& mp = m.mount_point;
+      bool inside = dir == mp || (dir.compare(0, mp.size(), mp) == 0 &&
+                                  (mp == "/" || (dir.size() > mp.size() && dir[mp.size()] == '/')));
+      if (inside && (!best || mp.size() >= best->mount_point.size())) best = &m;
+    }
+    if (!best) return "LOCAL";
+    std::string t = best->fs_type;
+    if (t.rfind("fuse.", 0) == 0) t = t.substr(5);
+    return Upper(t);
+  }
+
+  bool Mounted(const std::string& dir) {
+    return mounts_.AtMountPoint(dir) != nullptr;
+  }
+
+  std::string SwapFilePath() {
+    auto s = map_.SwapLetter();
+    if (!s) return {};
+    return map_.Find(*s)->dir + "/SWAPPER.DAT";
+  }
+
+  std::optional<uint64_t> fx_swap_used, fx_swap_total;
+  std::array<std::optional<uint64_t>, 26> fx_free;
+  std::map<std::string, uint64_t> fx_file_size;
+  bool force_ = true;
+  MountTable mounts_;
+
+ private:
+  void LoadMap(const std::string& path) {
+    std::string text;
+    ReadWholeFile(path, &text);
+    std::vector<DriveMapError> errors;
+    map_ = ParseDriveMap(text, prefix_, &errors);
+    for (const auto& e : errors)
+      std::fprintf(stderr, "os2host: %s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
+    for (auto& slot : map_.drives) {
+      if (!slot || slot->kind != DriveKind::kSwap) continue;
+      // The swap drive's root holds SWAPPER.DAT, an empty file whose size the
+      // view reports as the swap in use; a real file lets path searches find it.
+      if (slot->dir.empty()) {
+        slot->dir = DefaultSwapDir(prefix_);
+        ::mkdir(slot->dir.c_str(), 0755);
+      }
+      std::string file = slot->dir + "/SWAPPER.DAT";
+      if (::access(file.c_str(), F_OK) != 0) Touch(file);
+    }
+  }
+
+  std::string prefix_;
+  DriveMap map_;
+  FileStamp stamp_;
+  bool loaded_ = false;
+  Clock::time_point last_check_;
+  std::array<std::optional<Measurement>, 26> measured_;
+  std::optional<SwapFigures> swap_cache_;
+  std::map<char, std::shared_ptr<RemoteProbe>> probes_;
+};
+
+namespace {
+
+struct ViewHolder {
+  std::mutex mu;
+  std::unique_ptr<HostView> view;
+};
+ViewHolder& Holder() {
+  static ViewHolder h;
+  return h;
+}
+
+}  // namespace
+
+// The view, created on first use; the caller holds its lock.
+static std::unique_lock<std::mutex> LockView(HostView** out) {
+  ViewHolder& h = Holder();
+  std::lock_guard<std::mutex> g(h.mu);
+  if (!h.view) h.view = std::make_unique<HostView>();
+  *out = h.view.get();
+  return std::unique_lock<std::mutex>(h.view->mu);
+}
+
+std::string PrefixDir() {
+  HostView* v;
+  auto lock = LockView(&v);
+  return v->Prefix();
+}
+
+void ResetHostViewForTests() {
+  ViewHolder& h = Holder();
+  std::unique_ptr<HostView> old;
+  {
+    std::lock_guard<std::mutex> g(h.mu);
+    old = std::move(h.view);
+  }
+}
+
+void HostViewRecheckForTests() {
+  HostView* v;
+  auto lock = LockView(&v);
+  v->force_ = true;
+}
+
+void HostViewSetMountInfoForTests(std::string text) {
+  HostView* v;
+  auto lock = LockView(&v);
+  v->mounts_.SetTextForTests(std::move(text));
+  v->force_ = true;
+}
+
+void HostViewSetSwap(uint64_t used, std::optional<uint64_t> total) {
+  HostView* v;
+  auto lock = LockView(&v);
+  v->fx_swap_used = used;
+  if (total) v->fx_swap_total = total;
+  v->force_ = true;
+}
+
+void HostViewSetFree(char drive, uint64_t bytes) {
+  int i = Index(drive);
+  if (i < 0) return;
+  HostView* v;
+  auto lock = LockView(&v);
+  v->fx_free[static_cast<size_t>(i)] = bytes;
+  v->force_ = true;
+}
+
+void HostViewSetFileSize(std::string_view os2path, uint64_t bytes) {
+  std::string host;
+  if (ResolveOs2Path(os2path, &host, false) != NO_ERROR) return;
+  if (::access(host.c_str(), F_OK) != 0) Touch(host);
+  HostView* v;
+  auto lock = LockView(&v);
+  v->fx_file_size[host] = bytes;
+}
+
+std::optional<DriveInfo> HostViewDrive(char letter) {
+  HostView* v;
+  auto lock = LockView(&v);
+  const DriveMapEntry* e = v->Entry(letter);
+  if (!e) return std::nullopt;
+  return DriveInfo{e->letter, e->kind, e->dir};
+}
+
+SwapFigures HostViewSwap() {
+  HostView* v;
+  auto lock = LockView(&v);
+  return v->Swap();
+}
+
+uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size) {
+  HostView* v;
+  auto lock = LockView(&v);
+  auto it = v->fx_file_size.find(host_path);
+  if (it != v->fx_file_size.end()) return it->second;
+  v->Check();
+  std::string swap_file = v->SwapFilePath();
+  if (!swap_file.empty() && host_path == swap_file) return v->Swap().used;
+  return real_size;
+}
+
+APIRET HostViewDriveRoot(char letter, std::string* root) {
+  HostView* v;
+  auto lock = LockView(&v);
+  const DriveMapEntry* e = v->Entry(letter);
+  if (!e || e->kind == DriveKind::kNotReady || e->dir.empty()) return ERROR_NOT_READY;
+  if (e->kind == DriveKind::kRemovable && !v->Mounted(e->dir)) return ERROR_NOT_READY;
+  *root = e->dir;
+  return NO_ERROR;
+}
+
+APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
+  HostView* v;
+  auto lock = LockView(&v);
+  const DriveMapEntry* found = v->Entry(letter);
+  if (!found) return ERROR_INVALID_DRIVE;
+  DriveMapEntry e = *found;
+  switch (e.kind) {
+    case DriveKind::kNotReady:
+      return ERROR_NOT_READY;
+    case DriveKind::kPseudo:
+      *fsat_type = FSAT_PSEUDODEV;
+      *fs_name = "PSEUDO";
+      return NO_ERROR;
+    case DriveKind::kSwap:
+      if (v->Swap().total == 0) return ERROR_NOT_READY;  // no swap: like an empty drive
+      *fsat_type = FSAT_LOCALDRV;
+      *fs_name = "SWAP";
+      return NO_ERROR;
+    case DriveKind::kRemovable:
+      if (!e.dir.empty() && !v->Mounted(e.dir)) return ERROR_NOT_READY;  // no medium
+      [[fallthrough]];
+    case DriveKind::kLocal: {
+      if (v->Local(e).rc != NO_ERROR) return ERROR_NOT_READY;
+      *fsat_type = FSAT_LOCALDRV;
+      *fs_name = e.dir.empty() ? "LOCAL" : v->FsName(e.dir);
+      return NO_ERROR;
+    }
+    case DriveKind::kRemote: {
+      std::string name = e.dir.empty() ? "REMOTE" : v->FsName(e.dir);
+      auto probe = v->Probe(e);
+      lock.unlock();
+      auto m = probe->Ask(e);
+      // Still outstanding with nothing known yet: busy, not "not ready", so
+      // that the drive is asked again at the next refresh instead of being
+      // given up for the rest of the run.
+      if (!m) return ERROR_NETWORK_BUSY;
+      if (m->rc != NO_ERROR) return ERROR_NOT_READY;
+      *fsat_type = FSAT_REMOTEDRV;
+      *fs_name = name;
+      return NO_ERROR;
+    }
+  }
+  return ERROR_INVALID_DRIVE;
+}
+
+APIRET HostViewSpace(char letter, SpaceFigures* out) {
+  HostView* v;
+  auto lock = LockView(&v);
+  const DriveMapEntry* found = v->Entry(letter);
+  if (!found) return ERROR_INVALID_DRIVE;
+  DriveMapEntry e = *found;
+  std::optional<uint64_t> fixed_free = v->fx_free[static_cast<size_t>(Index(letter))];
+  Measurement m;
+  switch (e.kind) {
+    case DriveKind::kNotReady:
+      return ERROR_NOT_READY;
+    case DriveKind::kSwap: {
+      SwapFigures s = v->Swap();
+      if (s.total == 0) return ERROR_NOT_READY;
+      m = {NO_ERROR, s.total, s.total - s.used, 1024};
+      break;
+    }
+    case DriveKind::kRemovable:
+      if (!e.dir.empty() && !v->Mounted(e.dir)) return ERROR_NOT_READY;
+      [[fallthrough]];
+    case DriveKind::kLocal:
+    case DriveKind::kPseudo:
+      if (e.dir.empty() && !e.free && !fixed_free) return ERROR_NOT_READY;
+      m = v->Local(e);
+      break;
+    case DriveKind::kRemote: {
+      auto probe = v->Probe(e);
+      lock.unlock();
+      auto r = probe->Ask(e);
+      if (!r) return ERROR_NOT_READY;
+      m = *r;
+      break;
+    }
+  }
+  if (m.rc != NO_ERROR) return m.rc;
+  if (fixed_free) {
+    m.free = *fixed_free;
+    if (m.total < m.free) m.total = m.free;
+    if (m.unit == 0 || m.free % m.unit) m.unit = 1;
+  }
+  out->total = m.total;
+  out->free = m.free;
+  out->unit = m.unit ? m.unit : 1;
+  return NO_ERROR;
+}
+
+APIRET HostViewRemovable(char letter, bool* removable) {
+  HostView* v;
+  auto lock = LockView(&v);
+  const DriveMapEntry* e = v->Entry(letter);
+  if (!e) return ERROR_INVALID_DRIVE;
+  switch (e->kind) {
+    case DriveKind::kRemovable:
+      *removable = true;
+      return NO_ERROR;
+    case DriveKind::kLocal:
+    case DriveKind::kSwap:
+      *removable = false;
+      return NO_ERROR;
+    case DriveKind::kNotReady:
+      return ERROR_NOT_READY;
+    default:
+      return ERROR_NOT_SUPPORTED;
+  }
+}
+
+}  // namespace os2host

@@ -1,0 +1,165 @@
+#include "host/doscalls/path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "bseerr.h"
+#include "host/doscalls/hostview.h"
+
+namespace os2host {
+
+namespace {
+
+char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool BadChar(char c, bool allow_wildcards) {
+  if (static_cast<unsigned char>(c) < 0x20) return true;
+  switch (c) {
+    case '<': case '>': case '|': case '"': case ':':
+      return true;
+    case '*': case '?':
+      return !allow_wildcards;
+    default:
+      return false;
+  }
+}
+
+bool MatchFrom(std::string_view p, std::string_view n) {
+  // Iterative glob with backtracking on the last star.
+  size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || Fold(p[pi]) == Fold(n[ni]))) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+// The name in `dir` that equals `name` ignoring case; the smallest one when
+// several differ only in case, so the answer does not depend on readdir order.
+bool FindFolded(const std::string& dir, const std::string& name, std::string* found) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool any = false;
+  while (struct dirent* ent = ::readdir(d)) {
+    std::string_view n = ent->d_name;
+    if (n == "." || n == "..") continue;
+    if (EqualsNoCase(n, name) && (!any || n < *found)) {
+      *found = std::string(n);
+      any = true;
+    }
+  }
+  ::closedir(d);
+  return any;
+}
+
+}  // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+bool MatchOs2Pattern(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  if (MatchFrom(pattern, name)) return true;
+  if (pattern.size() > 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos)
+    return MatchFrom(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+APIRET ParseOs2Path(std::string_view text, Os2Path* out, bool allow_wildcards) {
+  if (text.empty()) return ERROR_PATH_NOT_FOUND;
+  if (text.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+  Os2Path p;
+  if (text.size() >= 2 && text[1] == ':') {
+    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return ERROR_INVALID_DRIVE;
+    p.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    text.remove_prefix(2);
+  } else if (text.size() >= 2 && (text[0] == '\\' || text[0] == '/') &&
+             (text[1] == '\\' || text[1] == '/')) {
+    return ERROR_BAD_NETPATH;  // \\server\share: not part of the host view
+  }
+  std::vector<std::string_view> raw;
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t sep = text.find_first_of("\\/", i);
+    if (sep == std::string_view::npos) sep = text.size();
+    if (sep > i) raw.push_back(text.substr(i, sep - i));
+    i = sep + 1;
+  }
+  for (size_t k = 0; k < raw.size(); ++k) {
+    std::string_view part = raw[k];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!p.parts.empty()) p.parts.pop_back();  // the root's parent is the root
+      continue;
+    }
+    bool last = k + 1 == raw.size();
+    for (char c : part)
+      if (BadChar(c, allow_wildcards && last)) return ERROR_INVALID_NAME;
+    if (part.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
+    p.parts.emplace_back(part);
+  }
+  *out = std::move(p);
+  return NO_ERROR;
+}
+
+APIRET ResolveOs2Path(std::string_view os2path, std::string* host_path, bool must_exist) {
+  Os2Path p;
+  if (APIRET rc = ParseOs2Path(os2path, &p)) return rc;
+  std::string root;
+  if (APIRET rc = HostViewDriveRoot(p.drive, &root)) return rc;
+
+  std::string exact = root;
+  for (const auto& part : p.parts) exact += (exact == "/" ? "" : "/") + part;
+  struct stat st;
+  // Most paths are spelt as they are stored: one stat answers them.
+  if (::stat(exact.c_str(), &st) == 0) {
+    *host_path = exact;
+    return NO_ERROR;
+  }
+  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_NOT_READY;
+
+  std::string cur = root;
+  for (size_t k = 0; k < p.parts.size(); ++k) {
+    bool last = k + 1 == p.parts.size();
+    std::string next = cur + (cur == "/" ? "" : "/") + p.parts[k];
+    std::string folded;
+    if (::stat(next.c_str(), &st) == 0) {
+      // exact match of this part
+    } else if (FindFolded(cur, p.parts[k], &folded)) {
+      next = cur + (cur == "/" ? "" : "/") + folded;
+      if (::stat(next.c_str(), &st) != 0) return last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    } else {
+      if (!last) return ERROR_PATH_NOT_FOUND;
+      if (must_exist) return ERROR_FILE_NOT_FOUND;
+      *host_path = next;
+      return NO_ERROR;
+    }
+    if (!last && !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+    cur = next;
+  }
+  *host_path = cur;
+  return NO_ERROR;
+}
+
+}  // namespace os2host

@@ -1,0 +1,138 @@
+#include "host/doscalls/prefix.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/doscalls/drivemap.h"
+#include "host/doscalls/swap.h"
+
+namespace os2host {
+
+namespace {
+
+bool MakeDirs(const std::string& path) {
+  if (path.empty()) return false;
+  std::string cur;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t slash = path.find('/', i);
+    if (slash == std::string::npos) slash = path.size();
+    cur = path.substr(0, slash);
+    if (!cur.empty() && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    i = slash + 1;
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string GenerateMap(const std::string& prefix, const MachineFacts& facts) {
+  std::string text =
+      "# The drive map of the OS/2 host view. One drive a line:\n"
+      "#   LETTER: KIND [DIRECTORY] [key=value ...]\n"
+      "# KIND is local, remote, removable, pseudo, notready or swap; the directory\n"
+      "# is the drive's root. Keys (for tests): free=BYTES total=BYTES, for swap\n"
+      "# used=BYTES, and delay=MS. Generated from the machine's mounts; edit freely.\n";
+  text += FormatDriveMapLine('C', DriveKind::kLocal, prefix + "/drive_c") + "\n";
+  for (const auto& d : GenerateDrives(facts.mounts, facts.probe, true))
+    text += FormatDriveMapLine(d.letter, d.kind, d.dir) + "\n";
+  return text;
+}
+
+std::string GenerateConfigSys(const std::string& prefix, uint64_t swap_total) {
+  // The swap drive is named only when the machine has swap: without it the
+  // monitor shows size 0 and the free space of C:, not a drive with 0 bytes
+  // free and a low-space alarm that never ends.
+  std::string swappath = "C:\\OS2\\SYSTEM";
+  std::string map;
+  if (ReadWholeFile(DriveMapPath(prefix), &map)) {
+    DriveMap parsed = ParseDriveMap(map, prefix, nullptr);
+    if (auto s = parsed.SwapLetter()) {
+      const DriveMapEntry* e = parsed.Find(*s);
+      uint64_t total = e->total ? *e->total : swap_total;
+      if (total > 0) swappath = std::string(1, *s) + ":\\";
+    }
+  }
+  return "REM CONFIG.SYS of the OS/2 host view, generated on first use.\n"
+         "SWAPPATH=" + swappath + "\n"
+         "LIBPATH=C:\\OS2\\DLL\n"
+         "SET HELP=C:\\OS2\\HELP\n"
+         "SET DPATH=C:\\OS2\\SYSTEM\n";
+}
+
+}  // namespace
+
+std::string PrefixFromEnvironment() {
+  if (const char* p = std::getenv("OS2HOST_PREFIX"); p && *p) return p;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/os2host";
+  const char* home = std::getenv("HOME");
+  std::string h = home && *home ? home : "";
+  if (h.empty()) {
+    if (struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  }
+  return h + "/.local/share/os2host";
+}
+
+std::string DriveMapPath(const std::string& prefix) { return prefix + "/drives"; }
+std::string DefaultSwapDir(const std::string& prefix) { return prefix + "/swap"; }
+
+MachineFacts RealMachineFacts() {
+  MachineFacts f;
+  std::string text;
+  if (ReadWholeFile("/proc/self/mountinfo", &text)) f.mounts = ParseMountInfo(text);
+  f.probe = RealMountProbe();
+  f.swap_total = MachineSwap().total;
+  return f;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  text->clear();
+  char buf[8192];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return n == 0;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".tmp." + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(tmp.c_str());
+  return false;
+}
+
+bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts) {
+  if (!MakeDirs(prefix)) return false;
+  for (const char* d : {"/drive_c/OS2/HELP", "/drive_c/OS2/SYSTEM", "/drive_c/OS2/DLL"})
+    MakeDirs(prefix + d);
+  const std::string map = DriveMapPath(prefix);
+  if (!Exists(map)) WriteFileAtomically(map, GenerateMap(prefix, facts));
+  const std::string config = prefix + "/drive_c/CONFIG.SYS";
+  if (!Exists(config)) WriteFileAtomically(config, GenerateConfigSys(prefix, facts.swap_total));
+  return true;
+}
+
+bool EnsurePrefix(const std::string& prefix) {
+  if (Exists(DriveMapPath(prefix)) && Exists(prefix + "/drive_c/CONFIG.SYS") &&
+      Exists(prefix + "/drive_c/OS2/DLL"))
+    return true;
+  return EnsurePrefix(prefix, RealMachineFacts());
+}
+
+}  // namespace os2host
