@@ -1,0 +1,108 @@
+// Fonts: the OS/2 face names mapped to the machine's font files.
+//
+// One table maps each OS/2 face to a host family; the fixed-width system
+// faces are real bitmap fonts offered in their real pixel sizes, the
+// proportional faces are outline fonts. The public font list is enumerated
+// once (through fontconfig, with bitmap faces accepted) and kept. A
+// FontInstance is a face at one pixel size, realised with FreeType, with its
+// metrics in the 96 dpi display's pixels and a glyph cache.
+#ifndef OS2HOST_PMGPI_FONTS_H
+#define OS2HOST_PMGPI_FONTS_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "os2def.h"
+#include "pmgpi.h"
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+struct _FcConfig;
+
+namespace os2host::gpi {
+
+inline constexpr int kDisplayDpi = 96;
+
+struct Glyph {
+  int left = 0;    // from the pen position to the bitmap's first column
+  int top = 0;     // from the baseline up to the bitmap's top row
+  int width = 0;
+  int height = 0;
+  int advance = 0;
+  std::vector<uint8_t> coverage;  // width * height, top row first, 0..255
+};
+
+class FontInstance {
+ public:
+  FontInstance(FT_FaceRec_* face, bool outline, const FONTMETRICS& metrics, size_t record);
+  ~FontInstance();
+  FontInstance(const FontInstance&) = delete;
+  FontInstance& operator=(const FontInstance&) = delete;
+
+  const FONTMETRICS& Metrics() const { return metrics_; }
+  bool Outline() const { return outline_; }
+  size_t Record() const { return record_; }
+  const Glyph& GlyphOf(uint32_t codepoint);
+  int Advance(uint32_t codepoint) { return GlyphOf(codepoint).advance; }
+
+ private:
+  FT_FaceRec_* face_;
+  bool outline_;
+  FONTMETRICS metrics_;
+  size_t record_;
+  std::unordered_map<uint32_t, Glyph> glyphs_;
+};
+
+// One entry of the public font list: a bitmap face at one strike, or an
+// outline face (metrics given at its nominal size).
+struct FontRecord {
+  FONTMETRICS metrics{};
+  std::string file;
+  int face_index = 0;
+  int strike = -1;  // -1: outline
+};
+
+class FontCatalog {
+ public:
+  FontCatalog();
+  ~FontCatalog();
+  FontCatalog(const FontCatalog&) = delete;
+  FontCatalog& operator=(const FontCatalog&) = delete;
+
+  // The public fonts, enumerated at the first call.
+  const std::vector<FontRecord>& Records();
+  // The OS/2 face name as spelled in the table, or empty when unknown.
+  std::string CanonicalFace(const char* face);
+
+  // GpiCreateLogFont's choice for the attributes; *exact tells whether the
+  // face and size were found (FONT_MATCH) or a substitute is given.
+  FontInstance* Match(const FATTRS& attrs, bool* exact);
+  // A face at a point size in tenths (presentation parameters). Null when the face is unknown.
+  FontInstance* ForFaceSize(const char* face, int decipoints);
+  // "System Proportional" 10 pt, the default font of every presentation space.
+  FontInstance* Default();
+
+ private:
+  void Enumerate();
+  FontInstance* Instance(size_t record, int decipoints);
+  FT_FaceRec_* OpenFace(const std::string& file, int index);
+
+  FT_LibraryRec_* library_ = nullptr;
+  _FcConfig* config_ = nullptr;
+  bool enumerated_ = false;
+  std::vector<FontRecord> records_;
+  std::map<std::tuple<size_t, int>, std::unique_ptr<FontInstance>> instances_;
+  FontInstance* default_ = nullptr;
+};
+
+// Code page 850 to Unicode.
+uint32_t Cp850ToUnicode(unsigned char c);
+
+}  // namespace os2host::gpi
+
+#endif  // OS2HOST_PMGPI_FONTS_H

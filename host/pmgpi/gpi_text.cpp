@@ -1,0 +1,390 @@
+// Logical fonts, font enumeration, text output and measuring.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "host/pmgpi/engine.h"
+#include "host/pmgpi/text.h"
+
+using namespace os2host::gpi;
+
+namespace {
+
+PresSpace* Ps(HPS hps) { return TheEngine().Ps(hps); }
+
+size_t Length(LONG count, PCSZ s) {
+  if (!s) return 0;
+  if (count < 0) return std::strlen(s);
+  return static_cast<size_t>(count);
+}
+
+int Width(FontInstance* f, std::u32string_view text) {
+  int w = 0;
+  for (char32_t c : text) w += f->Advance(c);
+  return w;
+}
+
+// Draws text with its baseline starting at `at` (framebuffer coordinates);
+// returns the advance. `underline`: index of a character to underline, or -1.
+int DrawRun(PresSpace& ps, const Target& t, FontInstance* f, POINTL at, std::u32string_view text, uint32_t fg,
+            Mix mix, bool halftone, long underline) {
+  const FONTMETRICS& fm = f->Metrics();
+  int x = at.x;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Glyph& g = f->GlyphOf(text[i]);
+    for (int gy = 0; gy < g.height; ++gy) {
+      int y = at.y + g.top - 1 - gy;
+      for (int gx = 0; gx < g.width; ++gx) {
+        int px = x + g.left + gx;
+        if (halftone && ((px + y) & 1)) continue;
+        BlendPixel(t, px, y, g.coverage[static_cast<size_t>(gy) * g.width + gx], fg, mix);
+      }
+    }
+    if (static_cast<long>(i) == underline) {
+      int uy = at.y - static_cast<int>(fm.lUnderscorePosition);
+      FillRect(t, {x, uy - static_cast<int>(fm.lUnderscoreSize) + 1, x + g.advance, uy + 1}, fg, mix);
+    }
+    x += g.advance;
+  }
+  (void)ps;
+  return x - at.x;
+}
+
+// The character box behind the text, for the overpainting back mix.
+void DrawBackground(PresSpace& ps, const Target& t, FontInstance* f, POINTL at, int width) {
+  Mix bm = BackgroundMix(ps.back_mix);
+  uint32_t back;
+  if (bm == Mix::LeaveAlone || width <= 0 || !TheEngine().Resolve(ps, ps.back_color, true, &back)) return;
+  const FONTMETRICS& fm = f->Metrics();
+  FillRect(t, {at.x, at.y - fm.lMaxDescender, at.x + width, at.y + fm.lMaxAscender}, back, bm);
+}
+
+bool CharStringAt(PresSpace& ps, POINTL at, std::u32string_view text) {
+  Engine& e = TheEngine();
+  FontInstance* f = e.CurrentFont(ps);
+  uint32_t fg;
+  if (!f || !e.Resolve(ps, ps.color, false, &fg)) return false;
+  POINTL fb = ToFb(ps, at);
+  DrawBackground(ps, ps.target, f, fb, Width(f, text));
+  int adv = DrawRun(ps, ps.target, f, fb, text, fg, ForegroundMix(ps.mix), false, -1);
+  ps.pos = {at.x + adv, at.y};
+  return true;
+}
+
+// WinDrawText over code points; returns how many of them were consumed.
+LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr_fore, LONG clr_back, ULONG fl) {
+  Engine& e = TheEngine();
+  FontInstance* f = e.CurrentFont(ps);
+  if (!f || !prcl) return 0;
+  if (fl & DT_TEXTATTRS) {
+    clr_fore = ps.color;
+    clr_back = ps.back_color;
+  }
+  uint32_t fg = 0, bg = 0;
+  if (!(fl & DT_QUERYEXTENT) &&
+      (!e.Resolve(ps, clr_fore, false, &fg) || !e.Resolve(ps, clr_back, true, &bg)))
+    return 0;
+  const RECTL rc = *prcl;
+  const FONTMETRICS& fm = f->Metrics();
+  const bool mnemonic = (fl & DT_MNEMONIC) != 0;
+
+  // The line: up to a line end; with word breaking, as many words as fit.
+  size_t end = 0;
+  while (end < text.size() && text[end] != U'\r' && text[end] != U'\n') ++end;
+  size_t consumed = end;
+  auto visible_width = [&](size_t from, size_t to) {
+    int w = 0;
+    for (size_t i = from; i < to; ++i) {
+      if (mnemonic && text[i] == U'~' && i + 1 < to) continue;
+      w += f->Advance(text[i]);
+    }
+    return w;
+  };
+  if ((fl & DT_WORDBREAK) && visible_width(0, end) > rc.xRight - rc.xLeft) {
+    const int room = rc.xRight - rc.xLeft;
+    size_t fit = 0, last_break = 0;
+    int w = 0;
+    for (size_t i = 0; i < end; ++i) {
+      if (!(mnemonic && text[i] == U'~' && i + 1 < end)) w += f->Advance(text[i]);
+      if (w > room) break;
+      fit = i + 1;
+      if (text[i] == U' ') last_break = i + 1;
+    }
+    if (last_break > 0) {
+      end = last_break;
+      consumed = last_break;
+      while (end > 0 && text[end - 1] == U' ') --end;
+    } else {
+      end = std::max<size_t>(fit, 1);
+      consumed = end;
+    }
+  } else if (consumed < text.size()) {
+    // The line end itself counts as drawn, CR LF as one.
+    ++consumed;
+    if (text[consumed - 1] == U'\r' && consumed < text.size() && text[consumed] == U'\n') ++consumed;
+  }
+
+  std::u32string line;
+  long underline = -1;
+  for (size_t i = 0; i < end; ++i) {
+    if (mnemonic && text[i] == U'~' && i + 1 < end) {
+      underline = static_cast<long>(line.size());
+      line.push_back(text[++i]);
+      continue;
+    }
+    line.push_back(text[i]);
+  }
+  const int width = Width(f, line);
+  const int height = fm.lMaxAscender + fm.lMaxDescender + ((fl & DT_EXTERNALLEADING) ? fm.lExternalLeading : 0);
+  LONG x = rc.xLeft;
+  if (fl & DT_CENTER)
+    x = rc.xLeft + (rc.xRight - rc.xLeft - width) / 2;
+  else if (fl & DT_RIGHT)
+    x = rc.xRight - width;
+  LONG base;
+  if (fl & DT_VCENTER)
+    base = rc.yBottom + (rc.yTop - rc.yBottom - height) / 2 + fm.lMaxDescender;
+  else if (fl & DT_BOTTOM)
+    base = rc.yBottom + fm.lMaxDescender;
+  else
+    base = rc.yTop - height + fm.lMaxDescender;
+
+  if (fl & DT_QUERYEXTENT) {
+    *prcl = {x, base - fm.lMaxDescender, x + width, base - fm.lMaxDescender + height};
+    return static_cast<LONG>(consumed);
+  }
+
+  // Output stays inside the rectangle.
+  Target t;
+  t.fb = ps.target.fb;
+  const RECTL frc = ToFb(ps, rc);
+  for (const RECTL& c : ps.target.clip) {
+    RECTL part;
+    if (Intersect(c, frc, &part)) t.clip.push_back(part);
+  }
+  if (fl & DT_ERASERECT) FillRect(t, frc, bg, Mix::Overpaint);
+  POINTL at = ToFb(ps, POINTL{x, base});
+  if (!(fl & DT_ERASERECT) && BackgroundMix(ps.back_mix) != Mix::LeaveAlone)
+    FillRect(t, {at.x, at.y - fm.lMaxDescender, at.x + width, at.y + fm.lMaxAscender}, bg, BackgroundMix(ps.back_mix));
+  DrawRun(ps, t, f, at, line, fg, Mix::Overpaint, (fl & DT_HALFTONE) != 0, underline);
+  if (fl & DT_UNDERSCORE) {
+    int uy = at.y - static_cast<int>(fm.lUnderscorePosition);
+    FillRect(t, {at.x, uy - static_cast<int>(fm.lUnderscoreSize) + 1, at.x + width, uy + 1}, fg, Mix::Overpaint);
+  }
+  if (fl & DT_STRIKEOUT) {
+    int sy = at.y + static_cast<int>(fm.lStrikeoutPosition);
+    FillRect(t, {at.x, sy, at.x + width, sy + static_cast<int>(fm.lStrikeoutSize)}, fg, Mix::Overpaint);
+  }
+  return static_cast<LONG>(consumed);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- decoding
+
+namespace os2host::gpi {
+
+std::u32string DecodeCp850(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (char c : s) out.push_back(Cp850ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+namespace {
+
+// Code points with the byte offset where each starts.
+std::u32string DecodeUtf8Offsets(std::string_view s, std::vector<size_t>* offsets) {
+  static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+  std::u32string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (offsets) offsets->push_back(i);
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (n == 0) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    bool ok = n > 0 && i + static_cast<size_t>(n) < s.size();
+    char32_t cp = n > 0 ? (c & (0x3F >> n)) : 0;
+    for (int k = 1; ok && k <= n; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (ok && (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(n) + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view utf8) { return DecodeUtf8Offsets(utf8, nullptr); }
+
+LONG DrawTextUtf8(HPS hps, std::string_view utf8, RECTL* rect, LONG clr_fore, LONG clr_back, ULONG flags) {
+  PresSpace* ps = Ps(hps);
+  if (!ps) return 0;
+  std::vector<size_t> offsets;
+  std::u32string text = DecodeUtf8Offsets(utf8, &offsets);
+  LONG n = DrawTextImpl(*ps, text, rect, clr_fore, clr_back, flags);
+  return static_cast<size_t>(n) < offsets.size() ? static_cast<LONG>(offsets[n]) : static_cast<LONG>(utf8.size());
+}
+
+bool CharStringAtUtf8(HPS hps, POINTL at, std::string_view utf8) {
+  PresSpace* ps = Ps(hps);
+  return ps && CharStringAt(*ps, at, DecodeUtf8(utf8));
+}
+
+LONG TextWidthUtf8(HPS hps, std::string_view utf8, bool mnemonic) {
+  PresSpace* ps = Ps(hps);
+  if (!ps) return 0;
+  FontInstance* f = TheEngine().CurrentFont(*ps);
+  if (!f) return 0;
+  std::u32string text = DecodeUtf8(utf8);
+  if (mnemonic) {
+    std::u32string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == U'~' && i + 1 < text.size()) ++i;
+      shown.push_back(text[i]);
+    }
+    text.swap(shown);
+  }
+  return Width(f, text);
+}
+
+}  // namespace os2host::gpi
+
+// ---------------------------------------------------------------- fonts
+
+LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts, LONG lMetricsLength,
+                            PFONTMETRICS afmMetrics) {
+  PresSpace* ps = Ps(hps);
+  if (!ps || !plReqFonts || *plReqFonts < 0 || lMetricsLength < 0 || (*plReqFonts > 0 && !afmMetrics))
+    return GPI_ALTERROR;
+  LONG total = 0, copied = 0;
+  if (flOptions & QF_PUBLIC) {
+    const size_t len = std::min<size_t>(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS));
+    for (const FontRecord& rec : TheEngine().fonts.Records()) {
+      if (pszFacename && strcasecmp(rec.metrics.szFacename, pszFacename) != 0) continue;
+      if (copied < *plReqFonts && len > 0) {
+        std::memcpy(reinterpret_cast<char*>(afmMetrics) + static_cast<size_t>(copied) * lMetricsLength, &rec.metrics,
+                    len);
+        ++copied;
+      } else if (copied < *plReqFonts) {
+        ++copied;
+      }
+      ++total;
+    }
+  }
+  *plReqFonts = copied;
+  return total - copied;
+}
+
+LONG APIENTRY GpiCreateLogFont(HPS hps, const STR8* /*pName*/, LONG lLcid, const FATTRS* pfatAttrs) {
+  PresSpace* ps = Ps(hps);
+  if (!ps || !pfatAttrs || lLcid < 1 || lLcid > 254) return GPI_ERROR;
+  bool exact = false;
+  FontInstance* f = TheEngine().fonts.Match(*pfatAttrs, &exact);
+  if (!f) return GPI_ERROR;
+  // Creating an id again replaces it: the program recreates its font under
+  // the same id whenever it paints.
+  LogicalFont& lf = ps->lcids[lLcid];
+  lf.attrs = *pfatAttrs;
+  lf.font = f;
+  if (ps->charset == lLcid) ps->font = f;
+  return exact ? FONT_MATCH : FONT_DEFAULT;
+}
+
+BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lLcid) {
+  PresSpace* ps = Ps(hps);
+  if (!ps) return FALSE;
+  if (lLcid == -1) {  // LCID_ALL
+    ps->lcids.clear();
+  } else if (ps->lcids.erase(lLcid) == 0) {
+    return FALSE;
+  }
+  if (ps->charset != LCID_DEFAULT && !ps->lcids.count(ps->charset)) {
+    ps->charset = LCID_DEFAULT;
+    ps->font = nullptr;
+  }
+  return TRUE;
+}
+
+BOOL APIENTRY GpiSetCharSet(HPS hps, LONG llcid) {
+  PresSpace* ps = Ps(hps);
+  if (!ps) return FALSE;
+  if (llcid == LCID_DEFAULT) {
+    ps->charset = LCID_DEFAULT;
+    ps->font = nullptr;
+    return TRUE;
+  }
+  auto it = ps->lcids.find(llcid);
+  if (it == ps->lcids.end()) return FALSE;
+  ps->charset = llcid;
+  ps->font = it->second.font;
+  return TRUE;
+}
+
+LONG APIENTRY GpiQueryCharSet(HPS hps) {
+  PresSpace* ps = Ps(hps);
+  return ps ? ps->charset : LCID_ERROR;
+}
+
+BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
+  PresSpace* ps = Ps(hps);
+  if (!ps || lMetricsLength < 0 || (lMetricsLength > 0 && !pfmMetrics)) return FALSE;
+  FontInstance* f = TheEngine().CurrentFont(*ps);
+  if (!f) return FALSE;
+  std::memcpy(pfmMetrics, &f->Metrics(), std::min<size_t>(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS)));
+  return TRUE;
+}
+
+// ---------------------------------------------------------------- text
+
+LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCSZ pchString) {
+  PresSpace* ps = Ps(hps);
+  if (!ps || !pptlPoint || lCount < 0 || (lCount > 0 && !pchString)) return GPI_ERROR;
+  return CharStringAt(*ps, *pptlPoint, DecodeCp850(std::string_view(pchString ? pchString : "", lCount))) ? GPI_OK
+                                                                                                       : GPI_ERROR;
+}
+
+LONG APIENTRY GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
+  PresSpace* ps = Ps(hps);
+  if (!ps) return GPI_ERROR;
+  POINTL at = ps->pos;
+  return GpiCharStringAt(hps, &at, lCount, pchString);
+}
+
+BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints) {
+  PresSpace* ps = Ps(hps);
+  if (!ps || lCount1 < 0 || (lCount1 > 0 && !pchString) || lCount2 < 0 || (lCount2 > 0 && !aptlPoints))
+    return FALSE;
+  FontInstance* f = TheEngine().CurrentFont(*ps);
+  if (!f) return FALSE;
+  const FONTMETRICS& fm = f->Metrics();
+  LONG w = Width(f, DecodeCp850(std::string_view(pchString ? pchString : "", lCount1)));
+  const POINTL box[TXTBOX_COUNT] = {
+      {0, fm.lMaxAscender}, {0, -fm.lMaxDescender}, {w, fm.lMaxAscender}, {w, -fm.lMaxDescender}, {w, 0}};
+  for (LONG i = 0; i < std::min<LONG>(lCount2, TXTBOX_COUNT); ++i) aptlPoints[i] = box[i];
+  return TRUE;
+}
+
+LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
+                          ULONG flCmd) {
+  PresSpace* ps = Ps(hps);
+  if (!ps || !prcl) return 0;
+  return DrawTextImpl(*ps, DecodeCp850(std::string_view(lpchText ? lpchText : "", Length(cchText, lpchText))), prcl,
+                      clrFore, clrBack, flCmd);
+}

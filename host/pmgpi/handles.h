@@ -1,0 +1,67 @@
+// Checked 32-bit handles for the engine's objects.
+//
+// A handle is kind (4 bits) | generation (12 bits) | slot (16 bits). A slot is
+// reused only with a new generation, so a handle kept after its object died
+// is recognised as stale instead of reaching a newer object.
+#ifndef OS2HOST_PMGPI_HANDLES_H
+#define OS2HOST_PMGPI_HANDLES_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace os2host::gpi {
+
+template <typename T>
+class HandleTable {
+ public:
+  explicit HandleTable(uint32_t kind) : kind_(kind & 0xF) {}
+
+  uint32_t Add(std::unique_ptr<T> object) {
+    size_t slot = 0;
+    while (slot < slots_.size() && slots_[slot].object) ++slot;
+    if (slot == slots_.size()) {
+      if (slots_.size() >= 0xFFFF) return 0;
+      slots_.push_back({});
+    }
+    Slot& s = slots_[slot];
+    s.generation = (s.generation + 1) & 0xFFF;
+    if (s.generation == 0) s.generation = 1;
+    s.object = std::move(object);
+    return (kind_ << 28) | (s.generation << 16) | static_cast<uint32_t>(slot + 1);
+  }
+
+  T* Get(uint32_t handle) const {
+    if ((handle >> 28) != kind_) return nullptr;
+    uint32_t slot = handle & 0xFFFF;
+    if (slot == 0 || slot > slots_.size()) return nullptr;
+    const Slot& s = slots_[slot - 1];
+    if (s.generation != ((handle >> 16) & 0xFFF)) return nullptr;
+    return s.object.get();
+  }
+
+  bool Remove(uint32_t handle) {
+    if (!Get(handle)) return false;
+    slots_[(handle & 0xFFFF) - 1].object.reset();
+    return true;
+  }
+
+  template <typename F>
+  void ForEach(F f) const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].object)
+        f((kind_ << 28) | (slots_[i].generation << 16) | static_cast<uint32_t>(i + 1), *slots_[i].object);
+  }
+
+ private:
+  struct Slot {
+    uint32_t generation = 0;
+    std::unique_ptr<T> object;
+  };
+  uint32_t kind_;
+  std::vector<Slot> slots_;
+};
+
+}  // namespace os2host::gpi
+
+#endif  // OS2HOST_PMGPI_HANDLES_H

@@ -1,0 +1,39 @@
+// Clipped pixel operations on a framebuffer, in framebuffer coordinates
+// (origin lower left, right and top edges of rectangles exclusive).
+#ifndef OS2HOST_PMGPI_RASTER_H
+#define OS2HOST_PMGPI_RASTER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "os2def.h"
+#include "host/pmgpi/framebuffer.h"
+
+namespace os2host::gpi {
+
+enum class Mix { Overpaint, Or, Xor, LeaveAlone, And, Zero, One, Invert };
+
+// The clip of a drawing: disjoint rectangles inside the framebuffer, so that
+// mixes such as XOR touch every pixel once.
+struct Target {
+  Framebuffer* fb = nullptr;
+  std::vector<RECTL> clip;
+};
+
+// Rectangles as disjoint pieces, cut to the framebuffer's bounds.
+std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int height);
+bool Intersect(const RECTL& a, const RECTL& b, RECTL* out);
+
+uint32_t ApplyMix(uint32_t dst, uint32_t src, Mix mix);
+
+void FillRect(const Target& t, const RECTL& r, uint32_t color, Mix mix);
+void SetPixel(const Target& t, int x, int y, uint32_t color, Mix mix);
+// Both end points are drawn.
+void DrawLine(const Target& t, POINTL a, POINTL b, uint32_t color, Mix mix);
+// Coverage 0..255 of color over the pixel; mixes other than overpaint and or
+// take the pixel as set at half coverage or more.
+void BlendPixel(const Target& t, int x, int y, uint8_t coverage, uint32_t color, Mix mix);
+
+}  // namespace os2host::gpi
+
+#endif  // OS2HOST_PMGPI_RASTER_H

@@ -1,0 +1,27 @@
+// Text drawing for code inside the host (controls, frames): the same layout
+// as WinDrawText and GpiCharStringAt, on Unicode text given as UTF-8.
+#ifndef OS2HOST_PMGPI_TEXT_H
+#define OS2HOST_PMGPI_TEXT_H
+
+#include <string>
+#include <string_view>
+
+#include "os2def.h"
+
+namespace os2host::gpi {
+
+// UTF-8 to code points; a malformed sequence becomes U+FFFD.
+std::u32string DecodeUtf8(std::string_view utf8);
+// Code page 850 bytes to code points.
+std::u32string DecodeCp850(std::string_view cp850);
+
+// WinDrawText on UTF-8 text; returns the number of bytes of `utf8` consumed.
+LONG DrawTextUtf8(HPS hps, std::string_view utf8, RECTL* rect, LONG clr_fore, LONG clr_back, ULONG flags);
+// GpiCharStringAt on UTF-8 text.
+bool CharStringAtUtf8(HPS hps, POINTL at, std::string_view utf8);
+// Width in pixels of the text in the PS's current font (mnemonic tildes not counted when asked).
+LONG TextWidthUtf8(HPS hps, std::string_view utf8, bool mnemonic = false);
+
+}  // namespace os2host::gpi
+
+#endif  // OS2HOST_PMGPI_TEXT_H
