@@ -27,9 +27,12 @@ std::unique_ptr<Driver> CreateDriver(std::string* error) {
   if (!error) error = &scratch;
   const char* chosen = std::getenv("OS2HOST_DRIVER");
   const char* display = std::getenv("DISPLAY");
+  const char* script = std::getenv("OS2HOST_SCRIPT");
   std::string name;
   if (chosen && *chosen)
     name = chosen;
+  else if (script && *script)
+    name = "headless";  // only the headless driver reads scripts, display or not
   else
     name = (display && *display) ? "x11" : "headless";
 

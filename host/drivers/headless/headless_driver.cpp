@@ -204,8 +204,9 @@ void HeadlessDriver::StartWatchdog() {
         {
           std::lock_guard<std::mutex> tl(transcript_mutex_);
           if (transcript_)
-            transcript_->Write(NowMs(), "error " + std::to_string(line) + ": the program did not go idle for " +
-                                            std::to_string(options_.watchdog_ms) + " ms");
+            transcript_->Write(NowMs(), "error " + std::to_string(line) + ": no progress for " +
+                                            std::to_string(options_.watchdog_ms) +
+                                            " ms of real time (the program does not go idle)");
         }
         finished_ = true;
         options_.exit(3);
@@ -314,12 +315,22 @@ Framebuffer HeadlessDriver::ComposeScreen() const {
 // ---- Input and time ---------------------------------------------------------
 
 bool HeadlessDriver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
-  progress_.fetch_add(1);
   return options_.scripted ? ScriptedWait(ev, timeout_ms) : UnattendedWait(ev, timeout_ms);
 }
 
+// Progress, for the watchdog, is script time moving or a command being read:
+// a program that never goes idle makes none, and neither does one that goes
+// idle over and over with a timer it never serves.
 bool HeadlessDriver::ScriptedWait(InputEvent* ev, int64_t timeout_ms) {
   if (finished_) return false;
+  const int64_t before = clock_.MonotonicMs();
+  struct NoteProgress {
+    HeadlessDriver* d;
+    int64_t before;
+    ~NoteProgress() {
+      if (d->clock_.MonotonicMs() != before) d->progress_.fetch_add(1);
+    }
+  } note{this, before};
   if (waiting_) {
     const int64_t now = clock_.MonotonicMs();
     if (timeout_ms >= 0 && now + timeout_ms <= wait_target_ms_) {
@@ -338,6 +349,7 @@ bool HeadlessDriver::ScriptedWait(InputEvent* ev, int64_t timeout_ms) {
   }
   const ScriptCommand& cmd = commands_[next_command_++];
   current_line_ = cmd.line;
+  progress_.fetch_add(1);
   std::string reason;
   if (!Run(cmd, &reason)) {
     Fail(cmd.line, reason);

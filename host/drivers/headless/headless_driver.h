@@ -35,7 +35,9 @@ struct HeadlessOptions {
   std::string transcript_path;  // empty: standard output
   int screen_width = 1024;
   int screen_height = 768;
-  int64_t watchdog_ms = 30000;  // real time without an idle call; 0: no watchdog
+  // Real time a scripted run may go without progress (a command read, script
+  // time moving) before it ends with an error; 0: no watchdog.
+  int64_t watchdog_ms = 30000;
   // Ends the run with a status. Default: flush everything and _exit, since the
   // window manager is somewhere up the stack and must not be unwound.
   std::function<void(int status)> exit;
