@@ -118,7 +118,7 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
     return ERROR_INVALID_PARAMETER;
 
   std::string path;
-  if (APIRET rc = ResolveOs2Path(pszFileName, &path, if_new == OPEN_ACTION_CREATE_IF_NEW)) return rc;
+  if (APIRET rc = ResolveOs2Path(pszFileName, &path, false)) return rc;
 
   struct stat st;
   bool exists = ::stat(path.c_str(), &st) == 0;

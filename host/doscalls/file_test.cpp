@@ -1,0 +1,232 @@
+// Files and directory search through OS/2 paths.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "bsedosfile.h"
+#include "host/doscalls/hostview_testing.h"
+#include "host/doscalls/prefix.h"
+
+namespace os2host {
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d_ = t_.Dir("d");
+    t_.File(d_ + "/Logs/Old.Log", "old text");
+    t_.File(d_ + "/Logs/b.txt", "bb");
+    t_.File(d_ + "/Logs/.hidden", "h");
+    t_.File(d_ + "/Logs/NOEXT", "");
+    t_.Dir("d/Logs/Sub");
+    t_.File(d_ + "/Locked.txt", "keep");
+    ::chmod((d_ + "/Locked.txt").c_str(), 0444);
+    t_.Map("C: local drive_c\nD: local " + d_ + "\nS: swap used=2M total=8M\n");
+  }
+  std::string Read(const std::string& host) {
+    std::string s;
+    ReadWholeFile(host, &s);
+    return s;
+  }
+  TestPrefix t_;
+  std::string d_;
+};
+
+APIRET Open(const char* path, ULONG flags, ULONG mode, HFILE* h, ULONG* action) {
+  return DosOpen(path, h, action, 0, FILE_NORMAL, flags, mode, nullptr);
+}
+
+TEST_F(Files, OpenActions) {
+  HFILE h = 0;
+  ULONG action = 0;
+  const ULONG wr = OPEN_SHARE_DENYNONE | OPEN_ACCESS_WRITEONLY | OPEN_FLAGS_FAIL_ON_ERROR;
+  // The save command's test: open an existing file for writing, fail if it is new.
+  const ULONG test_flags = OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS;
+  ASSERT_EQ(Open("d:\\logs\\old.log", test_flags, wr, &h, &action), NO_ERROR);
+  EXPECT_EQ(action, static_cast<ULONG>(FILE_EXISTED));
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+  EXPECT_EQ(Read(d_ + "/Logs/Old.Log"), "old text");  // opening did not truncate
+  EXPECT_EQ(Open("D:\\Logs\\New.log", test_flags, wr, &h, &action), ERROR_OPEN_FAILED);
+  EXPECT_EQ(Open("D:\\Locked.txt", test_flags, wr, &h, &action), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Open("D:\\Nowhere\\x.log", test_flags, wr, &h, &action), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(Open("D:\\Logs", test_flags, wr, &h, &action), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Open("H:\\x.log", test_flags, wr, &h, &action), ERROR_NOT_READY);
+
+  ASSERT_EQ(Open("D:\\Logs\\New.log", OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS, wr, &h, &action),
+            NO_ERROR);
+  EXPECT_EQ(action, static_cast<ULONG>(FILE_CREATED));
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+  EXPECT_EQ(Open("D:\\Logs\\new.LOG", OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS, wr, &h, &action),
+            ERROR_OPEN_FAILED);
+  ASSERT_EQ(Open("D:\\Logs\\old.log", OPEN_ACTION_REPLACE_IF_EXISTS, wr, &h, &action), NO_ERROR);
+  EXPECT_EQ(action, static_cast<ULONG>(FILE_TRUNCATED));
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+  EXPECT_EQ(Read(d_ + "/Logs/Old.Log"), "");
+
+  EXPECT_EQ(Open("D:\\b", OPEN_ACTION_OPEN_IF_EXISTS, 7, &h, &action), ERROR_INVALID_ACCESS);
+  EXPECT_EQ(Open("D:\\b", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY, &h, &action),
+            ERROR_INVALID_PARAMETER);  // no sharing mode
+}
+
+TEST_F(Files, ReadWriteSeekAndStaleHandles) {
+  HFILE h = 0;
+  ULONG action = 0, n = 0;
+  ASSERT_EQ(Open("D:\\data.bin", OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                 OPEN_SHARE_DENYWRITE | OPEN_ACCESS_READWRITE, &h, &action),
+            NO_ERROR);
+  ASSERT_EQ(DosWrite(h, "hello\nworld", 11, &n), NO_ERROR);
+  EXPECT_EQ(n, 11u);
+  ULONG at = 99;
+  ASSERT_EQ(DosSetFilePtr(h, 6, FILE_BEGIN, &at), NO_ERROR);
+  EXPECT_EQ(at, 6u);
+  char buf[16] = {};
+  ASSERT_EQ(DosRead(h, buf, sizeof buf, &n), NO_ERROR);
+  EXPECT_EQ(std::string(buf, n), "world");
+  ASSERT_EQ(DosRead(h, buf, sizeof buf, &n), NO_ERROR);
+  EXPECT_EQ(n, 0u);  // end of file
+  EXPECT_EQ(DosSetFilePtr(h, -100, FILE_CURRENT, &at), ERROR_NEGATIVE_SEEK);
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+  EXPECT_EQ(Read(d_ + "/data.bin"), "hello\nworld");  // bytes as they are
+
+  EXPECT_EQ(DosWrite(h, "x", 1, &n), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosRead(h, buf, 1, &n), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosClose(h), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosClose(0x7777), ERROR_INVALID_HANDLE);
+
+  ASSERT_EQ(Open("D:\\data.bin", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE, &h, &action), NO_ERROR);
+  EXPECT_EQ(DosWrite(h, "x", 1, &n), ERROR_ACCESS_DENIED);  // opened read-only
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+}
+
+TEST_F(Files, TextStreamsWriteCrLfAndReadItBack) {
+  FILE* f = HostOpenTextFile("d:\\logs\\saved.log", "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("Tarnvik v2.20\n\nline\r\n", f);
+  std::fclose(f);
+  EXPECT_EQ(Read(d_ + "/Logs/saved.log"), "Tarnvik v2.20\r\n\r\nline\r\r\n");
+
+  // A CR LF split across the stream's reads still reads as one line end.
+  std::string big(5000, 'a');
+  t_.File(d_ + "/Logs/big.txt", std::string(4095, 'a') + "\r\n" + big + "\r\nend\rX\r");
+  f = HostOpenTextFile("D:\\LOGS\\BIG.TXT", "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[1000];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  EXPECT_EQ(text, std::string(4095, 'a') + "\n" + big + "\nend\rX\r");
+
+  f = HostOpenTextFile("D:\\Logs\\saved.log", "ab");
+  ASSERT_NE(f, nullptr);
+  std::fputs("raw\n", f);
+  std::fclose(f);
+  EXPECT_EQ(Read(d_ + "/Logs/saved.log"), "Tarnvik v2.20\r\n\r\nline\r\r\nraw\n");
+
+  EXPECT_EQ(HostOpenTextFile("D:\\Locked.txt", "w"), nullptr);
+  EXPECT_EQ(Read(d_ + "/Locked.txt"), "keep");
+  EXPECT_EQ(HostOpenTextFile("D:\\Missing.txt", "r"), nullptr);
+  EXPECT_EQ(HostOpenTextFile("D:\\NoDir\\x.txt", "w"), nullptr);
+  EXPECT_EQ(HostOpenTextFile("D:\\x.txt", "q"), nullptr);
+  f = HostOpenTextFile("C:\\CONFIG.SYS", "r");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+}
+
+std::vector<std::string> Names(const char* spec, ULONG attrs) {
+  std::vector<std::string> names;
+  HDIR h = HDIR_CREATE;
+  FILEFINDBUF3 buf[4];
+  ULONG count = 4;
+  APIRET rc = DosFindFirst(spec, &h, attrs, buf, sizeof buf, &count, FIL_STANDARD);
+  while (rc == NO_ERROR) {
+    auto* p = reinterpret_cast<const char*>(buf);
+    for (ULONG i = 0; i < count; ++i) {
+      auto* e = reinterpret_cast<const FILEFINDBUF3*>(p);
+      names.push_back(std::string(e->achName, e->cchName));
+      p += e->oNextEntryOffset;
+    }
+    count = 4;
+    rc = DosFindNext(h, buf, sizeof buf, &count);
+  }
+  EXPECT_EQ(rc, ERROR_NO_MORE_FILES) << spec;
+  if (h != HDIR_CREATE) {
+    EXPECT_EQ(DosFindClose(h), NO_ERROR);
+  }
+  return names;
+}
+
+TEST_F(Files, SearchPatternsAndAttributes) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Names("D:\\Logs\\*.*", FILE_NORMAL), (V{"b.txt", "NOEXT", "Old.Log"}));
+  EXPECT_EQ(Names("d:/logs/*.log", FILE_NORMAL), (V{"Old.Log"}));
+  EXPECT_EQ(Names("D:\\Logs\\?.TXT", FILE_NORMAL), (V{"b.txt"}));
+  EXPECT_EQ(Names("D:\\Logs\\NOEXT.*", FILE_NORMAL), (V{"NOEXT"}));
+  EXPECT_EQ(Names("D:\\Logs\\*", FILE_DIRECTORY | FILE_HIDDEN),
+            (V{".", "..", ".hidden", "b.txt", "NOEXT", "Old.Log", "Sub"}));
+  EXPECT_EQ(Names("D:\\Logs\\*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY), (V{".", "..", "Sub"}));
+  EXPECT_EQ(Names("D:\\*", FILE_DIRECTORY), (V{"Locked.txt", "Logs"}));  // a root has no . or ..
+  EXPECT_EQ(Names("D:\\*", MUST_HAVE_READONLY), (V{"Locked.txt"}));
+}
+
+TEST_F(Files, SearchForOneFileGivesItsSizeAndAttributes) {
+  HDIR h = HDIR_SYSTEM;
+  FILEFINDBUF3 f;
+  ULONG count = 1;
+  ASSERT_EQ(DosFindFirst("D:\\LOCKED.TXT", &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD), NO_ERROR);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(f.cbFile, 4u);
+  EXPECT_EQ(std::string(f.achName), "Locked.txt");
+  EXPECT_EQ(f.attrFile & FILE_READONLY, static_cast<ULONG>(FILE_READONLY));
+  EXPECT_GE(f.fdateLastWrite.year, 40);  // 2020 or later
+  EXPECT_EQ(DosFindClose(HDIR_SYSTEM), NO_ERROR);
+
+  count = 1;
+  EXPECT_EQ(DosFindFirst("D:\\missing.txt", &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD),
+            ERROR_NO_MORE_FILES);
+  EXPECT_EQ(count, 0u);
+  count = 1;
+  EXPECT_EQ(DosFindFirst("D:\\NoDir\\x.txt", &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD),
+            ERROR_PATH_NOT_FOUND);
+  count = 1;
+  EXPECT_EQ(DosFindFirst("H:\\x.txt", &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD), ERROR_NOT_READY);
+  count = 1;
+  EXPECT_EQ(DosFindFirst("D:\\*", &h, FILE_NORMAL, &f, sizeof f, &count, 7), ERROR_INVALID_LEVEL);
+  count = 1;
+  EXPECT_EQ(DosFindFirst("D:\\*", &h, FILE_NORMAL, &f, 20, &count, FIL_STANDARD), ERROR_BUFFER_OVERFLOW);
+  HDIR bogus = 0x4242;
+  count = 1;
+  EXPECT_EQ(DosFindFirst("D:\\*", &bogus, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD),
+            ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosFindClose(0x4242), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Files, SwapperDatIsTheSwapInUseAndBigSizesSaturate) {
+  HDIR h = HDIR_SYSTEM;
+  FILEFINDBUF3 f;
+  ULONG count = 1;
+  ASSERT_EQ(DosFindFirst("S:\\SWAPPER.DAT", &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD), NO_ERROR);
+  EXPECT_EQ(f.cbFile, 2u << 20);
+  DosFindClose(h);
+
+  HostViewSetSwap(6ull << 30, 8ull << 30);
+  count = 1;
+  ASSERT_EQ(DosFindFirst("S:\\swapper.dat", &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD), NO_ERROR);
+  EXPECT_EQ(f.cbFile, 0xFFFFFFFFu);
+  FILEFINDBUF3L l;
+  count = 1;
+  ASSERT_EQ(DosFindFirst("S:\\SWAPPER.DAT", &h, FILE_NORMAL, &l, sizeof l, &count, FIL_STANDARDL), NO_ERROR);
+  EXPECT_EQ(l.cbFile, 6ll << 30);
+  DosFindClose(h);
+
+  // "host file": a fixed size for any file, created when it is not there.
+  HostViewSetFileSize("D:\\Logs\\grown.dat", 5000000000ull);
+  count = 1;
+  ASSERT_EQ(DosFindFirst("D:\\Logs\\grown.dat", &h, FILE_NORMAL, &l, sizeof l, &count, FIL_STANDARDL), NO_ERROR);
+  EXPECT_EQ(l.cbFile, 5000000000ll);
+  DosFindClose(h);
+}
+
+}  // namespace
+}  // namespace os2host

@@ -1,0 +1,227 @@
+// The calls of the drive scan and the free-space query, as the monitor makes them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bsedosfile.h"
+#include "host/doscalls/hostview_testing.h"
+
+namespace os2host {
+namespace {
+
+struct Attach {
+  APIRET rc = 0;
+  USHORT type = 0;
+  std::string name, fsd;
+};
+Attach QueryAttach(const char* drive) {
+  alignas(8) BYTE buf[1024];
+  ULONG cb = sizeof buf;
+  auto* q = reinterpret_cast<PFSQBUFFER2>(buf);
+  Attach a;
+  a.rc = DosQueryFSAttach(drive, 0, FSAIL_QUERYNAME, q, &cb);
+  if (a.rc == NO_ERROR) {
+    a.type = q->iType;
+    a.name = reinterpret_cast<const char*>(q->szName);
+    a.fsd = reinterpret_cast<const char*>(q->szName + q->cbName + 1);
+  }
+  return a;
+}
+
+// The drive scan's removable question: open for direct access, IOCtl, close.
+APIRET AskRemovable(const char* drive, BYTE* answer) {
+  HFILE h = 0;
+  ULONG action = 0;
+  APIRET rc = DosOpen(drive, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_SHARE_DENYNONE |
+                          OPEN_ACCESS_READONLY,
+                      nullptr);
+  if (rc) return rc;
+  BYTE param = 0;
+  ULONG cbp = 1, cbd = 1;
+  rc = DosDevIOCtl(h, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbp, answer, 1, &cbd);
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+  return rc;
+}
+
+uint64_t Free32(const FSALLOCATE& a) {
+  return static_cast<uint64_t>(a.cUnitAvail) * a.cSectorUnit * a.cbSector;
+}
+
+class Drives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    usb_ = t_.Dir("usb");
+    nas_ = t_.Dir("nas");
+    t_.Map("C: local drive_c\n"
+           "D: local / free=123456 total=1000000\n"
+           "E: remote " + nas_ + "\n"
+           "F: removable " + usb_ + "\n"
+           "G: removable " + t_.Dir("empty_slot") + "\n"
+           "H: notready\n"
+           "I: local " + t_.root() + "/gone\n"
+           "P: pseudo\n"
+           "S: swap used=1M total=4M\n");
+    // The USB stick is mounted, the other slot is empty.
+    HostViewSetMountInfoForTests("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                 "2 1 8:17 / " + usb_ + " rw - vfat /dev/sdb1 rw\n");
+  }
+  TestPrefix t_;
+  std::string usb_, nas_;
+};
+
+TEST_F(Drives, AttachmentTypes) {
+  struct Case {
+    const char* drive;
+    APIRET rc;
+    USHORT type;
+    const char* fsd;
+  } cases[] = {
+      {"C:", NO_ERROR, FSAT_LOCALDRV, "EXT4"},   // the prefix lies on the ext4 root here
+      {"d:", NO_ERROR, FSAT_LOCALDRV, "EXT4"},
+      {"E:", NO_ERROR, FSAT_REMOTEDRV, "EXT4"},  // a test directory standing in for a share
+      {"F:", NO_ERROR, FSAT_LOCALDRV, "VFAT"},
+      {"G:", ERROR_NOT_READY, 0, ""},            // no medium
+      {"H:", ERROR_NOT_READY, 0, ""},
+      {"I:", ERROR_NOT_READY, 0, ""},            // directory missing: unmounted
+      {"P:", NO_ERROR, FSAT_PSEUDODEV, "PSEUDO"},
+      {"S:", NO_ERROR, FSAT_LOCALDRV, "SWAP"},
+      {"Q:", ERROR_INVALID_DRIVE, 0, ""},        // not in the map at all
+      {"A:", ERROR_INVALID_DRIVE, 0, ""},
+      {"C", ERROR_INVALID_DRIVE, 0, ""},
+      {"C:\\", ERROR_INVALID_DRIVE, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Attach a = QueryAttach(c.drive);
+    EXPECT_EQ(a.rc, c.rc) << c.drive;
+    if (c.rc != NO_ERROR || a.rc != NO_ERROR) continue;
+    EXPECT_EQ(a.type, c.type) << c.drive;
+    EXPECT_EQ(a.fsd, c.fsd) << c.drive;
+    EXPECT_EQ(a.name.size(), 2u);
+    EXPECT_EQ(a.name[0], std::toupper(c.drive[0]));
+  }
+}
+
+TEST_F(Drives, AttachmentBufferTooSmallSaysHowMuchIsNeeded) {
+  alignas(8) BYTE buf[8];
+  ULONG cb = sizeof buf;
+  EXPECT_EQ(DosQueryFSAttach("C:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &cb),
+            ERROR_BUFFER_OVERFLOW);
+  EXPECT_GT(cb, 8u);
+  EXPECT_EQ(DosQueryFSAttach("C:", 0, FSAIL_DEVNUMBER, reinterpret_cast<PFSQBUFFER2>(buf), &cb),
+            ERROR_INVALID_LEVEL);
+}
+
+TEST_F(Drives, RemovableAnswerOfTheDiskIoctl) {
+  BYTE answer = 7;
+  ASSERT_EQ(AskRemovable("C:", &answer), NO_ERROR);
+  EXPECT_EQ(answer, 1);  // fixed
+  ASSERT_EQ(AskRemovable("f:", &answer), NO_ERROR);
+  EXPECT_EQ(answer, 0);  // removable
+  ASSERT_EQ(AskRemovable("S:", &answer), NO_ERROR);
+  EXPECT_EQ(answer, 1);  // the swap drive is listed like a fixed disk
+  EXPECT_EQ(AskRemovable("H:", &answer), ERROR_NOT_READY);
+  EXPECT_EQ(AskRemovable("Q:", &answer), ERROR_INVALID_DRIVE);
+  EXPECT_EQ(AskRemovable("C:\\", &answer), ERROR_INVALID_NAME);
+}
+
+TEST_F(Drives, IoctlRefusesWhatIsNotADriveQuestion) {
+  HFILE h = 0;
+  ULONG action = 0;
+  ASSERT_EQ(DosOpen("C:", &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_FLAGS_DASD | OPEN_SHARE_DENYNONE, nullptr),
+            NO_ERROR);
+  BYTE param = 0, data = 0;
+  ULONG cbp = 1, cbd = 1;
+  EXPECT_EQ(DosDevIOCtl(h, 5, DSK_BLOCKREMOVABLE, &param, 1, &cbp, &data, 1, &cbd), ERROR_INVALID_CATEGORY);
+  EXPECT_EQ(DosDevIOCtl(h, IOCTL_DISK, 0x63, &param, 1, &cbp, &data, 1, &cbd), ERROR_INVALID_FUNCTION);
+  EXPECT_EQ(DosDevIOCtl(h, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbp, nullptr, 0, &cbd),
+            ERROR_INVALID_PARAMETER);
+  ULONG got = 0;
+  EXPECT_EQ(DosRead(h, &data, 1, &got), ERROR_NOT_SUPPORTED);  // no raw sectors
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+  EXPECT_EQ(DosDevIOCtl(h, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbp, &data, 1, &cbd),
+            ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosClose(h), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Drives, FreeSpaceFromFixturesAndTheSwap) {
+  FSALLOCATE a;
+  static_assert(sizeof(FSALLOCATE) == 18);
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), NO_ERROR);  // D:
+  EXPECT_EQ(Free32(a), 123456u);
+  EXPECT_EQ(static_cast<uint64_t>(a.cUnit) * a.cSectorUnit * a.cbSector, 1000000u);
+
+  ASSERT_EQ(DosQueryFSInfo(19, FSIL_ALLOC, &a, sizeof a), NO_ERROR);  // S:
+  EXPECT_EQ(Free32(a), 3u << 20);
+  EXPECT_EQ(static_cast<uint64_t>(a.cUnit) * a.cSectorUnit * a.cbSector, 4u << 20);
+
+  HostViewSetFree('D', 777);
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+  EXPECT_EQ(Free32(a), 777u);
+  HostViewSetSwap(4u << 20, std::nullopt);  // all of it in use
+  ASSERT_EQ(DosQueryFSInfo(19, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+  EXPECT_EQ(Free32(a), 0u);
+}
+
+TEST_F(Drives, FreeSpaceOfARealDirectoryIsItsFileSystems) {
+  FSALLOCATE a;
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a), NO_ERROR);  // C:
+  FSALLOCATEL l;
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOCL, &l, sizeof l), NO_ERROR);
+  uint64_t total = l.cUnit * l.cSectorUnit * l.cbSector;
+  EXPECT_GT(total, 0u);
+  uint64_t free64 = l.cUnitAvail * l.cSectorUnit * l.cbSector;
+  EXPECT_EQ(Free32(a), std::min<uint64_t>(free64, 0xFFFFFFFFu));
+}
+
+TEST_F(Drives, FreeSpaceErrors) {
+  FSALLOCATE a;
+  EXPECT_EQ(DosQueryFSInfo(8, FSIL_ALLOC, &a, sizeof a), ERROR_NOT_READY);   // H:
+  EXPECT_EQ(DosQueryFSInfo(7, FSIL_ALLOC, &a, sizeof a), ERROR_NOT_READY);   // G: no medium
+  EXPECT_EQ(DosQueryFSInfo(17, FSIL_ALLOC, &a, sizeof a), ERROR_INVALID_DRIVE);  // Q:
+  EXPECT_EQ(DosQueryFSInfo(27, FSIL_ALLOC, &a, sizeof a), ERROR_INVALID_DRIVE);
+  EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &a, 10), ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQueryFSInfo(3, 99, &a, sizeof a), ERROR_INVALID_LEVEL);
+}
+
+TEST_F(Drives, LargeDrivesSaturateTheThirtyTwoBitRecord) {
+  // Wrapping around would turn 8 GiB free into 0 and raise the low-space alarm for good.
+  t_.Map("C: local drive_c\nD: local / free=8G total=16G\nE: local / free=3G total=16G\n");
+  FSALLOCATE a;
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+  EXPECT_EQ(static_cast<ULONG>(a.cUnitAvail * a.cSectorUnit * a.cbSector), 0xFFFFFFFFu);
+  ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+  EXPECT_EQ(static_cast<ULONG>(a.cUnitAvail * a.cSectorUnit * a.cbSector), 3u << 30);
+  FSALLOCATEL l;
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOCL, &l, sizeof l), NO_ERROR);
+  EXPECT_EQ(l.cUnitAvail * l.cSectorUnit * l.cbSector, 8ull << 30);
+  EXPECT_EQ(l.cUnit * l.cSectorUnit * l.cbSector, 16ull << 30);
+}
+
+TEST(SwapDrive, WithoutSwapItIsNotReady) {
+  TestPrefix t;
+  t.Map("C: local drive_c\nS: swap used=0 total=0\n");
+  FSALLOCATE a;
+  EXPECT_EQ(DosQueryFSInfo(19, FSIL_ALLOC, &a, sizeof a), ERROR_NOT_READY);
+  EXPECT_EQ(QueryAttach("S:").rc, ERROR_NOT_READY);
+}
+
+TEST(SysInfo, BootDriveAndRanges) {
+  ULONG v[QSV_MAX] = {};
+  ASSERT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, v, sizeof(ULONG)), NO_ERROR);
+  EXPECT_EQ(v[0], 3u);
+  ASSERT_EQ(DosQuerySysInfo(1, QSV_MAX, v, sizeof v), NO_ERROR);
+  EXPECT_EQ(v[QSV_MAX_PATH_LENGTH - 1], 260u);
+  EXPECT_EQ(v[QSV_BOOT_DRIVE - 1], 3u);
+  EXPECT_EQ(v[QSV_VERSION_MAJOR - 1], 20u);
+  EXPECT_GT(v[QSV_PAGE_SIZE - 1], 0u);
+  EXPECT_GT(v[QSV_TOTPHYSMEM - 1], 0u);
+  EXPECT_EQ(DosQuerySysInfo(5, 6, v, sizeof(ULONG)), ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQuerySysInfo(0, 5, v, sizeof v), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQuerySysInfo(6, 5, v, sizeof v), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQuerySysInfo(1, QSV_MAX + 1, v, sizeof v + 4), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
+}  // namespace os2host
