@@ -96,6 +96,9 @@ class Driver {
   virtual int ScreenHeight() const { return 768; }
   virtual void PointerPosition(int* x, int* y) const { *x = 0; *y = 0; }
   virtual int DoubleClickMs() const { return 500; }
+  // The pointer's shape: a system pointer number (SPTR_ARROW, SPTR_WAIT,
+  // ...), 0 for a shape of the program's own.
+  virtual void SetPointerShape(int /*sptr*/) {}
 
   // The clipboard, as UTF-8 text.
   virtual void SetClipboardText(const std::string&) {}

@@ -1,0 +1,362 @@
+// Invalidation, WM_PAINT, presentation spaces of windows, scrolling, and
+// presenting changed pixels to the driver.
+#include <algorithm>
+
+#include "host/pmgpi/ps.h"
+#include "host/pmwin/wm_state.h"
+
+namespace os2host {
+
+namespace {
+
+RECTL WindowRectInParent(const Window* w) { return MakeRect(w->x, w->y, w->cx, w->cy); }
+
+// The visible part of w in w's own coordinates.
+Region VisibleInWindow(Window* w) {
+  Region r;
+  if (!IsReallyVisible(w)) return r;
+  Window* top = TopOf(w);
+  if (!top || (top->style & WS_MINIMIZED)) return r;
+  r.Add(MakeRect(0, 0, w->cx, w->cy));
+  // Clip by each ancestor below the desktop, and by siblings in front where
+  // the style asks for it.
+  LONG ox = 0, oy = 0;  // w's origin in the coordinates of `a`
+  Window* child = w;
+  for (Window* a = WinQuiet(w->parent); a && a != Desktop(); a = WinQuiet(a->parent)) {
+    ox += child->x;
+    oy += child->y;
+    if (child->style & WS_CLIPSIBLINGS) {
+      for (HWND s : a->children) {
+        if (s == child->hwnd) break;
+        Window* sw = WinQuiet(s);
+        if (sw && (sw->style & WS_VISIBLE)) r.Subtract(RectOffset(WindowRectInParent(sw), -ox, -oy));
+      }
+    }
+    r.Intersect(RECTL{-ox, -oy, a->cx - ox, a->cy - oy});
+    child = a;
+  }
+  if (w->style & WS_CLIPCHILDREN) {
+    for (HWND c : w->children) {
+      Window* k = WinQuiet(c);
+      if (k && (k->style & WS_VISIBLE)) r.Subtract(WindowRectInParent(k));
+    }
+  }
+  return r;
+}
+
+void MarkDirty(Window* w, const Region& in_window) {
+  Window* top = TopOf(w);
+  if (!top || in_window.Empty()) return;
+  POINTL o = w == top ? POINTL{0, 0} : OriginInTop(w);
+  RECTL b = RectOffset(in_window.Bounds(), o.x, o.y);
+  FlushPresent(top, b);
+}
+
+std::vector<RECTL> ToFb(Window* w, const Region& in_window) {
+  Window* top = TopOf(w);
+  POINTL o = w == top ? POINTL{0, 0} : OriginInTop(w);
+  Region r = in_window;
+  r.Offset(o.x, o.y);
+  return r.Rects();
+}
+
+}  // namespace
+
+std::vector<RECTL> WindowVisibleRegion(HWND hwnd) {
+  Window* w = WinQuiet(hwnd);
+  if (!w) return {};
+  return ToFb(w, VisibleInWindow(w));
+}
+
+Framebuffer* WindowFramebuffer(HWND hwnd, POINTL* origin) {
+  Window* w = WinQuiet(hwnd);
+  Window* top = TopOf(w);
+  if (!top || !top->fb) return nullptr;
+  if (origin) *origin = w == top ? POINTL{0, 0} : OriginInTop(w);
+  return top->fb.get();
+}
+
+void ForgetFramebufferOf(Window* w) {
+  if (w->fb) gpi::ForgetFramebuffer(w->fb.get());
+  auto& ps = WM().paint_ps;
+  ps.erase(std::remove_if(ps.begin(), ps.end(),
+                          [&](const PaintPS& p) { return TopOf(WinQuiet(p.hwnd)) == w || !WinQuiet(p.hwnd); }),
+           ps.end());
+}
+
+void FlushPresent(Window* top, const RECTL& fb_rect) {
+  if (!top || !top->fb || !top->surface) return;
+  RECTL r = RectIntersect(fb_rect, MakeRect(0, 0, top->fb->width, top->fb->height));
+  if (RectEmpty(r)) return;
+  Drv().Present(top->surface, *top->fb, SurfaceRect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom});
+}
+
+void PresentRect(HWND hwnd, const RECTL& fb_rect) { FlushPresent(TopOf(WinQuiet(hwnd)), fb_rect); }
+
+// Adds rgn (w's coordinates) to the update regions: w's own and, unless w
+// clips its children, those of the children it covers.
+void Invalidate(Window* w, const Region& rgn, bool include_children) {
+  if (!w || w == Desktop() || rgn.Empty()) return;
+  Region r = rgn;
+  r.Intersect(MakeRect(0, 0, w->cx, w->cy));
+  if (r.Empty()) return;
+  Region own = r;
+  if (!include_children && (w->style & WS_CLIPCHILDREN)) {
+    for (HWND c : w->children) {
+      Window* k = WinQuiet(c);
+      if (k && (k->style & WS_VISIBLE)) own.Subtract(WindowRectInParent(k));
+    }
+  }
+  if (!own.Empty()) {
+    w->update.Add(own);
+    ++w->invalid_serial;
+  }
+  if (include_children || !(w->style & WS_CLIPCHILDREN)) {
+    for (HWND c : w->children) {
+      Window* k = WinQuiet(c);
+      if (!k || !(k->style & WS_VISIBLE)) continue;
+      Region kr = r;
+      kr.Offset(-k->x, -k->y);
+      Invalidate(k, kr, include_children);
+    }
+  }
+}
+
+void InvalidateAll(Window* w) {
+  if (w) Invalidate(w, Region(MakeRect(0, 0, w->cx, w->cy)), true);
+}
+
+// Windows whose style asks for synchronous painting get WM_PAINT now.
+void SyncPaint() {
+  for (int guard = 0; guard < 64; ++guard) {
+    HWND target = 0;
+    std::vector<Window*> stack{Desktop()};
+    while (!stack.empty() && !target) {
+      Window* w = stack.back();
+      stack.pop_back();
+      for (HWND c : w->children) {
+        Window* k = WinQuiet(c);
+        if (!k || !(k->style & WS_VISIBLE)) continue;
+        if ((k->style & WS_SYNCPAINT) && !k->update.Empty() && !k->in_paint && IsReallyVisible(k) &&
+            !VisibleInWindow(k).Empty()) {
+          target = c;
+          break;
+        }
+        stack.push_back(k);
+      }
+    }
+    if (!target) return;
+    QMSG q{};
+    q.hwnd = target;
+    q.msg = WM_PAINT;
+    WinDispatchMsg(WM().hab, &q);
+  }
+}
+
+extern "C" BOOL APIENTRY WinInvalidateRect(HWND hwnd, PCRECTL prcl, BOOL fIncludeChildren) {
+  if (hwnd == HWND_DESKTOP) {
+    for (HWND h : Desktop()->children) WinInvalidateRect(h, nullptr, TRUE);
+    return TRUE;
+  }
+  Window* w = Win(hwnd);
+  if (!w) return FALSE;
+  Invalidate(w, Region(prcl ? *prcl : MakeRect(0, 0, w->cx, w->cy)), fIncludeChildren != FALSE);
+  SyncPaint();
+  return TRUE;
+}
+
+extern "C" BOOL APIENTRY WinInvalidateRegion(HWND hwnd, HRGN hrgn, BOOL fIncludeChildren) {
+  // Region handles belong to the graphics engine; a null region means the
+  // whole window, which is all the program asks for.
+  if (hrgn) {
+    SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
+  return WinInvalidateRect(hwnd, nullptr, fIncludeChildren);
+}
+
+extern "C" BOOL APIENTRY WinValidateRect(HWND hwnd, PCRECTL prcl, BOOL fIncludeChildren) {
+  Window* w = Win(hwnd);
+  if (!w) return FALSE;
+  RECTL r = prcl ? *prcl : MakeRect(0, 0, w->cx, w->cy);
+  w->update.Subtract(r);
+  if (fIncludeChildren) {
+    for (HWND c : w->children) {
+      Window* k = WinQuiet(c);
+      if (!k) continue;
+      RECTL kr = RectOffset(r, -k->x, -k->y);
+      WinValidateRect(c, &kr, TRUE);
+    }
+  }
+  return TRUE;
+}
+
+extern "C" BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
+  Window* w = Win(hwnd);
+  if (!w) return FALSE;
+  if (prcl) *prcl = w->update.Bounds();
+  return w->update.Empty() ? FALSE : TRUE;
+}
+
+extern "C" BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
+  Window* w = Win(hwnd);
+  if (!w) return FALSE;
+  // The window and then its children, each once.
+  std::vector<HWND> order{hwnd};
+  for (size_t i = 0; i < order.size(); ++i) {
+    Window* x = WinQuiet(order[i]);
+    if (!x) continue;
+    for (HWND c : x->children) order.push_back(c);
+  }
+  for (HWND h : order) {
+    Window* x = WinQuiet(h);
+    if (!x || x->update.Empty() || x->in_paint || !IsReallyVisible(x)) continue;
+    QMSG q{};
+    q.hwnd = h;
+    q.msg = WM_PAINT;
+    WinDispatchMsg(WM().hab, &q);
+  }
+  return TRUE;
+}
+
+extern "C" HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
+  Window* w = Win(hwnd);
+  if (!w) return 0;
+  Region paint = w->update;
+  Region vis = VisibleInWindow(w);
+  paint.Intersect(vis);
+  w->update.Clear();
+  if (prclPaint) *prclPaint = paint.Bounds();
+  POINTL origin{0, 0};
+  Framebuffer* fb = WindowFramebuffer(hwnd, &origin);
+  PaintPS p;
+  p.hwnd = hwnd;
+  p.bounds = RectOffset(paint.Bounds(), origin.x, origin.y);
+  std::vector<RECTL> clip = ToFb(w, paint);
+  if (hps) {
+    gpi::SetPSClip(hps, origin, clip);
+    p.hps = hps;
+    p.caller_ps = true;
+  } else {
+    static Framebuffer empty;
+    p.hps = gpi::CreatePS(fb ? fb : &empty, origin, clip, hwnd);
+    p.from_begin_paint = true;
+  }
+  if (!p.hps) return 0;
+  w->in_paint = true;
+  WM().paint_ps.push_back(p);
+  return p.hps;
+}
+
+static bool EndPS(HPS hps, bool end_paint) {
+  auto& list = WM().paint_ps;
+  auto it = std::find_if(list.begin(), list.end(), [&](const PaintPS& p) { return p.hps == hps; });
+  if (it == list.end()) {
+    if (!end_paint) return gpi::DestroyPS(hps);
+    return false;
+  }
+  PaintPS p = *it;
+  list.erase(it);
+  Window* w = WinQuiet(p.hwnd);
+  if (w) {
+    if (end_paint) w->in_paint = false;
+    FlushPresent(TopOf(w), p.bounds);
+  }
+  if (p.caller_ps) {
+    // The caller's PS goes back to drawing on the whole visible window.
+    if (w) {
+      POINTL origin{0, 0};
+      WindowFramebuffer(p.hwnd, &origin);
+      gpi::SetPSClip(hps, origin, ToFb(w, VisibleInWindow(w)));
+    }
+    return true;
+  }
+  return gpi::DestroyPS(hps);
+}
+
+extern "C" BOOL APIENTRY WinEndPaint(HPS hps) { return EndPS(hps, true) ? TRUE : FALSE; }
+
+extern "C" HPS APIENTRY WinGetPS(HWND hwnd) {
+  Window* w = Win(hwnd);
+  if (!w) return 0;
+  POINTL origin{0, 0};
+  Framebuffer* fb = WindowFramebuffer(hwnd, &origin);
+  static Framebuffer empty;
+  Region vis = VisibleInWindow(w);
+  HPS hps = gpi::CreatePS(fb ? fb : &empty, origin, ToFb(w, vis), hwnd);
+  if (!hps) return 0;
+  PaintPS p;
+  p.hps = hps;
+  p.hwnd = hwnd;
+  p.bounds = RectOffset(vis.Bounds(), origin.x, origin.y);
+  WM().paint_ps.push_back(p);
+  return hps;
+}
+
+extern "C" BOOL APIENTRY WinReleasePS(HPS hps) { return EndPS(hps, false) ? TRUE : FALSE; }
+
+extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL prclScroll, PCRECTL prclClip,
+                                         HRGN hrgnUpdate, PRECTL prclUpdate, ULONG rgfsw) {
+  Window* w = Win(hwnd);
+  if (!w) return 0;  // RGN_ERROR
+  (void)hrgnUpdate;  // region handles belong to the graphics engine
+  RECTL area = prclScroll ? *prclScroll : MakeRect(0, 0, w->cx, w->cy);
+  area = RectIntersect(area, MakeRect(0, 0, w->cx, w->cy));
+  if (prclClip) area = RectIntersect(area, *prclClip);
+  Region vis = VisibleInWindow(w);
+  Region movable(area);
+  movable.Intersect(vis);
+
+  // The pixels that land inside the area come from inside it; what is left
+  // over is the uncovered strip.
+  Region landed(area);
+  landed.Offset(dx, dy);
+  landed.Intersect(area);
+  Region strip(area);
+  strip.Subtract(landed);
+  // Pixels that would come from a covered part are not there to move.
+  Region hidden_src(area);
+  hidden_src.Subtract(vis);
+  hidden_src.Offset(dx, dy);
+  hidden_src.Intersect(area);
+  strip.Add(hidden_src);
+
+  if (dx || dy) {
+    POINTL origin{0, 0};
+    Framebuffer* fb = WindowFramebuffer(hwnd, &origin);
+    if (fb && !movable.Empty()) {
+      RECTL src = RectOffset(area, origin.x, origin.y);
+      Region dst_clip = landed;
+      dst_clip.Intersect(vis);
+      gpi::BlitWithin(fb, src, dx, dy, ToFb(w, dst_clip));
+      MarkDirty(w, dst_clip);
+    }
+    // What was already waiting to be painted moves with the pixels.
+    Region moved_update = w->update;
+    moved_update.Intersect(area);
+    w->update.Subtract(area);
+    moved_update.Offset(dx, dy);
+    moved_update.Intersect(area);
+    w->update.Add(moved_update);
+    if (rgfsw & SW_SCROLLCHILDREN) {
+      for (HWND c : w->children) {
+        Window* k = WinQuiet(c);
+        if (!k) continue;
+        RECTL kr = WindowRectInParent(k);
+        if (!RectEmpty(RectIntersect(kr, area))) {
+          k->x += dx;
+          k->y += dy;
+        }
+      }
+    }
+  }
+  if (prclUpdate) *prclUpdate = strip.Bounds();
+  if ((rgfsw & SW_INVALIDATERGN) && !strip.Empty()) {
+    Invalidate(w, strip, (rgfsw & SW_SCROLLCHILDREN) != 0);
+    SyncPaint();
+  }
+  if (strip.Empty()) return 1;                 // RGN_NULL
+  return strip.Rects().size() == 1 ? 2 : 3;    // RGN_RECT, RGN_COMPLEX
+}
+
+}  // namespace os2host

@@ -1,0 +1,316 @@
+// Position, size, visibility, minimize and maximize, z-order, and the
+// geometry queries.
+#include <algorithm>
+
+#include "host/pmwin/wm_state.h"
+
+namespace os2host {
+
+namespace {
+
+void SurfaceFollow(Window* w) {
+  if (!IsTop(w) || !w->surface) return;
+  Drv().SetSurfaceRect(w->surface, SurfaceRect{w->x, w->y, w->cx, w->cy});
+}
+
+}  // namespace
+
+extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                                         ULONG fl) {
+  Window* w = Win(hwnd);
+  if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
+  WindowManager& wm = WM();
+  SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd, 0, 0};
+
+  // Minimize, maximize and restore become a size and a position.
+  bool was_min = (w->style & WS_MINIMIZED) != 0;
+  bool was_max = (w->style & WS_MAXIMIZED) != 0;
+  if (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
+    if ((fl & SWP_MINIMIZE) && !was_min) {
+      swp.x = w->x;
+      swp.y = w->y;
+      swp.cx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
+      swp.cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+      swp.fl |= SWP_SIZE | SWP_MOVE;
+    } else if ((fl & SWP_MAXIMIZE) && !was_max) {
+      Window* parent = WinQuiet(w->parent);
+      LONG pcx = parent == Desktop() ? Drv().ScreenWidth() : parent->cx;
+      LONG pcy = parent == Desktop() ? Drv().ScreenHeight() : parent->cy;
+      swp.x = 0;
+      swp.y = 0;
+      swp.cx = pcx;
+      swp.cy = pcy;
+      swp.fl |= SWP_SIZE | SWP_MOVE;
+    } else if ((fl & SWP_RESTORE) && (was_min || was_max)) {
+      swp.x = w->restore_x;
+      swp.y = w->restore_y;
+      swp.cx = w->restore_cx;
+      swp.cy = w->restore_cy;
+      swp.fl |= SWP_SIZE | SWP_MOVE;
+    }
+  }
+
+  if (!(fl & SWP_NOADJUST) && (swp.fl & (SWP_SIZE | SWP_MOVE | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE))) {
+    WinSendMsg(hwnd, WM_ADJUSTWINDOWPOS, MPFROMP(&swp), MPVOID);
+    w = WinQuiet(hwnd);
+    if (!w) return FALSE;
+  }
+  fl = swp.fl;
+
+  SWP old{};
+  old.x = w->x;
+  old.y = w->y;
+  old.cx = w->cx;
+  old.cy = w->cy;
+  old.hwnd = hwnd;
+  bool was_visible = (w->style & WS_VISIBLE) != 0;
+  bool top = IsTop(w);
+  Window* parent = WinQuiet(w->parent);
+
+  // Minimized state.
+  const char* state_note = nullptr;
+  if ((fl & SWP_MINIMIZE) && !was_min) {
+    if (!was_max) {
+      w->restore_x = w->x;
+      w->restore_y = w->y;
+      w->restore_cx = w->cx;
+      w->restore_cy = w->cy;
+    }
+    w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
+    state_note = "minimized";
+  } else if ((fl & SWP_MAXIMIZE) && !was_max) {
+    if (!was_min) {
+      w->restore_x = w->x;
+      w->restore_y = w->y;
+      w->restore_cx = w->cx;
+      w->restore_cy = w->cy;
+    }
+    w->style = (w->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+  } else if ((fl & SWP_RESTORE) && (was_min || was_max)) {
+    w->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+    if (was_min) state_note = "restored";
+  }
+
+  if (fl & SWP_SIZE) {
+    w->cx = std::max<LONG>(swp.cx, 0);
+    w->cy = std::max<LONG>(swp.cy, 0);
+  }
+  if (fl & SWP_MOVE) {
+    w->x = swp.x;
+    w->y = swp.y;
+  }
+  bool sized = w->cx != old.cx || w->cy != old.cy;
+  bool moved = w->x != old.x || w->y != old.y;
+  bool zorder = false;
+  if ((fl & SWP_ZORDER) && parent && swp.hwndInsertBehind != hwnd) {
+    auto before = parent->children;
+    ZOrderInsert(parent, hwnd, swp.hwndInsertBehind);
+    zorder = before != parent->children;
+  }
+  bool show = (fl & SWP_SHOW) && !was_visible;
+  bool hide = (fl & SWP_HIDE) && was_visible;
+  if (show) w->style |= WS_VISIBLE;
+  if (hide) w->style &= ~WS_VISIBLE;
+  bool visible = (w->style & WS_VISIBLE) != 0;
+
+  // Pixels: the parent repaints what was uncovered, the window what is new.
+  if (top) {
+    if (sized && w->fb) {
+      ForgetFramebufferOf(w);
+      w->fb->Resize(w->cx, w->cy);
+    }
+    if (sized || moved) SurfaceFollow(w);
+    if (show && w->surface) Drv().ShowSurface(w->surface, true);
+    if (hide && w->surface) Drv().ShowSurface(w->surface, false);
+    if (state_note && w->surface) Drv().MinimizeSurface(w->surface, (w->style & WS_MINIMIZED) != 0);
+    if (zorder && w->surface && parent->children.front() == hwnd) Drv().RaiseSurface(w->surface, false);
+    if (visible && (sized || show || (state_note && !(w->style & WS_MINIMIZED)))) InvalidateAll(w);
+  } else if (parent && !(fl & SWP_NOREDRAW)) {
+    RECTL old_rect = MakeRect(old.x, old.y, old.cx, old.cy);
+    RECTL new_rect = MakeRect(w->x, w->y, w->cx, w->cy);
+    if (was_visible && (hide || sized || moved || zorder)) {
+      Region r(old_rect);
+      if (visible) r.Subtract(new_rect);
+      Invalidate(parent, r, true);
+    }
+    if (visible && (show || moved || zorder || (sized && (w->cls && (w->cls->style & CS_SIZEREDRAW))))) {
+      InvalidateAll(w);
+    } else if (visible && sized) {
+      Region r(MakeRect(0, 0, w->cx, w->cy));
+      r.Subtract(MakeRect(0, 0, old.cx, old.cy));
+      Invalidate(w, r, true);
+    }
+  }
+
+  if (show || hide) {
+    WinSendMsg(hwnd, WM_SHOW, MPFROMLONG(show ? TRUE : FALSE), MPVOID);
+    w = WinQuiet(hwnd);
+    if (!w) return TRUE;
+    if (top && !state_note) NoteState(w, show ? "shown" : "hidden");
+  }
+  if (state_note && top) NoteState(w, state_note);
+
+  if (sized || moved) {
+    SWP pair[2] = {swp, old};
+    pair[0].x = w->x;
+    pair[0].y = w->y;
+    pair[0].cx = w->cx;
+    pair[0].cy = w->cy;
+    pair[0].fl = fl;
+    WinSendMsg(hwnd, WM_WINDOWPOSCHANGED, MPFROMP(pair), MPFROMLONG(0));
+    w = WinQuiet(hwnd);
+    if (!w) return TRUE;
+  }
+
+  // Activation last, once the window is where it is going.
+  if (top) {
+    if (hide && wm.active == hwnd) ActivateNextAfter(hwnd);
+    if ((fl & SWP_ACTIVATE) && (w->style & WS_VISIBLE)) WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    if ((fl & SWP_DEACTIVATE) && wm.active == hwnd) ActivateNextAfter(hwnd);
+  }
+  SyncPaint();
+  return TRUE;
+}
+
+extern "C" BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  Window* w = Win(hwnd);
+  if (!w || !pswp) return FALSE;
+  *pswp = SWP{};
+  pswp->x = w->x;
+  pswp->y = w->y;
+  pswp->cx = w->cx;
+  pswp->cy = w->cy;
+  pswp->hwnd = hwnd;
+  pswp->fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+  if (w->style & WS_MINIMIZED) pswp->fl |= SWP_MINIMIZE;
+  if (w->style & WS_MAXIMIZED) pswp->fl |= SWP_MAXIMIZE;
+  HWND prev = WinQueryWindow(hwnd, QW_PREV);
+  pswp->hwndInsertBehind = prev ? prev : HWND_TOP;
+  return TRUE;
+}
+
+extern "C" BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
+  return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
+}
+
+extern "C" BOOL APIENTRY WinIsWindowVisible(HWND hwnd) {
+  Window* w = Win(hwnd);
+  return w && IsReallyVisible(w) ? TRUE : FALSE;
+}
+
+extern "C" BOOL APIENTRY WinIsWindowShowing(HWND hwnd) {
+  Window* w = Win(hwnd);
+  if (!w || !IsReallyVisible(w)) return FALSE;
+  Window* top = TopOf(w);
+  if (!top || (top->style & WS_MINIMIZED)) return FALSE;
+  // The window clipped by its ancestors and the screen, in screen
+  // coordinates, less what top-level windows in front of it cover.
+  POINTL o = ScreenOrigin(w);
+  Region r(MakeRect(o.x, o.y, w->cx, w->cy));
+  for (Window* a = WinQuiet(w->parent); a && a != Desktop(); a = WinQuiet(a->parent)) {
+    POINTL ao = ScreenOrigin(a);
+    r.Intersect(MakeRect(ao.x, ao.y, a->cx, a->cy));
+  }
+  r.Intersect(MakeRect(0, 0, Drv().ScreenWidth(), Drv().ScreenHeight()));
+  for (HWND h : Desktop()->children) {
+    if (h == top->hwnd) break;
+    Window* t = WinQuiet(h);
+    if (!t || !(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZED)) continue;
+    r.Subtract(MakeRect(t->x, t->y, t->cx, t->cy));
+  }
+  return r.Empty() ? FALSE : TRUE;
+}
+
+extern "C" BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
+  Window* w = Win(hwnd);
+  if (!w) return FALSE;
+  bool was = !(w->style & WS_DISABLED);
+  if (was == (fEnable != FALSE)) return TRUE;
+  if (fEnable)
+    w->style &= ~WS_DISABLED;
+  else
+    w->style |= WS_DISABLED;
+  WinSendMsg(hwnd, WM_ENABLE, MPFROMLONG(fEnable ? TRUE : FALSE), MPVOID);
+  w = WinQuiet(hwnd);
+  if (!w) return TRUE;
+  if (!fEnable && WM().focus && IsAncestorOf(hwnd, WM().focus) && !IsTop(w)) WinSetFocus(HWND_DESKTOP, w->parent);
+  if (w->style & WS_VISIBLE) InvalidateAll(w);
+  SyncPaint();
+  return TRUE;
+}
+
+extern "C" BOOL APIENTRY WinIsWindowEnabled(HWND hwnd) {
+  Window* w = Win(hwnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+extern "C" BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prcl) {
+  Window* w = Win(hwnd);
+  if (!w || !prcl) return FALSE;
+  if (hwnd == HWND_DESKTOP) {
+    *prcl = MakeRect(0, 0, Drv().ScreenWidth(), Drv().ScreenHeight());
+    return TRUE;
+  }
+  *prcl = MakeRect(0, 0, w->cx, w->cy);
+  return TRUE;
+}
+
+extern "C" BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
+  Window* from = Win(hwndFrom ? hwndFrom : HWND_DESKTOP);
+  Window* to = Win(hwndTo ? hwndTo : HWND_DESKTOP);
+  if (!from || !to || (!prgptl && cwpt > 0)) return FALSE;
+  POINTL a = ScreenOrigin(from);
+  POINTL b = ScreenOrigin(to);
+  for (LONG i = 0; i < cwpt; ++i) {
+    prgptl[i].x += a.x - b.x;
+    prgptl[i].y += a.y - b.y;
+  }
+  return TRUE;
+}
+
+extern "C" HWND APIENTRY WinWindowFromPoint(HWND hwndParent, PPOINTL pptl, BOOL fChildren) {
+  Window* p = Win(hwndParent ? hwndParent : HWND_DESKTOP);
+  if (!p || !pptl) return 0;
+  LONG pcx = p == Desktop() ? Drv().ScreenWidth() : p->cx;
+  LONG pcy = p == Desktop() ? Drv().ScreenHeight() : p->cy;
+  POINTL pt = *pptl;
+  if (pt.x < 0 || pt.y < 0 || pt.x >= pcx || pt.y >= pcy) return 0;
+  Window* w = p;
+  do {
+    Window* hit = nullptr;
+    for (HWND c : w->children) {
+      Window* k = WinQuiet(c);
+      if (!k || !(k->style & WS_VISIBLE)) continue;
+      if (IsTop(k) && (k->style & WS_MINIMIZED)) continue;
+      if (pt.x >= k->x && pt.x < k->x + k->cx && pt.y >= k->y && pt.y < k->y + k->cy) {
+        hit = k;
+        break;
+      }
+    }
+    if (!hit) break;
+    pt.x -= hit->x;
+    pt.y -= hit->y;
+    w = hit;
+  } while (fChildren);
+  return w->hwnd;
+}
+
+extern "C" BOOL APIENTRY WinQueryTaskSizePos(HAB, ULONG, PSWP pswp) {
+  if (!pswp) return FALSE;
+  WindowManager& wm = WM();
+  LONG sw = Drv().ScreenWidth(), sh = Drv().ScreenHeight();
+  // New main windows cascade from the upper left, three fifths of the
+  // screen in each direction, as a shell places them.
+  LONG step = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + 4;
+  int n = wm.task_stagger++ % 8;
+  *pswp = SWP{};
+  pswp->cx = sw * 3 / 5;
+  pswp->cy = sh * 3 / 5;
+  pswp->x = sw / 20 + n * step;
+  pswp->y = sh - sh / 20 - pswp->cy - n * step;
+  if (pswp->y < 0) pswp->y = 0;
+  pswp->fl = SWP_SIZE | SWP_MOVE;
+  return TRUE;
+}
+
+}  // namespace os2host

@@ -1,0 +1,459 @@
+// The message queue.
+//
+// Five kinds of events reach a window. Sent messages (WinSendMsg) call the
+// window procedure at once, on the caller's stack, and may nest to any depth.
+// Everything else waits in the queue and comes out of WinGetMsg/WinPeekMsg in
+// a fixed order of priority: posted messages first, in the order they were
+// posted (WM_QUIT among them, which makes WinGetMsg return FALSE); then input
+// from the driver or a script (mouse and keys, resolved to a window only when
+// taken, so a capture set meanwhile is honoured; keys pass the accelerator
+// translator); then WM_TIMER for timers that are due, earliest deadline
+// first, one message per timer however late it is; then WM_PAINT for a
+// window with an invalid region, which is generated, not queued, so all
+// invalidations before it merge into one paint. Only when none of these is
+// ready does the queue wait on the driver, no longer than until the next
+// timer is due. A nested loop (a modal dialog, a message box, a menu) is just
+// another WinGetMsg caller on the same queue: it sees the same posted
+// messages, timers and paints, and the outer loop carries on where it left
+// off once the nested one returns.
+#include <algorithm>
+
+#include "host/pmwin/wm_state.h"
+
+namespace os2host {
+
+AccelTranslator g_accel_translator = nullptr;
+
+namespace {
+
+bool MatchFilter(HWND hwnd, ULONG msg, HWND hwnd_filter, ULONG first, ULONG last) {
+  if (hwnd_filter && !(hwnd && IsAncestorOf(hwnd_filter, hwnd))) return false;
+  if (first == 0 && last == 0) return true;
+  if (first <= last) return msg >= first && msg <= last;
+  // A reversed range excludes the messages between.
+  return msg >= first || msg <= last;
+}
+
+ULONG MsgTime() { return static_cast<ULONG>(WmNowMs()); }
+
+// Mouse input to the window under the point (or the capture).
+bool ResolveMouse(const RawInput& in, QMSG* q) {
+  WindowManager& wm = WM();
+  Window* top = WinQuiet(in.top);
+  if (!top) return false;
+  POINTL top_origin = ScreenOrigin(top);
+  POINTL screen{top_origin.x + in.pt.x, top_origin.y + in.pt.y};
+  wm.pointer = screen;
+  wm.pointer_known = true;
+  HWND target = 0;
+  if (wm.capture && WinQuiet(wm.capture)) {
+    target = wm.capture;
+  } else if (in.target && WinQuiet(in.target)) {
+    target = in.target;
+  } else {
+    // The deepest visible window under the point.
+    Window* w = top;
+    POINTL p = in.pt;
+    for (;;) {
+      Window* hit = nullptr;
+      for (HWND c : w->children) {
+        Window* k = WinQuiet(c);
+        if (k && (k->style & WS_VISIBLE) && p.x >= k->x && p.x < k->x + k->cx && p.y >= k->y &&
+            p.y < k->y + k->cy) {
+          hit = k;
+          break;
+        }
+      }
+      if (!hit) break;
+      p.x -= hit->x;
+      p.y -= hit->y;
+      w = hit;
+    }
+    target = w->hwnd;
+    // Disabled windows (a modal dialog's owner) take no mouse input.
+    for (Window* a = w; a && a->hwnd != HWND_DESKTOP; a = WinQuiet(a->parent))
+      if (a->style & WS_DISABLED) return false;
+  }
+  Window* tw = WinQuiet(target);
+  if (!tw) return false;
+  POINTL o = ScreenOrigin(tw);
+  SHORT x = static_cast<SHORT>(screen.x - o.x);
+  SHORT y = static_cast<SHORT>(screen.y - o.y);
+  ULONG msg = WM_MOUSEMOVE;
+  int b = std::clamp(in.button, 1, 3) - 1;
+  switch (in.kind) {
+    case RawInput::Kind::Down: msg = WM_BUTTON1DOWN + 3 * b; break;
+    case RawInput::Kind::Up: msg = WM_BUTTON1UP + 3 * b; break;
+    case RawInput::Kind::Dbl: msg = WM_BUTTON1DBLCLK + 3 * b; break;
+    default: break;
+  }
+  q->hwnd = target;
+  q->msg = msg;
+  q->mp1 = MPFROM2SHORT(x, y);
+  q->mp2 = MPFROM2SHORT(HT_NORMAL, in.flags & (KC_SHIFT | KC_CTRL | KC_ALT));
+  q->time = static_cast<ULONG>(in.time);
+  q->ptl = screen;
+  return true;
+}
+
+bool ResolveKey(const RawInput& in, QMSG* q) {
+  WindowManager& wm = WM();
+  HWND target = in.target && WinQuiet(in.target) ? in.target : wm.focus;
+  if (!WinQuiet(target)) target = wm.active;
+  if (!WinQuiet(target)) return false;
+  USHORT flags = in.flags;
+  USHORT ch = 0;
+  if (in.ch) {
+    ch = UnicodeToCp850(in.ch);
+    flags |= KC_CHAR;
+  }
+  if (in.vk) flags |= KC_VIRTUALKEY;
+  if (in.scan) flags |= KC_SCANCODE;
+  q->hwnd = target;
+  q->msg = WM_CHAR;
+  q->mp1 = MPFROMSH2CH(flags, in.repeat ? in.repeat : 1, in.scan);
+  q->mp2 = MPFROM2SHORT(ch, in.vk);
+  q->time = static_cast<ULONG>(in.time);
+  q->ptl = wm.pointer;
+  return true;
+}
+
+// The first window, parents before children, top-level windows front to
+// back, that waits for WM_PAINT.
+HWND FindPaint(Window* w, HWND filter) {
+  for (HWND c : w->children) {
+    Window* k = WinQuiet(c);
+    if (!k || !(k->style & WS_VISIBLE)) continue;
+    if (IsTop(k) && (k->style & WS_MINIMIZED)) continue;
+    if (!k->update.Empty() && !k->in_paint && (!filter || IsAncestorOf(filter, c))) return c;
+    if (HWND h = FindPaint(k, filter)) return h;
+  }
+  return 0;
+}
+
+bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool remove) {
+  WindowManager& wm = WM();
+  // Posted messages.
+  for (auto it = wm.posted.begin(); it != wm.posted.end();) {
+    if (it->hwnd && !WinQuiet(it->hwnd)) {
+      it = wm.posted.erase(it);  // its window died since
+      continue;
+    }
+    if (MatchFilter(it->hwnd, it->msg, hwnd_filter, first, last)) {
+      *out = *it;
+      if (remove) wm.posted.erase(it);
+      return true;
+    }
+    ++it;
+  }
+  // Input.
+  for (auto it = wm.input.begin(); it != wm.input.end();) {
+    QMSG q{};
+    bool ok = it->kind == RawInput::Kind::Key ? ResolveKey(*it, &q) : ResolveMouse(*it, &q);
+    if (!ok) {
+      it = wm.input.erase(it);
+      continue;
+    }
+    if (MatchFilter(q.hwnd, q.msg, hwnd_filter, first, last)) {
+      if (remove) {
+        wm.input.erase(it);
+        if (q.msg == WM_CHAR) {
+          if (g_accel_translator) g_accel_translator(&q);
+        }
+      }
+      *out = q;
+      return true;
+    }
+    ++it;
+  }
+  // Timers.
+  int64_t now = WmNowMs();
+  Timer* best = nullptr;
+  for (Timer& t : wm.timers) {
+    if (t.deadline > now) continue;
+    if (t.hwnd && !WinQuiet(t.hwnd)) continue;
+    if (!MatchFilter(t.hwnd, WM_TIMER, hwnd_filter, first, last)) continue;
+    if (!best || t.deadline < best->deadline || (t.deadline == best->deadline && t.order < best->order)) best = &t;
+  }
+  if (best) {
+    *out = QMSG{};
+    out->hwnd = best->hwnd;
+    out->msg = WM_TIMER;
+    out->mp1 = MPFROMSHORT(best->id);
+    out->mp2 = MPVOID;
+    out->time = static_cast<ULONG>(now);
+    out->ptl = wm.pointer;
+    if (remove) {
+      best->deadline += best->period;
+      // A late timer fires once, not once for every period it missed.
+      if (best->deadline <= now) best->deadline = now + best->period;
+    }
+    return true;
+  }
+  // Paint.
+  if (MatchFilter(0, WM_PAINT, 0, first, last)) {
+    if (HWND h = FindPaint(Desktop(), hwnd_filter)) {
+      *out = QMSG{};
+      out->hwnd = h;
+      out->msg = WM_PAINT;
+      out->time = static_cast<ULONG>(now);
+      out->ptl = wm.pointer;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Waits for driver input or the next timer, whichever comes first.
+void WaitForSomething(bool block) {
+  WindowManager& wm = WM();
+  int64_t timeout = -1;
+  int64_t now = WmNowMs();
+  for (const Timer& t : wm.timers) {
+    int64_t d = std::max<int64_t>(t.deadline - now, 0);
+    if (timeout < 0 || d < timeout) timeout = d;
+  }
+  if (!block) timeout = 0;
+  InputEvent ev;
+  if (Drv().WaitEvent(&ev, timeout)) HandleDriverEvent(ev);
+}
+
+}  // namespace
+
+void SetAccelTranslator(AccelTranslator translator) { g_accel_translator = translator; }
+
+// --- Sending and posting ---------------------------------------------------------
+
+extern "C" MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Window* w = Win(hwnd);
+  if (!w || !w->proc) return 0;
+  PFNWP proc = w->proc;
+  WindowManager& wm = WM();
+  ++wm.send_depth;
+  MRESULT r = proc(hwnd, msg, mp1, mp2);
+  --WM().send_depth;
+  return r;
+}
+
+extern "C" BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (hwnd && !Win(hwnd)) return FALSE;
+  QMSG q{};
+  q.hwnd = hwnd;
+  q.msg = msg;
+  q.mp1 = mp1;
+  q.mp2 = mp2;
+  q.time = MsgTime();
+  q.ptl = WM().pointer;
+  WM().posted.push_back(q);
+  return TRUE;
+}
+
+extern "C" BOOL APIENTRY WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!hmq || hmq != WM().hmq) {
+    SetError(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
+  return WinPostMsg(0, msg, mp1, mp2);
+}
+
+extern "C" BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
+  if (!pqmsg) return FALSE;
+  for (;;) {
+    if (PeekInternal(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) {
+      WM().msg_time = pqmsg->time;
+      WM().msg_pos = pqmsg->ptl;
+      return pqmsg->msg != WM_QUIT;
+    }
+    WaitForSomething(true);
+  }
+}
+
+extern "C" BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
+                                    ULONG fl) {
+  if (!pqmsg) return FALSE;
+  bool remove = (fl & PM_REMOVE) != 0;
+  if (!PeekInternal(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove)) {
+    WaitForSomething(false);
+    if (!PeekInternal(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove)) return FALSE;
+  }
+  if (remove) {
+    WM().msg_time = pqmsg->time;
+    WM().msg_pos = pqmsg->ptl;
+  }
+  return TRUE;
+}
+
+extern "C" MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
+  if (!pqmsg || !pqmsg->hwnd) return 0;
+  Window* w = WinQuiet(pqmsg->hwnd);
+  if (!w) return 0;
+  if (pqmsg->msg != WM_PAINT) return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+  uint64_t serial = w->invalid_serial;
+  MRESULT r = WinSendMsg(pqmsg->hwnd, WM_PAINT, pqmsg->mp1, pqmsg->mp2);
+  // A procedure that ignores WM_PAINT must not get it again and again.
+  w = WinQuiet(pqmsg->hwnd);
+  if (w && w->invalid_serial == serial) w->update.Clear();
+  return r;
+}
+
+extern "C" BOOL APIENTRY WinInSendMsg(HAB) { return WM().send_depth > 0 ? TRUE : FALSE; }
+extern "C" ULONG APIENTRY WinQueryMsgTime(HAB) { return WM().msg_time; }
+extern "C" BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) {
+  if (!pptl) return FALSE;
+  *pptl = WM().msg_pos;
+  return TRUE;
+}
+
+// --- Timers ----------------------------------------------------------------------
+
+extern "C" ULONG APIENTRY WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+  WindowManager& wm = WM();
+  if (hwnd && !Win(hwnd)) return 0;
+  if (!hwnd) idTimer = wm.next_free_timer_id++ | 0x8000;
+  if (idTimer == 0) {
+    SetError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return 0;
+  }
+  int64_t period = std::max<ULONG>(dtTimeout, 1);
+  int64_t now = WmNowMs();
+  for (Timer& t : wm.timers) {
+    if (t.hwnd == hwnd && t.id == idTimer) {
+      // A restarted timer counts its new period from now.
+      t.period = period;
+      t.deadline = now + period;
+      t.order = ++wm.timer_order;
+      return idTimer;
+    }
+  }
+  Timer t;
+  t.hwnd = hwnd;
+  t.id = idTimer;
+  t.period = period;
+  t.deadline = now + period;
+  t.order = ++wm.timer_order;
+  wm.timers.push_back(t);
+  return idTimer;
+}
+
+extern "C" BOOL APIENTRY WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
+  WindowManager& wm = WM();
+  auto it = std::find_if(wm.timers.begin(), wm.timers.end(),
+                         [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
+  if (it == wm.timers.end()) return FALSE;
+  wm.timers.erase(it);
+  return TRUE;
+}
+
+void ReleaseTimersOf(HWND hwnd) {
+  auto& t = WM().timers;
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
+}
+
+extern "C" ULONG APIENTRY WinGetCurrentTime(HAB) { return MsgTime(); }
+
+// --- Input -------------------------------------------------------------------------
+
+Window* WindowOfSurface(SurfaceId id) {
+  if (!id) return nullptr;
+  for (HWND h : Desktop()->children) {
+    Window* w = WinQuiet(h);
+    if (w && w->surface == id) return w;
+  }
+  return nullptr;
+}
+
+void HandleDriverEvent(const InputEvent& ev) {
+  using K = InputEvent::Kind;
+  WindowManager& wm = WM();
+  Window* top = WindowOfSurface(ev.surface);
+  RawInput in;
+  in.time = WmNowMs();
+  switch (ev.kind) {
+    case K::ButtonDown:
+    case K::ButtonUp:
+    case K::Motion:
+      if (!top) return;
+      in.kind = ev.kind == K::Motion ? RawInput::Kind::Move
+                : ev.kind == K::ButtonUp ? RawInput::Kind::Up
+                : ev.dbl               ? RawInput::Kind::Dbl
+                                       : RawInput::Kind::Down;
+      in.top = top->hwnd;
+      in.pt = POINTL{ev.x, ev.y};
+      in.button = ev.button;
+      in.flags = ev.key_flags;
+      wm.input.push_back(in);
+      return;
+    case K::Key:
+    case K::KeyUp:
+      in.kind = RawInput::Kind::Key;
+      in.vk = ev.vk;
+      in.ch = ev.kind == K::KeyUp ? 0 : ev.ch;
+      in.flags = static_cast<uint16_t>(ev.key_flags | (ev.kind == K::KeyUp ? KC_KEYUP : 0));
+      in.scan = ev.scan;
+      in.repeat = ev.repeat;
+      wm.input.push_back(in);
+      return;
+    case K::CloseRequest: {
+      if (!top) return;
+      HWND client = WinWindowFromID(top->hwnd, FID_CLIENT);
+      WinPostMsg(client ? client : top->hwnd, WM_CLOSE, MPVOID, MPVOID);
+      return;
+    }
+    case K::FocusIn:
+      if (top && !(top->style & WS_DISABLED) && wm.active != top->hwnd) WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
+      return;
+    case K::FocusOut:
+      if (top && wm.active == top->hwnd) WinSetFocus(HWND_DESKTOP, 0);
+      return;
+    case K::Expose:
+      if (top && top->fb) FlushPresent(top, MakeRect(0, 0, top->cx, top->cy));
+      return;
+    case K::Moved:
+      if (top)
+        WinSetWindowPos(top->hwnd, 0, ev.rect.x, ev.rect.y, ev.rect.cx, ev.rect.cy, SWP_MOVE | SWP_SIZE);
+      return;
+    case K::Minimized:
+      if (top) WinSetWindowPos(top->hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+      return;
+    case K::Restored:
+      if (top) WinSetWindowPos(top->hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+      return;
+    default:
+      return;
+  }
+}
+
+bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action) {
+  Window* w = WinQuiet(hwnd);
+  Window* top = TopOf(w);
+  if (!w || !top) return false;
+  RawInput in;
+  in.kind = action == MouseAction::Down   ? RawInput::Kind::Down
+            : action == MouseAction::Up   ? RawInput::Kind::Up
+            : action == MouseAction::Move ? RawInput::Kind::Move
+                                          : RawInput::Kind::Dbl;
+  in.top = top->hwnd;
+  in.target = hwnd;
+  POINTL o = OriginInTop(w);
+  if (w == top) o = POINTL{0, 0};
+  in.pt = POINTL{o.x + x, o.y + y};
+  in.button = button;
+  in.time = WmNowMs();
+  WM().input.push_back(in);
+  return true;
+}
+
+bool InjectKey(HWND target, uint16_t vk, uint32_t ch, uint16_t flags) {
+  if (target && !WinQuiet(target)) return false;
+  RawInput in;
+  in.kind = RawInput::Kind::Key;
+  in.target = target;
+  in.vk = vk;
+  in.ch = ch;
+  in.flags = flags;
+  in.time = WmNowMs();
+  WM().input.push_back(in);
+  return true;
+}
+
+}  // namespace os2host

@@ -1,0 +1,115 @@
+// The title bar (WC_TITLEBAR): shows the frame's text in the active or
+// inactive colours of its presentation parameters, moves the frame when
+// dragged with button 1, and maximizes or restores it on a double click.
+#include <cstring>
+
+#include "host/pmgpi/ps.h"
+#include "host/pmwin/wm_state.h"
+#include "os2/pmgpi.h"
+
+namespace os2host {
+
+namespace {
+
+// A colour from a pair of presentation parameters (RGB, then index), or the
+// fallback when neither is set anywhere up the tree.
+uint32_t PresColor(HWND hwnd, HPS hps, ULONG rgb_id, ULONG index_id, uint32_t fallback) {
+  std::vector<uint8_t> v;
+  if (FindPresParam(hwnd, rgb_id, &v, true) && v.size() >= 4) {
+    uint32_t c;
+    std::memcpy(&c, v.data(), 4);
+    return c & 0xFFFFFF;
+  }
+  if (FindPresParam(hwnd, index_id, &v, true) && v.size() >= 4) {
+    LONG index;
+    std::memcpy(&index, v.data(), 4);
+    LONG rgb = GpiQueryRGBColor(hps, 0, index);
+    if (rgb >= 0) return static_cast<uint32_t>(rgb) & 0xFFFFFF;
+  }
+  return fallback;
+}
+
+void Paint(HWND hwnd) {
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  if (!hps) return;
+  Window* w = WinQuiet(hwnd);
+  if (w) {
+    bool active = w->hilite;
+    uint32_t back = active ? PresColor(hwnd, hps, PP_ACTIVECOLOR, PP_ACTIVECOLORINDEX, 0x000080)
+                           : PresColor(hwnd, hps, PP_INACTIVECOLOR, PP_INACTIVECOLORINDEX, 0xCCCCCC);
+    uint32_t text_back = active ? PresColor(hwnd, hps, PP_ACTIVETEXTBGNDCOLOR, PP_ACTIVETEXTBGNDCOLORINDEX, back)
+                                : PresColor(hwnd, hps, PP_INACTIVETEXTBGNDCOLOR, PP_INACTIVETEXTBGNDCOLORINDEX, back);
+    uint32_t text_fore = active
+                             ? PresColor(hwnd, hps, PP_ACTIVETEXTFGNDCOLOR, PP_ACTIVETEXTFGNDCOLORINDEX, 0xFFFFFF)
+                             : PresColor(hwnd, hps, PP_INACTIVETEXTFGNDCOLOR, PP_INACTIVETEXTFGNDCOLORINDEX, 0x808080);
+    std::vector<uint8_t> font;
+    if (FindPresParam(hwnd, PP_FONTNAMESIZE, &font, true) && !font.empty()) {
+      std::string name(font.begin(), font.end());
+      gpi::SetPSFontFromPresParam(hps, name.c_str());
+    }
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    RECTL all = MakeRect(0, 0, w->cx, w->cy);
+    WinFillRect(hps, &all, static_cast<LONG>(back));
+    std::string text = w->text;
+    if (!text.empty()) {
+      GpiSetBackMix(hps, BM_OVERPAINT);
+      WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &all, static_cast<LONG>(text_fore),
+                  static_cast<LONG>(text_back), DT_CENTER | DT_VCENTER);
+    }
+  }
+  WinEndPaint(hps);
+}
+
+}  // namespace
+
+MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Window* w = Win(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_PAINT:
+      Paint(hwnd);
+      return 0;
+    case WM_SETWINDOWPARAMS: {
+      MRESULT r = DefWindowParams(w, msg, static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1)));
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return r;
+    }
+    case TBM_SETHILITE:
+      if (w->hilite != (SHORT1FROMMP(mp1) != 0)) {
+        w->hilite = SHORT1FROMMP(mp1) != 0;
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return MRFROMLONG(TRUE);
+    case TBM_QUERYHILITE:
+      return MRFROMLONG(w->hilite ? TRUE : FALSE);
+    case WM_PRESPARAMCHANGED:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_BUTTON1DOWN: {
+      // Activate the frame, then follow the pointer until button 1 goes up.
+      WinDefWindowProc(hwnd, msg, mp1, mp2);
+      w = WinQuiet(hwnd);
+      if (w && WinQuiet(w->parent) && !(WinQuiet(w->parent)->style & WS_MAXIMIZED))
+        WinSendMsg(w->parent, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), MPVOID);
+      return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1DBLCLK: {
+      Window* f = WinQuiet(w->parent);
+      if (f && f->is_frame && (f->fcf & FCF_MAXBUTTON))
+        WinSetWindowPos(f->hwnd, 0, 0, 0, 0, 0, (f->style & WS_MAXIMIZED) ? SWP_RESTORE : SWP_MAXIMIZE);
+      return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1MOTIONEND:
+      return MRFROMLONG(TRUE);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+void RegisterBuiltinClasses() {
+  HAB hab = WM().hab;
+  WinRegisterClass(hab, WC_FRAME, FrameWndProc, CS_FRAME, 2 * sizeof(void*));
+  WinRegisterClass(hab, WC_TITLEBAR, TitleBarWndProc, 0, sizeof(void*));
+}
+
+}  // namespace os2host

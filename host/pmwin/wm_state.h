@@ -1,0 +1,205 @@
+// The window manager's state: one object holds every window, class, timer,
+// queued message, the focus, the clipboard, the switch list and the hooks.
+// Only the window manager's own files include this; other modules use wm.h.
+#ifndef OS2HOST_PMWIN_WM_STATE_H
+#define OS2HOST_PMWIN_WM_STATE_H
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/pmwin/region.h"
+#include "host/pmwin/wm.h"
+
+namespace os2host {
+
+struct WindowClass {
+  std::string name;  // "#1" for the standard classes, else as registered
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG cb_window_data = 0;
+};
+
+struct PresParam {
+  ULONG id = 0;
+  std::vector<uint8_t> value;
+};
+
+struct Window {
+  HWND hwnd = 0;  // 0: the slot is free
+  uint16_t generation = 0;
+  bool destroying = false;
+  std::shared_ptr<WindowClass> cls;
+  PFNWP proc = nullptr;
+  HWND parent = 0;
+  HWND owner = 0;
+  std::vector<HWND> children;  // z-order, topmost first
+  ULONG style = 0;
+  USHORT id = 0;
+  LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent
+  std::string text;                   // kept by the default window procedure
+  std::vector<uint8_t> words;
+  std::vector<PresParam> pres;
+  Region update;              // invalid part, window coordinates
+  uint64_t invalid_serial = 0;  // bumped by every invalidation
+  bool in_paint = false;
+  bool is_dialog = false;
+
+  // Top-level windows.
+  std::unique_ptr<Framebuffer> fb;
+  SurfaceId surface = 0;
+  LONG restore_x = 0, restore_y = 0, restore_cx = 0, restore_cy = 0;
+  HWND focus_save = 0;
+  bool hilite = false;  // title bar shows the active colours
+
+  // Frames.
+  bool is_frame = false;
+  ULONG fcf = 0;
+};
+
+struct Timer {
+  HWND hwnd = 0;
+  ULONG id = 0;
+  int64_t period = 0;
+  int64_t deadline = 0;
+  uint64_t order = 0;  // start order, breaks deadline ties
+};
+
+// Input as the driver or a script delivered it, resolved to a window only
+// when it is taken from the queue (the capture may have changed meanwhile).
+struct RawInput {
+  enum class Kind { Down, Up, Dbl, Move, Key } kind = Kind::Move;
+  HWND top = 0;     // top-level window it arrived at
+  HWND target = 0;  // explicit target (injected), or 0
+  POINTL pt{};      // in top's coordinates
+  int button = 0;
+  uint16_t vk = 0;
+  uint32_t ch = 0;
+  uint16_t flags = 0;
+  uint8_t scan = 0;
+  uint8_t repeat = 1;
+  int64_t time = 0;
+};
+
+struct Tracking {
+  HWND frame = 0;
+  HWND capture = 0;  // window that receives the mouse while tracking
+  ULONG flags = 0;   // TF_*
+  POINTL start{};    // pointer at the start, screen
+  LONG x = 0, y = 0, cx = 0, cy = 0;
+  bool moved = false;
+};
+
+struct SwitchEntry {
+  HSWITCH handle = 0;
+  SWCNTRL data{};
+};
+
+struct PaintPS {
+  HPS hps = 0;
+  HWND hwnd = 0;
+  bool from_begin_paint = false;  // WinEndPaint destroys it
+  bool caller_ps = false;         // WinBeginPaint got the caller's PS
+  RECTL bounds{};                 // framebuffer rectangle to present
+};
+
+struct WindowManager {
+  bool initialized = false;
+  HAB hab = 0;
+  HMQ hmq = 0;
+  ERRORID last_error = 0;
+
+  std::vector<std::unique_ptr<Window>> slots;  // index 0 unused
+  std::deque<uint32_t> free_slots;
+  std::map<std::string, std::shared_ptr<WindowClass>> classes;
+
+  std::deque<QMSG> posted;
+  std::deque<RawInput> input;
+  std::vector<Timer> timers;
+  uint64_t timer_order = 0;
+  ULONG next_free_timer_id = TID_USERMAX;
+  int send_depth = 0;
+  ULONG msg_time = 0;
+  POINTL msg_pos{};
+
+  HWND focus = 0;
+  HWND active = 0;
+  HWND capture = 0;
+  uint64_t focus_serial = 0;
+  struct FocusChange {
+    HWND from = 0, to = 0;
+    uint64_t serial = 0;
+  };
+  std::vector<FocusChange> focus_changes;  // innermost last
+  Tracking tracking;
+  POINTL pointer{};
+  bool pointer_known = false;
+  HPOINTER pointer_shape = 0;
+  int task_stagger = 0;
+
+  std::vector<PaintPS> paint_ps;
+
+  // Clipboard.
+  bool clip_open = false;
+  bool clip_emptied = false;
+  bool clip_has_text = false;
+  std::string clip_text;        // code page 850
+  std::string clip_query_copy;  // what WinQueryClipbrdData handed out
+
+  std::vector<SwitchEntry> switch_list;
+  HSWITCH next_switch = 1;
+
+  std::vector<PFNHELPHOOK> help_hooks;
+};
+
+WindowManager& WM();
+// The driver; never null.
+Driver& Drv();
+
+// Lookup. Null for a stale or made-up handle (and records the error).
+Window* Win(HWND hwnd);
+Window* WinQuiet(HWND hwnd);
+void SetError(ULONG code);
+
+// The desktop and object windows are real windows with fixed handles.
+Window* Desktop();
+bool IsTop(const Window* w);  // child of the desktop
+Window* TopOf(Window* w);
+bool IsAncestorOf(HWND ancestor, HWND hwnd);  // true also for hwnd itself
+// Visible: WS_VISIBLE on the window and all its ancestors, not minimized
+// away, and not under HWND_OBJECT.
+bool IsReallyVisible(const Window* w);
+// Position of w's lower-left corner in screen and top-level coordinates.
+POINTL ScreenOrigin(const Window* w);
+POINTL OriginInTop(const Window* w);
+void Invalidate(Window* w, const Region& rgn, bool include_children);
+void InvalidateAll(Window* w);
+void SyncPaint();
+void ActivateNextAfter(HWND deactivated);
+void NoteState(Window* w, const char* state);
+void NoteWindowText(Window* w);
+void FlushPresent(Window* top, const RECTL& fb_rect);
+void ReleaseTimersOf(HWND hwnd);
+void FrameFormat(Window* frame);
+RECTL FrameClientRect(Window* frame, LONG cx, LONG cy);
+// Mouse during a frame's move or size tracking; true when it was consumed.
+bool TrackingMouse(HWND hwnd, ULONG msg, MPARAM mp1);
+void StartTracking(HWND frame, HWND capture, ULONG flags);
+void RegisterBuiltinClasses();
+std::string NormalizeClassName(PCSZ name);
+uint32_t ColorIndexToRgb(LONG index);
+// Presentation parameter lookup with inheritance; returns the found id.
+void ForgetFramebufferOf(Window* w);
+void ZOrderInsert(Window* parent, HWND child, HWND behind);
+MRESULT DefWindowParams(Window* w, ULONG msg, PWNDPARAMS wp);
+// The input the driver delivered, turned into queue input or handled.
+void HandleDriverEvent(const InputEvent& ev);
+Window* WindowOfSurface(SurfaceId id);
+bool FindPresParam(HWND hwnd, ULONG id, std::vector<uint8_t>* value, bool inherit);
+
+}  // namespace os2host
+
+#endif  // OS2HOST_PMWIN_WM_STATE_H
