@@ -1,0 +1,2 @@
+/* The dependency of testneeds.c, found beside it. */
+int TestDepValue(void) { return 41; }
