@@ -77,10 +77,8 @@ void PackDateTime(time_t t, FDATE* d, FTIME* tm) {
   tm->hours = static_cast<USHORT>(lt.tm_hour);
 }
 
-bool MakeFound(const std::string& dir, const std::string& name, ULONG requested, Found* out) {
-  std::string full = dir + (dir == "/" ? "" : "/") + name;
-  struct stat st;
-  if (::stat(full.c_str(), &st) != 0) return false;  // a dangling link is no entry
+bool MakeFound(const std::string& full, const std::string& name, const struct stat& st,
+               ULONG requested, Found* out) {
   Found f;
   f.name = name;
   f.attr = AttributesOf(name, st);
@@ -105,22 +103,23 @@ APIRET Collect(PCSZ spec, ULONG requested, std::vector<Found>* out) {
   std::string dir_spec(1, p.drive);
   dir_spec += ":";
   for (size_t i = 0; i + 1 < p.parts.size(); ++i) dir_spec += "\\" + p.parts[i];
-  if (p.parts.size() == 1) dir_spec += "\\";
-  std::string dir;
-  if (APIRET rc = ResolveOs2Path(dir_spec, &dir)) return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
 
   if (!HasWildcards(pattern)) {
-    // One name: resolve it (exact spelling first) rather than read the directory.
+    // One name, as the monitor asks for SWAPPER.DAT at every refresh: resolve
+    // it (exact spelling first, one stat) rather than read the directory.
     std::string host;
-    std::string whole = dir_spec + (p.parts.size() == 1 ? "" : "\\") + pattern;
-    if (ResolveOs2Path(whole, &host) != NO_ERROR) return ERROR_NO_MORE_FILES;
-    std::string name = host.substr(host.rfind('/') + 1);
+    struct stat st;
+    APIRET rc = ResolveOs2PathStat(dir_spec + "\\" + pattern, &host, true, &st);
+    if (rc == ERROR_FILE_NOT_FOUND) return ERROR_NO_MORE_FILES;
+    if (rc) return rc;
     Found f;
-    if (!MakeFound(dir, name, requested, &f)) return ERROR_NO_MORE_FILES;
+    if (!MakeFound(host, host.substr(host.rfind('/') + 1), st, requested, &f)) return ERROR_NO_MORE_FILES;
     out->push_back(std::move(f));
     return NO_ERROR;
   }
 
+  std::string dir;
+  if (APIRET rc = ResolveOs2Path(dir_spec + "\\", &dir)) return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return ERROR_PATH_NOT_FOUND;
   bool at_root = p.parts.size() == 1;
@@ -128,8 +127,11 @@ APIRET Collect(PCSZ spec, ULONG requested, std::vector<Found>* out) {
     std::string name = ent->d_name;
     if ((name == "." || name == "..") && at_root) continue;  // a root has neither
     if (!MatchOs2Pattern(pattern, name)) continue;
+    std::string full = dir + (dir == "/" ? "" : "/") + name;
+    struct stat st;
     Found f;
-    if (MakeFound(dir, name, requested, &f)) out->push_back(std::move(f));
+    if (::stat(full.c_str(), &st) == 0 && MakeFound(full, name, st, requested, &f))  // a dangling link is no entry
+      out->push_back(std::move(f));
   }
   ::closedir(d);
   // The order of an HPFS directory: by name, ignoring case.

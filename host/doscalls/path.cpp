@@ -124,6 +124,12 @@ APIRET ParseOs2Path(std::string_view text, Os2Path* out, bool allow_wildcards) {
 }
 
 APIRET ResolveOs2Path(std::string_view os2path, std::string* host_path, bool must_exist) {
+  struct stat st;
+  return ResolveOs2PathStat(os2path, host_path, must_exist, &st);
+}
+
+APIRET ResolveOs2PathStat(std::string_view os2path, std::string* host_path, bool must_exist,
+                          struct stat* out) {
   Os2Path p;
   if (APIRET rc = ParseOs2Path(os2path, &p)) return rc;
   std::string root;
@@ -131,7 +137,7 @@ APIRET ResolveOs2Path(std::string_view os2path, std::string* host_path, bool mus
 
   std::string exact = root;
   for (const auto& part : p.parts) exact += (exact == "/" ? "" : "/") + part;
-  struct stat st;
+  struct stat& st = *out;
   // Most paths are spelt as they are stored: one stat answers them.
   if (::stat(exact.c_str(), &st) == 0) {
     *host_path = exact;

@@ -8,6 +8,8 @@
 
 #include "os2def.h"
 
+struct stat;
+
 namespace os2host {
 
 struct Os2Path {
@@ -19,6 +21,11 @@ struct Os2Path {
 // without a drive is on C:. Wildcards are allowed only in the last part
 // when `allow_wildcards` (directory searches).
 APIRET ParseOs2Path(std::string_view text, Os2Path* out, bool allow_wildcards = false);
+
+// ResolveOs2Path that also hands back the stat of what it found (when it
+// exists), so a caller need not ask the file system twice.
+APIRET ResolveOs2PathStat(std::string_view os2path, std::string* host_path, bool must_exist,
+                          struct stat* st);
 
 bool HasWildcards(std::string_view name);
 // OS/2 pattern matching, case-insensitive: * and ?, "*.*" is everything,
