@@ -1,0 +1,310 @@
+// The headless driver against the real window manager: scripts drive a probe
+// window whose procedure records what reaches it, with the time it came.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/drivers/headless/headless_driver.h"
+#include "host/pmwin/wm.h"
+#include "os2.h"
+
+namespace os2host {
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+void Log(const std::string& s) {
+  if (g_log) g_log->push_back(s + " @" + std::to_string(WinGetCurrentTime(0)));
+}
+
+MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_TIMER:
+      Log("tick " + std::to_string(SHORT1FROMMP(mp1)));
+      return 0;
+    case WM_COMMAND: {
+      const USHORT id = SHORT1FROMMP(mp1);
+      Log("command " + std::to_string(id) + " src " + std::to_string(SHORT1FROMMP(mp2)));
+      if (id == 2) DosBeep(440, 100);
+      return 0;
+    }
+    case WM_CHAR:
+      Log("char fs " + std::to_string(SHORT1FROMMP(mp1) & (KC_CHAR | KC_VIRTUALKEY | KC_SHIFT | KC_CTRL | KC_ALT |
+                                                          KC_KEYUP)) +
+          " ch " + std::to_string(SHORT1FROMMP(mp2)) + " vk " + std::to_string(SHORT2FROMMP(mp2)));
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2DBLCLK: {
+      static const char* names[] = {"b1down", "b1up", "b1dbl", "b2down", "b2up", "b2dbl"};
+      Log(std::string(names[msg - WM_BUTTON1DOWN]) + " " + std::to_string(static_cast<SHORT>(SHORT1FROMMP(mp1))) +
+          "," + std::to_string(static_cast<SHORT>(SHORT2FROMMP(mp1))));
+      return MRFROMLONG(TRUE);
+    }
+    case WM_QUERYWINDOWPARAMS: {
+      auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
+      const std::string all = "first line\nsecond \"line\"";
+      if (wp->fsStatus & WPM_CCHTEXT) wp->cchText = static_cast<ULONG>(all.size());
+      if ((wp->fsStatus & WPM_TEXT) && wp->pszText && wp->cchText) {
+        const size_t n = std::min<size_t>(all.size(), wp->cchText - 1);
+        all.copy(wp->pszText, n);
+        wp->pszText[n] = 0;
+        wp->cchText = static_cast<ULONG>(n);
+      }
+      return MRFROMLONG(TRUE);
+    }
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class HeadlessDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log = &log_;
+    transcript_path_ = ::testing::TempDir() + "headless_driver_test_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+  }
+  void TearDown() override {
+    if (hmq_) WinDestroyMsgQueue(hmq_);
+    if (hab_) WinTerminate(hab_);
+    hmq_ = 0;
+    hab_ = 0;
+    SetDriverForTests(nullptr);
+    ResetWindowManagerForTests();
+    g_log = nullptr;
+    std::remove(transcript_path_.c_str());
+  }
+
+  // Starts the window manager on a headless driver with `script` (or none)
+  // and a probe window with id 77 and a timer 1 of `tick_ms` (0: none).
+  void Start(const std::string& script, bool scripted = true, ULONG tick_ms = 0) {
+    HeadlessOptions o;
+    o.scripted = scripted;
+    o.script_text = script;
+    o.transcript_path = transcript_path_;
+    o.watchdog_ms = 20000;
+    o.exit = [this](int status) {
+      status_ = status;
+      if (hmq_) WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
+    };
+    std::string error;
+    auto d = HeadlessDriver::Create(o, &error);
+    ASSERT_TRUE(d) << error;
+    driver_ = d.get();
+    SetDriverForTests(std::move(d));
+    ResetWindowManagerForTests();
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    ASSERT_TRUE(hmq_);
+    ASSERT_TRUE(WinRegisterClass(hab_, "HeadlessProbe", ProbeProc, 0, 0));
+    probe_ = WinCreateWindow(HWND_DESKTOP, "HeadlessProbe", "probe", WS_VISIBLE, 10, 20, 100, 50, 0, HWND_TOP, 77,
+                             nullptr, nullptr);
+    ASSERT_TRUE(probe_);
+    if (tick_ms) WinStartTimer(hab_, probe_, 1, tick_ms);
+  }
+
+  // Until the run ends. A script that failed while it was read has ended
+  // before there was a queue to tell.
+  void Loop() {
+    if (status_ != -1) return;
+    QMSG q;
+    for (int guard = 0; guard < 200000 && WinGetMsg(hab_, &q, 0, 0, 0); ++guard) WinDispatchMsg(hab_, &q);
+  }
+
+  std::vector<std::string> Transcript() const {
+    std::ifstream in(transcript_path_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool HasLine(const std::string& line) const {
+    for (const std::string& l : Transcript())
+      if (l == line) return true;
+    return false;
+  }
+  std::string Dump() const {
+    std::string all;
+    for (const std::string& l : Transcript()) all += l + "\n";
+    return all;
+  }
+
+  std::vector<std::string> log_;
+  std::string transcript_path_;
+  HeadlessDriver* driver_ = nullptr;
+  HAB hab_ = 0;
+  HMQ hmq_ = 0;
+  HWND probe_ = 0;
+  int status_ = -1;
+};
+
+TEST_F(HeadlessDriverTest, WaitRunsTimersInDeadlineOrder) {
+  Start("wait 1000\nwait 250\n", true, 300);
+  WinStartTimer(hab_, probe_, 2, 400);
+  Loop();
+  EXPECT_EQ(status_, 0);
+  const std::vector<std::string> want = {"tick 1 @300",  "tick 2 @400",  "tick 1 @600", "tick 2 @800",
+                                         "tick 1 @900",  "tick 1 @1200", "tick 2 @1200"};
+  EXPECT_EQ(log_, want);
+  EXPECT_EQ(driver_->Clock().MonotonicMs(), 1250);
+}
+
+TEST_F(HeadlessDriverTest, ATimerDueAtTheEndOfAWaitRunsBeforeTheNextCommand) {
+  Start("wait 300\ncommand 77 5\nwait 0\ncommand 77 6\n", true, 300);
+  Loop();
+  EXPECT_EQ(status_, 0);
+  const std::vector<std::string> want = {"tick 1 @300", "command 5 src 2 @300", "command 6 src 2 @300"};
+  EXPECT_EQ(log_, want);
+}
+
+TEST_F(HeadlessDriverTest, ABeepMovesTheClockByItsDuration) {
+  Start("wait 250\ncommand 77 2\nwait 100\n", true, 400);
+  Loop();
+  EXPECT_EQ(status_, 0);
+  // The beep at 250 holds the program up until 350; the tick at 400 keeps its place.
+  const std::vector<std::string> want = {"command 2 src 2 @250", "tick 1 @400"};
+  EXPECT_EQ(log_, want);
+  EXPECT_TRUE(HasLine("+250 beep 440 100")) << Dump();
+  EXPECT_EQ(driver_->Clock().MonotonicMs(), 450);
+}
+
+TEST_F(HeadlessDriverTest, ClockSetsTheWallClockOnly) {
+  Start("wait 100\nclock 2026-12-21 14:05:00\nwait 1000\n");
+  Loop();
+  DATETIME dt = {};
+  DosGetDateTime(&dt);
+  EXPECT_EQ(dt.year, 2026);
+  EXPECT_EQ(dt.month, 12);
+  EXPECT_EQ(dt.day, 21);
+  EXPECT_EQ(dt.hours, 14);
+  EXPECT_EQ(dt.minutes, 5);
+  EXPECT_EQ(dt.seconds, 1);
+  EXPECT_EQ(driver_->Clock().MonotonicMs(), 1100);
+}
+
+TEST_F(HeadlessDriverTest, KeysArriveAsCharMessages) {
+  Start("key 77 Ctrl+Home \"aB\" Enter\n");
+  Loop();
+  EXPECT_EQ(status_, 0);
+  std::vector<std::string> downs;
+  for (const std::string& l : log_)
+    if (l.rfind("char", 0) == 0 && l.find("fs " + std::to_string(KC_KEYUP)) == std::string::npos) downs.push_back(l);
+  const std::vector<std::string> want = {
+      "char fs " + std::to_string(KC_VIRTUALKEY | KC_CTRL) + " ch 0 vk " + std::to_string(VK_HOME) + " @0",
+      "char fs " + std::to_string(KC_CHAR) + " ch 97 vk 0 @0",
+      "char fs " + std::to_string(KC_CHAR | KC_SHIFT) + " ch 66 vk 0 @0",
+      "char fs " + std::to_string(KC_CHAR | KC_VIRTUALKEY) + " ch 13 vk " + std::to_string(VK_NEWLINE) + " @0",
+  };
+  EXPECT_EQ(downs, want);
+}
+
+TEST_F(HeadlessDriverTest, ClicksAndDoubleClicksAtWindowCoordinates) {
+  Start("click 77 5 6\nclick 77 30 40 button2 double\n");
+  Loop();
+  EXPECT_EQ(status_, 0);
+  const std::vector<std::string> want = {"b1down 5,6 @0",   "b1up 5,6 @0",    "b2down 30,40 @0",
+                                         "b2up 30,40 @0",   "b2dbl 30,40 @0", "b2up 30,40 @0"};
+  EXPECT_EQ(log_, want);
+  int x = 0, y = 0;
+  driver_->PointerPosition(&x, &y);
+  EXPECT_EQ(x, 40);  // the probe's lower-left corner is at (10, 20)
+  EXPECT_EQ(y, 60);
+}
+
+TEST_F(HeadlessDriverTest, PrintTextAsksForAllLines) {
+  Start("print text 77\n");
+  Loop();
+  EXPECT_TRUE(HasLine(R"(+0 text 77 "first line\nsecond \"line\"")")) << Dump();
+}
+
+TEST_F(HeadlessDriverTest, CommandsThatCannotBeDoneEndTheRunWithStatus3) {
+  struct Case {
+    const char* script;
+    const char* line;
+  } cases[] = {
+      {"wait 10\ncommand 999 5\ncommand 77 1\n", "+10 error 2: no window 999"},
+      {"answer OK\n", "+0 error 1: no message box is open"},
+      {"press 77\n", "+0 error 1: 77 is not a button"},
+      {"wait 5\nbogus\n", "+0 error 2: unknown command bogus"},
+  };
+  for (const Case& c : cases) {
+    log_.clear();
+    status_ = -1;
+    Start(c.script);
+    Loop();
+    EXPECT_EQ(status_, 3) << c.script;
+    EXPECT_TRUE(HasLine(c.line)) << c.script << "\n" << Dump();
+    // Nothing after the bad line runs.
+    for (const std::string& l : log_) EXPECT_EQ(l.find("command 1 "), std::string::npos) << c.script;
+    TearDown();
+    SetUp();
+  }
+}
+
+// Screen composition needs no window manager: surfaces and pixels only.
+TEST(HeadlessScreen, ComposesVisibleSurfacesInZOrderOnTheDesktop) {
+  HeadlessOptions o;
+  o.scripted = true;
+  o.script_text = "quit\n";
+  o.transcript_path = "/dev/null";
+  o.screen_width = 200;
+  o.screen_height = 100;
+  o.watchdog_ms = 0;
+  o.install_hooks = false;
+  o.exit = [](int) {};
+  std::string error;
+  auto d = HeadlessDriver::Create(o, &error);
+  ASSERT_TRUE(d) << error;
+  auto surface = [&](uint32_t hwnd, SurfaceRect r, uint32_t colour) {
+    SurfaceDesc desc;
+    desc.hwnd = hwnd;
+    desc.rect = r;
+    const SurfaceId id = d->CreateSurface(desc);
+    Framebuffer fb;
+    fb.Resize(r.cx, r.cy, colour);
+    d->Present(id, fb, {0, 0, r.cx, r.cy});
+    d->ShowSurface(id, true);
+    return id;
+  };
+  const SurfaceId red = surface(1, {10, 10, 50, 30}, 0xFF0000);
+  surface(2, {40, 20, 50, 30}, 0x00FF00);
+  const SurfaceId hidden = surface(3, {0, 0, 200, 100}, 0x0000FF);
+  d->ShowSurface(hidden, false);
+  surface(4, {180, -10, 50, 30}, 0x123456);  // hangs off the lower right corner
+
+  auto at = [](const Framebuffer& fb, int x, int y) { return fb.RowFromBottom(y)[x]; };
+  Framebuffer s = d->ComposeScreen();
+  ASSERT_EQ(s.width, 200);
+  ASSERT_EQ(s.height, 100);
+  EXPECT_EQ(at(s, 0, 0), HeadlessDriver::kDesktopColor);
+  EXPECT_EQ(at(s, 15, 15), 0xFF0000u);
+  EXPECT_EQ(at(s, 45, 25), 0x00FF00u);  // the later surface is on top
+  EXPECT_EQ(at(s, 199, 0), 0x123456u);
+  EXPECT_EQ(at(s, 199, 19), 0x123456u);
+  EXPECT_EQ(at(s, 199, 20), HeadlessDriver::kDesktopColor);
+
+  d->RaiseSurface(red, false);
+  s = d->ComposeScreen();
+  EXPECT_EQ(at(s, 45, 25), 0xFF0000u);
+  d->MinimizeSurface(red, true);
+  s = d->ComposeScreen();
+  EXPECT_EQ(at(s, 15, 15), HeadlessDriver::kDesktopColor);
+
+  // A partial present changes only its rectangle.
+  Framebuffer fb;
+  fb.Resize(50, 30, 0xABCDEF);
+  d->MinimizeSurface(red, false);
+  d->Present(red, fb, {0, 0, 5, 5});
+  s = d->ComposeScreen();
+  EXPECT_EQ(at(s, 12, 12), 0xABCDEFu);
+  EXPECT_EQ(at(s, 16, 16), 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace os2host
