@@ -314,11 +314,16 @@ bool HeadlessDriver::RunHost(const ScriptCommand& cmd, std::string* /*reason*/) 
 }
 
 bool HeadlessDriver::RunMenu(const ScriptCommand& cmd, std::string* reason) {
-  const HWND owner = Find(cmd.args[0].text, reason);
-  if (!owner) return false;
+  const HWND win = Find(cmd.args[0].text, reason);
+  if (!win) return false;
   const USHORT id = static_cast<USHORT>(Unsigned(cmd.args[1]));
-  const HWND frame = TopLevelOf(owner);
-  const HWND bar = WinWindowFromID(frame ? frame : owner, FID_MENU);
+  // WIN may name the menu itself (a pop-up menu, 100/menu) or a window whose
+  // frame has a menu bar.
+  HWND bar = ClassName(win) == "#4" ? win : 0;
+  if (!bar) {
+    const HWND frame = TopLevelOf(win);
+    bar = WinWindowFromID(frame ? frame : win, FID_MENU);
+  }
   if (!bar) {
     *reason = "the window " + cmd.args[0].text + " has no menu";
     return false;
@@ -328,9 +333,11 @@ bool HeadlessDriver::RunMenu(const ScriptCommand& cmd, std::string* reason) {
     *reason = "the menu of " + cmd.args[0].text + " has no submenu " + std::to_string(id);
     return false;
   }
+  const HWND menu_owner = WinQueryWindow(bar, QW_OWNER);
+  const HWND owner = menu_owner ? menu_owner : win;
   // As a user opening it: the owner fills in the states first.
-  WinSendMsg(frame ? frame : owner, WM_INITMENU, MPFROMSHORT(id), MPFROMHWND(item.hwndSubMenu));
-  Line("menu " + WindowName(owner) + " " + std::to_string(id));
+  WinSendMsg(owner, WM_INITMENU, MPFROMSHORT(id), MPFROMHWND(item.hwndSubMenu));
+  Line("menu " + WindowName(win) + " " + std::to_string(id));
   const HWND sub = item.hwndSubMenu;
   const LONG count = LONGFROMMR(WinSendMsg(sub, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
   for (LONG pos = 0; pos < count; ++pos) {
@@ -352,7 +359,7 @@ bool HeadlessDriver::RunMenu(const ScriptCommand& cmd, std::string* reason) {
     Line("item " + std::to_string(item_id) + " " + headless::Quote(Cp850ToUtf8(text)) + states);
   }
   // The user closes it again without a choice.
-  WinSendMsg(frame ? frame : owner, WM_MENUEND, MPFROMSHORT(id), MPFROMHWND(item.hwndSubMenu));
+  WinSendMsg(owner, WM_MENUEND, MPFROMSHORT(id), MPFROMHWND(item.hwndSubMenu));
   return true;
 }
 

@@ -2,7 +2,10 @@
 // window whose procedure records what reaches it, with the time it came.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -245,6 +248,32 @@ TEST_F(HeadlessDriverTest, CommandsThatCannotBeDoneEndTheRunWithStatus3) {
     TearDown();
     SetUp();
   }
+}
+
+// A program that never goes idle again: the watchdog ends the run.
+TEST(HeadlessWatchdog, EndsARunThatMakesNoProgress) {
+  const std::string path = ::testing::TempDir() + "headless_watchdog.txt";
+  std::atomic<int> status{-1};
+  HeadlessOptions o;
+  o.scripted = true;
+  o.script_text = "wait 10\n";
+  o.transcript_path = path;
+  o.watchdog_ms = 100;
+  o.install_hooks = false;
+  o.exit = [&status](int s) { status = s; };
+  std::string error;
+  auto d = HeadlessDriver::Create(o, &error);
+  ASSERT_TRUE(d) << error;
+  InputEvent ev;
+  ASSERT_TRUE(d->WaitEvent(&ev, -1));  // reads line 1, then the "program" hangs
+  for (int i = 0; i < 2000 && status == -1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(status, 3);
+  d.reset();
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line.rfind("+0 error 1: no progress for 100 ms", 0), 0u) << line;
+  std::remove(path.c_str());
 }
 
 // Screen composition needs no window manager: surfaces and pixels only.
