@@ -1,5 +1,6 @@
 // Logical fonts, font enumeration, text output and measuring.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -8,6 +9,30 @@
 #include "host/pmgpi/text.h"
 
 using namespace os2host::gpi;
+
+// Both records are stored and exchanged byte for byte (the settings record
+// keeps a FATTRS): their layouts are fixed.
+static_assert(sizeof(FATTRS) == 56);
+static_assert(offsetof(FATTRS, lMatch) == 4);
+static_assert(offsetof(FATTRS, szFacename) == 8);
+static_assert(offsetof(FATTRS, idRegistry) == 40);
+static_assert(offsetof(FATTRS, usCodePage) == 42);
+static_assert(offsetof(FATTRS, lMaxBaselineExt) == 44);
+static_assert(offsetof(FATTRS, lAveCharWidth) == 48);
+static_assert(offsetof(FATTRS, fsType) == 52);
+static_assert(offsetof(FATTRS, fsFontUse) == 54);
+static_assert(sizeof(FONTMETRICS) == 228);
+static_assert(offsetof(FONTMETRICS, szFacename) == 32);
+static_assert(offsetof(FONTMETRICS, lEmHeight) == 68);
+static_assert(offsetof(FONTMETRICS, lMaxDescender) == 80);
+static_assert(offsetof(FONTMETRICS, lAveCharWidth) == 100);
+static_assert(offsetof(FONTMETRICS, lEmInc) == 108);
+static_assert(offsetof(FONTMETRICS, lMaxBaselineExt) == 112);
+static_assert(offsetof(FONTMETRICS, sXDeviceRes) == 126);
+static_assert(offsetof(FONTMETRICS, sNominalPointSize) == 138);
+static_assert(offsetof(FONTMETRICS, fsDefn) == 146);
+static_assert(offsetof(FONTMETRICS, lMatch) == 204);
+static_assert(offsetof(FONTMETRICS, panose) == 216);
 
 namespace {
 
