@@ -70,8 +70,10 @@ bool ResolveMouse(const RawInput& in, QMSG* q) {
       w = hit;
     }
     target = w->hwnd;
+  }
+  if (target != wm.capture) {
     // Disabled windows (a modal dialog's owner) take no mouse input.
-    for (Window* a = w; a && a->hwnd != HWND_DESKTOP; a = WinQuiet(a->parent))
+    for (Window* a = WinQuiet(target); a && a->hwnd != HWND_DESKTOP; a = WinQuiet(a->parent))
       if (a->style & WS_DISABLED) return false;
   }
   Window* tw = WinQuiet(target);
