@@ -205,7 +205,6 @@ bool HeadlessDriver::RunClick(const ScriptCommand& cmd, std::string* reason) {
   const std::vector<Word>& a = cmd.args;
   const HWND hwnd = Find(a[0].text, reason);
   if (!hwnd) return false;
-  const int x = static_cast<int>(Signed(a[1])), y = static_cast<int>(Signed(a[2]));
   int button = 1;
   bool dbl = false;
   for (size_t i = 3; i < a.size(); ++i) {
@@ -214,39 +213,73 @@ bool HeadlessDriver::RunClick(const ScriptCommand& cmd, std::string* reason) {
     else
       button = a[i].text.back() - '0';
   }
-  POINTL pt = {x, y};
+  POINTL pt = {static_cast<LONG>(Signed(a[1])), static_cast<LONG>(Signed(a[2]))};
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
-  pointer_x_ = pt.x;
-  pointer_y_ = pt.y;
-  bool ok = InjectMouse(hwnd, x, y, button, MouseAction::Move) &&
-            InjectMouse(hwnd, x, y, button, MouseAction::Down) && InjectMouse(hwnd, x, y, button, MouseAction::Up);
+  mouse_steps_.clear();
+  next_mouse_step_ = 0;
+  auto step = [&](MouseAction action) {
+    mouse_steps_.push_back({hwnd, static_cast<int>(pt.x), static_cast<int>(pt.y), button, static_cast<int>(action)});
+  };
+  step(MouseAction::Move);
+  step(MouseAction::Down);
+  step(MouseAction::Up);
   // The second press of a double click is its own message, as on screen.
-  if (ok && dbl)
-    ok = InjectMouse(hwnd, x, y, button, MouseAction::DoubleClick) &&
-         InjectMouse(hwnd, x, y, button, MouseAction::Up);
-  if (!ok) *reason = "the window " + a[0].text + " cannot take mouse input";
-  return ok;
+  if (dbl) {
+    step(MouseAction::DoubleClick);
+    step(MouseAction::Up);
+  }
+  return InjectNextMouseStep(reason);
 }
 
 bool HeadlessDriver::RunDrag(const ScriptCommand& cmd, std::string* reason) {
   const std::vector<Word>& a = cmd.args;
   const HWND hwnd = Find(a[0].text, reason);
   if (!hwnd) return false;
-  const int x1 = static_cast<int>(Signed(a[1])), y1 = static_cast<int>(Signed(a[2]));
-  const int x2 = static_cast<int>(Signed(a[3])), y2 = static_cast<int>(Signed(a[4]));
-  POINTL pt = {x2, y2};
-  WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
-  // Motion in a few steps, as a hand would move; coordinates stay in the
-  // starting window's terms, as they do while the button holds the capture.
-  bool ok = InjectMouse(hwnd, x1, y1, 1, MouseAction::Move) && InjectMouse(hwnd, x1, y1, 1, MouseAction::Down);
+  POINTL from = {static_cast<LONG>(Signed(a[1])), static_cast<LONG>(Signed(a[2]))};
+  POINTL to = {static_cast<LONG>(Signed(a[3])), static_cast<LONG>(Signed(a[4]))};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &from, 1);
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &to, 1);
+  mouse_steps_.clear();
+  next_mouse_step_ = 0;
+  auto step = [&](LONG x, LONG y, MouseAction action) {
+    mouse_steps_.push_back({hwnd, static_cast<int>(x), static_cast<int>(y), 1, static_cast<int>(action)});
+  };
+  step(from.x, from.y, MouseAction::Move);
+  step(from.x, from.y, MouseAction::Down);
+  // Motion in a few steps, as a hand would move.
   const int steps = 4;
-  for (int i = 1; ok && i <= steps; ++i)
-    ok = InjectMouse(hwnd, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, 1, MouseAction::Move);
-  ok = ok && InjectMouse(hwnd, x2, y2, 1, MouseAction::Up);
-  pointer_x_ = pt.x;
-  pointer_y_ = pt.y;
-  if (!ok) *reason = "the window " + a[0].text + " cannot take mouse input";
-  return ok;
+  for (int i = 1; i <= steps; ++i)
+    step(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, MouseAction::Move);
+  step(to.x, to.y, MouseAction::Up);
+  return InjectNextMouseStep(reason);
+}
+
+// One step of the mouse, at its screen position mapped into the window as the
+// window lies now.
+bool HeadlessDriver::InjectNextMouseStep(std::string* reason) {
+  const MouseStep s = mouse_steps_[next_mouse_step_++];
+  if (next_mouse_step_ >= mouse_steps_.size()) {
+    mouse_steps_.clear();
+    next_mouse_step_ = 0;
+  }
+  if (!WinIsWindow(0, s.hwnd)) {
+    *reason = "the window went away under the mouse";
+    mouse_steps_.clear();
+    next_mouse_step_ = 0;
+    return false;
+  }
+  POINTL pt = {s.screen_x, s.screen_y};
+  WinMapWindowPoints(HWND_DESKTOP, s.hwnd, &pt, 1);
+  pointer_x_ = s.screen_x;
+  pointer_y_ = s.screen_y;
+  if (!InjectMouse(s.hwnd, static_cast<int>(pt.x), static_cast<int>(pt.y), s.button,
+                   static_cast<MouseAction>(s.action))) {
+    *reason = "the window cannot take mouse input";
+    mouse_steps_.clear();
+    next_mouse_step_ = 0;
+    return false;
+  }
+  return true;
 }
 
 bool HeadlessDriver::RunControl(const ScriptCommand& cmd, std::string* reason) {

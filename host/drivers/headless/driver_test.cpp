@@ -2,6 +2,7 @@
 // window whose procedure records what reaches it, with the time it came.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -65,6 +66,12 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+PFNWP g_old_titlebar = nullptr;
+MRESULT EXPENTRY TitleBarProbe(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_BUTTON1MOTIONEND) Log("motionend");
+  return g_old_titlebar(hwnd, msg, mp1, mp2);
 }
 
 class HeadlessDriverTest : public ::testing::Test {
@@ -218,6 +225,24 @@ TEST_F(HeadlessDriverTest, ClicksAndDoubleClicksAtWindowCoordinates) {
   driver_->PointerPosition(&x, &y);
   EXPECT_EQ(x, 40);  // the probe's lower-left corner is at (10, 20)
   EXPECT_EQ(y, 60);
+}
+
+TEST_F(HeadlessDriverTest, DragMovesAFrameByItsTitleBarAndEndsTheMotion) {
+  Start("drag 88/titlebar 10 5 40 25\n");
+  ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+  HWND client = 0;
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "HeadlessProbe", "frame", 0, NULLHANDLE,
+                                        88, &client);
+  ASSERT_TRUE(frame);
+  WinSetWindowPos(frame, HWND_TOP, 100, 100, 200, 120, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+  g_old_titlebar = WinSubclassWindow(WinWindowFromID(frame, FID_TITLEBAR), TitleBarProbe);
+  Loop();
+  EXPECT_EQ(status_, 0);
+  SWP swp = {};
+  WinQueryWindowPos(frame, &swp);
+  EXPECT_EQ(swp.x, 130);
+  EXPECT_EQ(swp.y, 120);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "motionend @0"), 1);
 }
 
 TEST_F(HeadlessDriverTest, PrintTextAsksForAllLines) {

@@ -343,6 +343,17 @@ bool HeadlessDriver::ScriptedWait(InputEvent* ev, int64_t timeout_ms) {
     clock_.AdvanceTo(wait_target_ms_);
     waiting_ = false;
   }
+  if (next_mouse_step_ < mouse_steps_.size()) {
+    std::string reason;
+    if (!InjectNextMouseStep(&reason)) {
+      Fail(current_line_, reason);
+      return false;
+    }
+    progress_.fetch_add(1);
+    *ev = InputEvent{};
+    ev->kind = InputEvent::Kind::Wake;
+    return true;
+  }
   if (next_command_ >= commands_.size()) {
     Finish(0);
     return false;

@@ -154,6 +154,19 @@ class HeadlessDriver : public Driver {
   bool message_box_opened_ = false;
   std::vector<uint32_t> answered_dialogs_;
 
+  // Mouse steps still to come, one per idle call, at screen positions: a hand
+  // moves in screen space, so a window dragged along does not drag the
+  // pointer with it.
+  struct MouseStep {
+    uint32_t hwnd;
+    int screen_x, screen_y;
+    int button;
+    int action;  // MouseAction
+  };
+  std::vector<MouseStep> mouse_steps_;
+  size_t next_mouse_step_ = 0;
+  bool InjectNextMouseStep(std::string* reason);
+
   std::map<SurfaceId, Surface> surfaces_;
   std::vector<SurfaceId> z_order_;  // bottom first
   SurfaceId next_surface_ = 1;
