@@ -91,10 +91,14 @@ FONTMETRICS MeasureFace(FT_Face face, const char* os2face, bool outline, int dec
   fm.lInternalLeading = std::max(0, asc + desc - em);
   fm.lExternalLeading = 0;
 
-  // Advances over the characters of the code page.
+  // Advances over the characters of the code page. A face that declares
+  // itself fixed-pitch is sampled: loading every glyph of a compressed
+  // bitmap font costs more than the rest of the enumeration.
+  static constexpr char kSample[] = " 0AMWimx_";
+  const bool sample = FT_IS_FIXED_WIDTH(face);
   int count = 0, sum = 0, max_adv = 0, min_adv = 1 << 30;
   for (int c = 32; c < 256; ++c) {
-    if (c == 127) continue;
+    if (c == 127 || (sample && !std::strchr(kSample, c))) continue;
     if (!LoadGlyph(face, outline, Cp850ToUnicode(static_cast<unsigned char>(c)))) continue;
     int adv = Round26_6(face->glyph->advance.x);
     sum += adv;
@@ -266,8 +270,10 @@ std::vector<Candidate> ListFamily(FcConfig* config, const char* family, bool sca
   }
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
-  std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
-    return std::tie(a.file, a.index) < std::tie(b.file, b.index);
+  // Uncompressed files first: they are quicker to read and win ties.
+  auto compressed = [](const std::string& f) { return f.size() > 3 && f.compare(f.size() - 3, 3, ".gz") == 0; };
+  std::sort(out.begin(), out.end(), [&](const Candidate& a, const Candidate& b) {
+    return std::make_tuple(compressed(a.file), a.file, a.index) < std::make_tuple(compressed(b.file), b.file, b.index);
   });
   return out;
 }
@@ -295,8 +301,17 @@ void FontCatalog::Enumerate() {
     if (!config_) return;
   }
 
+  // Strikes by host family, so that faces sharing one are read once.
+  std::map<std::string, std::vector<FontRecord>> family_strikes;
   for (const FaceMap& map : kFaces) {
-    if (map.bitmap_family) {
+    if (map.bitmap_family && family_strikes.count(map.bitmap_family)) {
+      for (FontRecord rec : family_strikes[map.bitmap_family]) {
+        CopyName(rec.metrics.szFamilyname, map.os2);
+        CopyName(rec.metrics.szFacename, map.os2);
+        rec.metrics.lMatch = static_cast<LONG>(records_.size() + 1);
+        records_.push_back(rec);
+      }
+    } else if (map.bitmap_family) {
       struct Strike {
         int ppem;
         int width_class;
@@ -329,7 +344,9 @@ void FontCatalog::Enumerate() {
         FT_Done_Face(face);
       }
       std::sort(strikes.begin(), strikes.end(), [](const Strike& a, const Strike& b) { return a.ppem < b.ppem; });
+      std::vector<FontRecord>& shared = family_strikes[map.bitmap_family];
       for (Strike& s : strikes) {
+        shared.push_back(s.rec);
         s.rec.metrics.lMatch = static_cast<LONG>(records_.size() + 1);
         records_.push_back(s.rec);
       }
