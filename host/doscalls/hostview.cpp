@@ -195,7 +195,8 @@ class HostView {
     if (prefix_.empty()) {
       prefix_ = PrefixFromEnvironment();
       while (prefix_.size() > 1 && prefix_.back() == '/') prefix_.pop_back();
-      EnsurePrefix(prefix_);
+      if (!EnsurePrefix(prefix_))
+        std::fprintf(stderr, "os2host: cannot create the prefix %s: no drive is mapped\n", prefix_.c_str());
     }
     return prefix_;
   }
