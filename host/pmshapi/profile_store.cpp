@@ -1,0 +1,286 @@
+#include "host/pmshapi/profile_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace os2host {
+
+namespace {
+
+constexpr off_t kMaxProfileBytes = 16 << 20;  // no profile is this large
+
+std::string TempPrefix(const std::string& base) { return "." + base + ".new-"; }
+
+bool WriteAll(int fd, const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = write(fd, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, std::string* out) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out->append(buf, static_cast<size_t>(n));
+    if (out->size() > static_cast<size_t>(kMaxProfileBytes)) {
+      errno = EFBIG;
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+ProfileStore::ProfileStore(std::string dir, std::string base)
+    : dir_(std::move(dir)), base_(std::move(base)), path_(dir_ + "/" + base_) {}
+
+std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool create) {
+  // Work in the directory the file really lives in, so that a profile that is
+  // a symbolic link stays one.
+  std::string real = path;
+  if (char* r = realpath(path.c_str(), nullptr)) {
+    real = r;
+    std::free(r);
+  }
+  size_t slash = real.rfind('/');
+  if (slash == std::string::npos || slash + 1 == real.size()) {
+    std::fprintf(stderr, "os2host: profile %s: not a file name\n", path.c_str());
+    return nullptr;
+  }
+  std::string dir = slash == 0 ? "/" : real.substr(0, slash);
+  if (char* r = realpath(dir.c_str(), nullptr)) {
+    dir = r;
+    std::free(r);
+  }
+  std::unique_ptr<ProfileStore> store(new ProfileStore(dir, real.substr(slash + 1)));
+  int dirfd = store->LockDir();
+  if (dirfd < 0) return nullptr;
+  store->RemoveStrayTemps(dirfd);
+  Load got = store->LoadLocked(dirfd, true);
+  bool ok = got == Load::kOk;
+  if (ok && create && !store->seen_.exists) ok = store->SaveLocked(dirfd, store->data_);
+  close(dirfd);
+  if (!ok) return nullptr;
+  return store;
+}
+
+int ProfileStore::LockDir() {
+  int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "os2host: profile %s: %s: %s\n", path_.c_str(), dir_.c_str(), std::strerror(errno));
+    return -1;
+  }
+  // Writers of the same directory take turns, so that one never removes the
+  // new file of another as a leftover.
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    // A file system without locks still gets its atomic renames.
+    break;
+  }
+  return fd;
+}
+
+void ProfileStore::RemoveStrayTemps(int dirfd) {
+  int fd = dup(dirfd);
+  if (fd < 0) return;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return;
+  }
+  std::string prefix = TempPrefix(base_);
+  while (dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) unlinkat(dirfd, e->d_name, 0);
+  }
+  closedir(d);
+}
+
+ProfileStore::Load ProfileStore::LoadLocked(int dirfd, bool at_open) {
+  int fd = openat(dirfd, base_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      if (at_open) data_ = {};
+      seen_ = {};
+      return Load::kOk;
+    }
+    std::fprintf(stderr, "os2host: profile %s: %s\n", path_.c_str(), std::strerror(errno));
+    return Load::kFailed;
+  }
+  struct stat st;
+  std::string raw;
+  bool read_ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxProfileBytes && ReadAll(fd, &raw);
+  int err = errno;
+  close(fd);
+  if (!read_ok) {
+    std::fprintf(stderr, "os2host: profile %s: %s\n", path_.c_str(),
+                 S_ISREG(st.st_mode) ? std::strerror(err) : "not a regular file");
+    return Load::kNotProfile;
+  }
+  FileId id{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+
+  ParsedProfile parsed = ParseProfile(raw);
+  if (parsed.kind == ParsedProfile::Kind::kNotProfile && at_open) {
+    std::fprintf(stderr, "os2host: %s is not a profile (line %d: %s)\n", path_.c_str(), parsed.bad_line,
+                 parsed.problem.c_str());
+    return Load::kNotProfile;
+  }
+  if (parsed.kind == ParsedProfile::Kind::kProfile) {
+    data_ = std::move(parsed.data);
+    seen_ = id;
+    return Load::kOk;
+  }
+  // Damaged, or overwritten with something else while open: the original
+  // goes aside before anything is written over it.
+  if (!KeepDamaged(dirfd, raw)) return Load::kFailed;
+  std::fprintf(stderr, "os2host: profile %s is damaged (line %d: %s); continuing with what could be read\n",
+               path_.c_str(), parsed.bad_line, parsed.problem.c_str());
+  if (parsed.kind == ParsedProfile::Kind::kDamaged) data_ = std::move(parsed.data);
+  seen_ = id;
+  // Written back healthy at once, so the next start does not find the same
+  // damage and keep another copy of it.
+  SaveLocked(dirfd, data_);
+  return Load::kOk;
+}
+
+bool ProfileStore::KeepDamaged(int dirfd, const std::string& raw) {
+  for (int n = 1; n < 1000; ++n) {
+    std::string name = base_ + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    int fd = openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // an earlier copy stays as it is
+      break;
+    }
+    bool ok = WriteAll(fd, raw) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok) {
+      std::fprintf(stderr, "os2host: kept the damaged profile as %s/%s\n", dir_.c_str(), name.c_str());
+      return true;
+    }
+    unlinkat(dirfd, name.c_str(), 0);
+    break;
+  }
+  std::fprintf(stderr, "os2host: profile %s is damaged and no copy of it could be kept: %s\n", path_.c_str(),
+               std::strerror(errno));
+  return false;
+}
+
+bool ProfileStore::SaveLocked(int dirfd, const ProfileData& data) {
+  const std::string text = FormatProfile(data);
+  struct stat old;
+  bool had_old = fstatat(dirfd, base_.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
+
+  static std::mt19937_64 rng{std::random_device{}()};
+  std::string tmp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(rng() & 0xffffffffffffull));
+    tmp = TempPrefix(base_) + suffix;
+    fd = openat(dirfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  const char* step = "create";
+  bool ok = fd >= 0;
+  if (ok && had_old) {
+    // The new file keeps what the old one had: its mode and, where we may
+    // give it, its owner.
+    if ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not ours to give: the file becomes ours, which is what writing it means.
+    }
+    step = "chmod";
+    ok = fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  if (ok) {
+    step = "write";
+    ok = WriteAll(fd, text);
+  }
+  if (ok) {
+    step = "sync";
+    ok = fsync(fd) == 0;
+  }
+  struct stat now{};
+  if (ok) ok = fstat(fd, &now) == 0;
+  if (fd >= 0) {
+    int rc = close(fd);
+    if (ok && rc != 0) {
+      step = "close";
+      ok = false;
+    }
+  }
+  if (ok) {
+    step = "rename";
+    ok = renameat(dirfd, tmp.c_str(), dirfd, base_.c_str()) == 0;
+  }
+  if (!ok) {
+    int err = errno;
+    if (fd >= 0) unlinkat(dirfd, tmp.c_str(), 0);
+    std::fprintf(stderr, "os2host: profile %s not saved (%s: %s); the file on disk is unchanged\n", path_.c_str(),
+                 step, std::strerror(err));
+    return false;
+  }
+  data_ = data;
+  seen_ = FileId{true, now.st_dev, now.st_ino, now.st_size, now.st_mtim};
+  if (fsync(dirfd) != 0) {
+    std::fprintf(stderr, "os2host: profile %s saved, but its directory could not be synced: %s\n", path_.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+void ProfileStore::Refresh() {
+  struct stat st;
+  FileId now;
+  if (stat(path_.c_str(), &st) == 0) now = FileId{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  if (now == seen_) return;
+  int dirfd = LockDir();
+  if (dirfd < 0) return;
+  LoadLocked(dirfd, false);
+  close(dirfd);
+}
+
+const ProfileData& ProfileStore::Data() {
+  Refresh();
+  return data_;
+}
+
+bool ProfileStore::Update(const std::function<void(ProfileData&)>& change) {
+  int dirfd = LockDir();
+  if (dirfd < 0) return false;
+  // What is on disk now is what the change applies to.
+  struct stat st;
+  FileId now;
+  if (fstatat(dirfd, base_.c_str(), &st, 0) == 0) now = FileId{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  if (!(now == seen_) && LoadLocked(dirfd, false) == Load::kFailed) {
+    close(dirfd);
+    return false;
+  }
+  ProfileData next = data_;
+  change(next);
+  bool ok = (next == data_ && seen_.exists) || SaveLocked(dirfd, next);
+  close(dirfd);
+  return ok;
+}
+
+}  // namespace os2host
