@@ -3,6 +3,7 @@
 // Everything but the directory column comes through the calls the monitor
 // itself makes, so what this prints is what the monitor will see.
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -89,7 +90,8 @@ int main() {
         DosClose(h);
       }
     }
-    const char* fsd = reinterpret_cast<const char*>(q->szName + q->cbName + 1);
+    // The file system's name follows the drive name in the variable part.
+    const char* fsd = reinterpret_cast<const char*>(buf) + offsetof(FSQBUFFER2, szName) + q->cbName + 1;
     if (std::strcmp(fsd, "SWAP") == 0) kind = "swap";  // the machine's swap: free is the free swap
     FSALLOCATEL a;
     std::string free_text = "-", total_text = "-";
