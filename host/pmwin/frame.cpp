@@ -413,7 +413,7 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
                                idResources, &fcd, nullptr);
   if (!frame) return 0;
   if (pszClientClass && *pszClientClass) {
-    HWND client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle, 0, 0, 0, 0, frame, HWND_BOTTOM,
+    HWND client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle | WS_VISIBLE, 0, 0, 0, 0, frame, HWND_BOTTOM,
                                   FID_CLIENT, nullptr, nullptr);
     if (!client) {
       WinDestroyWindow(frame);

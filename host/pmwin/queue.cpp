@@ -42,7 +42,7 @@ bool ResolveMouse(const RawInput& in, QMSG* q) {
   Window* top = WinQuiet(in.top);
   if (!top) return false;
   POINTL top_origin = ScreenOrigin(top);
-  POINTL screen{top_origin.x + in.pt.x, top_origin.y + in.pt.y};
+  POINTL screen = in.screen;
   wm.pointer = screen;
   wm.pointer_known = true;
   HWND target = 0;
@@ -53,7 +53,7 @@ bool ResolveMouse(const RawInput& in, QMSG* q) {
   } else {
     // The deepest visible window under the point.
     Window* w = top;
-    POINTL p = in.pt;
+    POINTL p{screen.x - top_origin.x, screen.y - top_origin.y};
     for (;;) {
       Window* hit = nullptr;
       for (HWND c : w->children) {
@@ -380,7 +380,7 @@ void HandleDriverEvent(const InputEvent& ev) {
                 : ev.dbl               ? RawInput::Kind::Dbl
                                        : RawInput::Kind::Down;
       in.top = top->hwnd;
-      in.pt = POINTL{ev.x, ev.y};
+      in.screen = POINTL{top->x + ev.x, top->y + ev.y};
       in.button = ev.button;
       in.flags = ev.key_flags;
       wm.input.push_back(in);
@@ -436,9 +436,8 @@ bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action) {
                                           : RawInput::Kind::Dbl;
   in.top = top->hwnd;
   in.target = hwnd;
-  POINTL o = OriginInTop(w);
-  if (w == top) o = POINTL{0, 0};
-  in.pt = POINTL{o.x + x, o.y + y};
+  POINTL o = ScreenOrigin(w);
+  in.screen = POINTL{o.x + x, o.y + y};
   in.button = button;
   in.time = WmNowMs();
   WM().input.push_back(in);

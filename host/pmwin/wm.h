@@ -34,6 +34,7 @@ void SetDriverForTests(std::unique_ptr<Driver> driver);
 
 // The driver in use; a do-nothing driver before WinInitialize.
 Driver* GetDriver();
+Driver& Drv();  // the same, as a reference
 
 // The clock of the message queue (timers, message times), in milliseconds.
 // Tests may replace it; an empty function restores the host clock.

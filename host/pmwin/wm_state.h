@@ -74,7 +74,7 @@ struct RawInput {
   enum class Kind { Down, Up, Dbl, Move, Key } kind = Kind::Move;
   HWND top = 0;     // top-level window it arrived at
   HWND target = 0;  // explicit target (injected), or 0
-  POINTL pt{};      // in top's coordinates
+  POINTL screen{};  // where the pointer was, screen coordinates
   int button = 0;
   uint16_t vk = 0;
   uint32_t ch = 0;
