@@ -5,7 +5,7 @@
 
 #include "host/pmgpi/engine.h"
 
-namespace os2host::look {
+namespace os2host::gpi::look {
 
 namespace {
 
@@ -173,4 +173,4 @@ void GroupFrame(HPS hps, const RECTL& r, const Palette& p) {
   Edges(c, {r.xLeft + 1, r.yBottom, r.xRight, r.yTop - 1}, p.light, p.light, 1);
 }
 
-}  // namespace os2host::look
+}  // namespace os2host::gpi::look

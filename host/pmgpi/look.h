@@ -11,7 +11,7 @@
 
 #include "os2def.h"
 
-namespace os2host::look {
+namespace os2host::gpi::look {
 
 struct Palette {
   uint32_t face = 0xCCCCCC;           // buttons, dialogs, menus
@@ -62,6 +62,6 @@ void FocusRect(HPS hps, const RECTL& r, uint32_t color);
 // A group box frame: an etched line (dark, then light) around r.
 void GroupFrame(HPS hps, const RECTL& r, const Palette& p);
 
-}  // namespace os2host::look
+}  // namespace os2host::gpi::look
 
 #endif  // OS2HOST_PMGPI_LOOK_H

@@ -6,7 +6,7 @@
 
 #include "host/pmgpi/test_scene.h"
 
-namespace os2host::look {
+namespace os2host::gpi::look {
 namespace {
 
 using gpi::Scene;
@@ -110,4 +110,4 @@ TEST(Look, EmptyRectanglesAndBadHandlesDrawNothing) {
 }
 
 }  // namespace
-}  // namespace os2host::look
+}  // namespace os2host::gpi::look
