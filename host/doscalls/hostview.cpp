@@ -194,6 +194,12 @@ class HostView {
   const std::string& Prefix() {
     if (prefix_.empty()) {
       prefix_ = PrefixFromEnvironment();
+      if (!prefix_.empty() && prefix_[0] != '/') {
+        // The map names C: by an absolute directory; a relative prefix would
+        // move with the current directory.
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) prefix_ = std::string(cwd) + "/" + prefix_;
+      }
       while (prefix_.size() > 1 && prefix_.back() == '/') prefix_.pop_back();
       if (!EnsurePrefix(prefix_))
         std::fprintf(stderr, "os2host: cannot create the prefix %s: no drive is mapped\n", prefix_.c_str());
