@@ -118,6 +118,8 @@ bool HaveGermanLocale() {
     std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return false;
     setenv("LOCPATH", dir.c_str(), 1);
+    static std::string made = dir;
+    std::atexit([] { std::filesystem::remove_all(made); });
     return true;
   }();
   return have;
