@@ -60,6 +60,14 @@ TEST(Prefix, WithoutSwapConfigSysPointsAtC) {
   EXPECT_NE(config.find("SWAPPATH=C:\\OS2\\SYSTEM\n"), std::string::npos) << config;
 }
 
+TEST(Prefix, ConfigSysNamesTheSwapDriveOfAnExistingMap) {
+  TestPrefix t;
+  WriteFileAtomically(t.prefix() + "/drives", "C: local drive_c\nT: swap total=1G\n");
+  ASSERT_TRUE(EnsurePrefix(t.prefix(), Facts("", 0)));
+  std::string config = Slurp(t.prefix() + "/drive_c/CONFIG.SYS");
+  EXPECT_NE(config.find("SWAPPATH=T:\\\n"), std::string::npos) << config;
+}
+
 TEST(Prefix, ComesFromTheEnvironment) {
   TestPrefix t;
   EXPECT_EQ(PrefixDir(), t.prefix());
