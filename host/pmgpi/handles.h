@@ -7,6 +7,7 @@
 #define OS2HOST_PMGPI_HANDLES_H
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -18,11 +19,17 @@ class HandleTable {
   explicit HandleTable(uint32_t kind) : kind_(kind & 0xF) {}
 
   uint32_t Add(std::unique_ptr<T> object) {
-    size_t slot = 0;
-    while (slot < slots_.size() && slots_[slot].object) ++slot;
-    if (slot == slots_.size()) {
-      if (slots_.size() >= 0xFFFF) return 0;
+    // Freed slots wait in line before reuse, so that a slot's generation
+    // wraps only after very many objects and stale handles stay stale.
+    size_t slot;
+    if (free_.size() > kReuseAfter || (slots_.size() >= 0xFFFF && !free_.empty())) {
+      slot = free_.front();
+      free_.pop_front();
+    } else if (slots_.size() < 0xFFFF) {
+      slot = slots_.size();
       slots_.push_back({});
+    } else {
+      return 0;
     }
     Slot& s = slots_[slot];
     s.generation = (s.generation + 1) & 0xFFF;
@@ -43,6 +50,7 @@ class HandleTable {
   bool Remove(uint32_t handle) {
     if (!Get(handle)) return false;
     slots_[(handle & 0xFFFF) - 1].object.reset();
+    free_.push_back((handle & 0xFFFF) - 1);
     return true;
   }
 
@@ -58,8 +66,10 @@ class HandleTable {
     uint32_t generation = 0;
     std::unique_ptr<T> object;
   };
+  static constexpr size_t kReuseAfter = 256;
   uint32_t kind_;
   std::vector<Slot> slots_;
+  std::deque<size_t> free_;
 };
 
 }  // namespace os2host::gpi

@@ -35,6 +35,19 @@ TEST(PresentationSpace, StaleAndMadeUpHandlesAreRejected) {
   EXPECT_TRUE(DestroyPS(again));
 }
 
+TEST(PresentationSpace, HandleStaysStaleThroughManyGetAndReleaseCycles) {
+  Framebuffer fb;
+  fb.Resize(1, 1);
+  HPS first = CreatePS(&fb, {0, 0}, {{0, 0, 1, 1}}, 0);
+  ASSERT_TRUE(DestroyPS(first));
+  for (int i = 0; i < 20000; ++i) {
+    HPS h = CreatePS(&fb, {0, 0}, {{0, 0, 1, 1}}, 0);
+    ASSERT_NE(h, first) << "cycle " << i;
+    ASSERT_TRUE(DestroyPS(h));
+  }
+  EXPECT_FALSE(GpiErase(first));
+}
+
 TEST(PresentationSpace, ForgottenFramebufferInvalidatesItsSpaces) {
   Framebuffer a, b;
   a.Resize(2, 2);
