@@ -1,0 +1,148 @@
+// Painting: merged invalidation, synchronous paint, children and clipping,
+// scrolling that moves pixels and invalidates only the uncovered strip.
+#include "host/pmwin/wm_test_support.h"
+
+namespace os2host::wmtest {
+namespace {
+
+class PaintTest : public WmTest {
+ protected:
+  // Makes hwnd record the rectangle of each WM_PAINT it validates.
+  void RecordPaints(HWND hwnd) {
+    Handlers()[{hwnd, WM_PAINT}] = [this](HWND h, ULONG, MPARAM, MPARAM) {
+      RECTL r;
+      HPS hps = WinBeginPaint(h, 0, &r);
+      painted.push_back({h, r});
+      WinEndPaint(hps);
+      return MRFROMLONG(0);
+    };
+  }
+  std::vector<std::pair<HWND, RECTL>> painted;
+};
+
+bool Same(const RECTL& a, const RECTL& b) {
+  return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+}
+
+TEST_F(PaintTest, InvalidRectanglesMergeIntoOnePaintAfterEverythingElse) {
+  HWND w = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
+  RecordPaints(w);
+  Pump();
+  painted.clear();
+  RECTL a{0, 0, 10, 10}, b{50, 50, 60, 60}, c{20, 20, 30, 30};
+  WinInvalidateRect(w, &a, FALSE);
+  WinPostMsg(w, WM_USER, MPVOID, MPVOID);
+  WinInvalidateRect(w, &b, FALSE);
+  WinInvalidateRect(w, &c, FALSE);
+  Log().clear();
+  Pump();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_TRUE(Same(painted[0].second, RECTL{0, 0, 60, 60}));
+  EXPECT_EQ(MessagesOf(w), (std::vector<ULONG>{WM_USER, WM_PAINT}));
+  RECTL upd;
+  EXPECT_FALSE(WinQueryUpdateRect(w, &upd));
+}
+
+TEST_F(PaintTest, AProcedureThatIgnoresPaintIsNotAskedAgain) {
+  HWND w = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
+  Handlers()[{w, WM_PAINT}] = [](HWND, ULONG, MPARAM, MPARAM) { return MRFROMLONG(0); };
+  Log().clear();
+  Pump();
+  EXPECT_EQ(MessagesOf(w), std::vector<ULONG>{WM_PAINT});
+}
+
+TEST_F(PaintTest, SyncPaintWindowsPaintDuringTheInvalidation) {
+  HWND top = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
+  HWND sync = Child(top, 2, 10, 10, 50, 50, WS_VISIBLE, "RecSync");
+  RecordPaints(sync);
+  Pump();
+  painted.clear();
+  RECTL r{0, 0, 5, 5};
+  WinInvalidateRect(sync, &r, FALSE);
+  ASSERT_EQ(painted.size(), 1u);  // before any queue pass
+  EXPECT_TRUE(Same(painted[0].second, r));
+}
+
+TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {
+  struct Case {
+    const char* what;
+    ULONG parent_style;
+    BOOL include_children;
+    bool child_paints;
+  } cases[] = {
+      {"no clipping", WS_VISIBLE, FALSE, true},
+      {"clip children", WS_VISIBLE | WS_CLIPCHILDREN, FALSE, false},
+      {"clip children, children included", WS_VISIBLE | WS_CLIPCHILDREN, TRUE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Child(HWND_DESKTOP, 1, 0, 0, 100, 100, c.parent_style);
+    HWND kid = Child(top, 2, 10, 10, 20, 20);
+    RecordPaints(top);
+    RecordPaints(kid);
+    Pump();
+    painted.clear();
+    WinInvalidateRect(top, nullptr, c.include_children);
+    Pump();
+    bool kid_painted = false;
+    for (auto& p : painted) kid_painted |= p.first == kid;
+    EXPECT_EQ(kid_painted, c.child_paints);
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted[0].first, top);  // parents paint before children
+    WinDestroyWindow(top);
+  }
+}
+
+TEST_F(PaintTest, ScrollMovesPixelsAndInvalidatesOnlyTheStrip) {
+  struct Case {
+    const char* what;
+    LONG dx, dy;
+    RECTL strip;
+    POINTL probe, source;  // pixel at probe must hold what was at source
+  } cases[] = {
+      {"up by 20", 0, 20, {0, 0, 100, 20}, {50, 50}, {50, 30}},
+      {"down by 16", 0, -16, {0, 84, 100, 100}, {10, 10}, {10, 26}},
+      {"left by 10", -10, 0, {90, 0, 100, 100}, {5, 70}, {15, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Child(HWND_DESKTOP, 1, 0, 0, 200, 200, WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND w = Child(top, 2, 30, 40, 100, 100);
+    Pump();
+    POINTL origin;
+    Framebuffer* fb = WindowFramebuffer(w, &origin);
+    ASSERT_NE(fb, nullptr);
+    auto pixel = [&](POINTL p) -> uint32_t& { return fb->RowFromBottom(origin.y + p.y)[origin.x + p.x]; };
+    for (LONG y = 0; y < 100; ++y)
+      for (LONG x = 0; x < 100; ++x) pixel({x, y}) = static_cast<uint32_t>(y * 1000 + x);
+    uint32_t expected = pixel(c.source);
+    RECTL upd{};
+    LONG complexity = WinScrollWindow(w, c.dx, c.dy, nullptr, nullptr, 0, &upd, SW_INVALIDATERGN);
+    EXPECT_EQ(complexity, 2);  // one rectangle
+    EXPECT_TRUE(Same(upd, c.strip));
+    RECTL pending;
+    ASSERT_TRUE(WinQueryUpdateRect(w, &pending));
+    EXPECT_TRUE(Same(pending, c.strip));
+    EXPECT_EQ(pixel(c.probe), expected);
+    // Nothing outside the window moved.
+    for (POINTL outside : {POINTL{-1, 50}, POINTL{50, 100}, POINTL{50, -1}, POINTL{100, 50}})
+      EXPECT_EQ(pixel(outside), 0x00C0C0C0u);
+    WinDestroyWindow(top);
+  }
+}
+
+TEST_F(PaintTest, ScrollWithoutInvalidateLeavesTheUpdateRegionAndMovesPendingParts) {
+  HWND w = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
+  Pump();
+  RECTL pending{0, 40, 100, 50};
+  WinInvalidateRect(w, &pending, FALSE);
+  RECTL upd{};
+  WinScrollWindow(w, 0, 10, nullptr, nullptr, 0, &upd, 0);
+  RECTL now;
+  ASSERT_TRUE(WinQueryUpdateRect(w, &now));
+  EXPECT_TRUE(Same(now, RECTL{0, 50, 100, 60}));  // the waiting part moved with the pixels
+  EXPECT_TRUE(Same(upd, RECTL{0, 0, 100, 10}));   // reported, not invalidated
+}
+
+}  // namespace
+}  // namespace os2host::wmtest
