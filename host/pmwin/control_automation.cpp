@@ -1,0 +1,105 @@
+#include "host/pmwin/control_automation.h"
+
+#include <cstdio>
+
+#include "host/pmwin/button.h"
+#include "host/pmwin/control_common.h"
+#include "host/pmwin/control_text.h"
+#include "host/pmwin/dialog.h"
+#include "host/pmwin/entryfield.h"
+#include "host/pmwin/listbox.h"
+#include "host/pmwin/menu.h"
+#include "host/pmwin/msgbox.h"
+
+namespace os2host {
+
+HWND TopMessageBox() { return TopMessageBoxWindow(); }
+
+HWND TopDialog() {
+  const std::vector<HWND>& modal = ModalStack();
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+    if (WinIsWindow(NULLHANDLE, *it) && !IsMessageBox(*it) && WinIsWindowVisible(*it)) return *it;
+  // A dialog without a modal loop of its own (WinLoadDlg): the topmost shown.
+  for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    if (IsDialogWindow(h) && !IsMessageBox(h) && WinIsWindowVisible(h)) return h;
+  return 0;
+}
+
+bool PressButtonByText(HWND box, std::string_view text) {
+  for (HWND h : DialogItems(box)) {
+    if (!ClassIs(h, "#3") || ButtonKindOf(WindowStyle(h)) != ButtonKind::Push) continue;
+    if (!SameShownText(WindowText(h), text)) continue;
+    if (!WinIsWindowEnabled(h) || !WinIsWindowVisible(h)) return false;
+    WinSendMsg(h, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+    return true;
+  }
+  return false;
+}
+
+bool PressControl(HWND control) {
+  if (!ClassIs(control, "#3") || !WinIsWindowEnabled(control)) return false;
+  WinSendMsg(control, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+  return true;
+}
+
+bool SetCheckAsUser(HWND control, bool on) {
+  if (!ClassIs(control, "#3")) return false;
+  ButtonKind kind = ButtonKindOf(WindowStyle(control));
+  if (kind == ButtonKind::Push || kind == ButtonKind::User) return false;
+  auto state = [&] { return SHORT1FROMMR(WinSendMsg(control, BM_QUERYCHECK, MPVOID, MPVOID)) == 1; };
+  // A three-state box may need two clicks; a radio button cannot be turned off.
+  for (int i = 0; i < 3 && state() != on; ++i) {
+    if (kind == ButtonKind::Radio && !on) return false;
+    if (!PressControl(control)) return false;
+  }
+  return state() == on;
+}
+
+bool SetTextAsUser(HWND control, std::string_view text) {
+  if (ClassIs(control, "#6")) return TypeIntoEntryField(control, text);
+  std::string t(text);
+  return WinSetWindowText(control, t.c_str()) != FALSE;
+}
+
+bool SelectRowAsUser(HWND listbox, long row) {
+  return ClassIs(listbox, "#7") && SelectListRowAsUser(listbox, static_cast<LONG>(row));
+}
+
+HWND MenuOf(HWND hwnd) {
+  if (ClassIs(hwnd, "#4")) return hwnd;
+  if (HWND m = WinWindowFromID(hwnd, FID_MENU)) return m;
+  HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+  if (parent && parent != HWND_DESKTOP)
+    if (HWND m = WinWindowFromID(parent, FID_MENU)) return m;
+  return 0;
+}
+
+std::string DescribeMenu(HWND menu, USHORT submenuId, HWND owner) {
+  HWND sub = OpenSubmenuAsUser(menu, submenuId, owner);
+  if (!sub) return {};
+  std::string out;
+  for (const MenuItemView& it : MenuItems(sub)) {
+    char line[64];
+    if (it.style & (MIS_SEPARATOR | MIS_BREAKSEPARATOR)) {
+      out += "  separator\n";
+      continue;
+    }
+    std::snprintf(line, sizeof line, "  %u ", static_cast<unsigned>(it.id));
+    out += line;
+    out += '"';
+    for (char c : it.text) {
+      if (c == '\t') out += "\\t";
+      else out += c;
+    }
+    out += '"';
+    if (it.attr & MIA_DISABLED) out += " disabled";
+    if (it.attr & MIA_CHECKED) out += " checked";
+    if (it.sub) out += " submenu";
+    out += '\n';
+  }
+  return out;
+}
+
+bool ChooseMenuItem(HWND menu, USHORT id, HWND owner) { return ChooseMenuItemAsUser(menu, id, owner); }
+
+}  // namespace os2host

@@ -1,0 +1,52 @@
+// What scripts and tests do with dialogs, message boxes and menus, in the
+// terms a user would use: press the button labelled "Yes", type into a
+// field, tick a box, pick a row, open a submenu and read its items.
+//
+// Every function acts as the user's action would, so the program sees the
+// same messages (BN_CLICKED, EN_CHANGE, LN_SELECT, WM_INITMENU, WM_COMMAND)
+// it gets from the mouse and the keyboard.
+#ifndef OS2HOST_PMWIN_CONTROL_AUTOMATION_H
+#define OS2HOST_PMWIN_CONTROL_AUTOMATION_H
+
+#include <string>
+#include <string_view>
+
+#include "os2/pmwin.h"
+
+namespace os2host {
+
+// The message box open now (innermost), or 0.
+HWND TopMessageBox();
+// The most recently opened dialog that is still shown and is no message
+// box, or 0.
+HWND TopDialog();
+
+// Presses the enabled push button of box whose text reads `text` ("Yes",
+// "~Ok" and "OK" match alike). False when there is none.
+bool PressButtonByText(HWND box, std::string_view text);
+// Presses a button (push, check or radio) as a click would. False for a
+// disabled window or one that is no button.
+bool PressControl(HWND control);
+// Sets a check box or radio button to on or off by clicking it when its
+// state differs. False when it cannot reach that state.
+bool SetCheckAsUser(HWND control, bool on);
+// Replaces an entry field's text as typing would; other controls get their
+// window text set. False for a read-only field.
+bool SetTextAsUser(HWND control, std::string_view text);
+// Selects row `row` of a list box as a click would.
+bool SelectRowAsUser(HWND listbox, long row);
+
+// The menu of a window: a frame's action bar, or the menu window itself.
+HWND MenuOf(HWND hwnd);
+// Opens submenu `submenuId` of `menu` as a user would (its owner gets
+// WM_INITMENU) and lists its items, one line each:
+//   `  131 "~Start" disabled` / `  154 "S~how Extrema" checked` /
+//   `  separator` / `  1006 "~Working Set" submenu`
+// Empty when there is no such submenu.
+std::string DescribeMenu(HWND menu, USHORT submenuId, HWND owner = 0);
+// Chooses item `id` of `menu` (its submenus searched) as a user would.
+bool ChooseMenuItem(HWND menu, USHORT id, HWND owner = 0);
+
+}  // namespace os2host
+
+#endif  // OS2HOST_PMWIN_CONTROL_AUTOMATION_H
