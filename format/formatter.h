@@ -78,7 +78,7 @@ struct Formatter {
   // (which may be null) to the text in buffer, and returns the text's new
   // length. kSizeMeasure touches neither buffer nor suffix (both may be null)
   // and returns 0. A value with more groups than MaxGroupCount gets no
-  // alignment blanks in kSizeAligned.
+  // alignment blanks in kSizeAligned. Any other mode appends as kSizePlain.
   size_t FormatSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode);
 
   // Overwrites buffer with the date: "12/21 ", " 1/5  ". Month-day order
