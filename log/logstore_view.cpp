@@ -6,10 +6,6 @@
 #include "log/private_messages.h"
 #include "os2/pmwin.h"
 
-#ifndef SBM_SETPOS
-#define SBM_SETPOS 0x01A1
-#endif
-
 namespace tarnvik {
 
 void UpdateLogViewAfterAppend(LogView& view, LONG lineCount) {
