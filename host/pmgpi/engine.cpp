@@ -84,8 +84,10 @@ uint32_t DefaultSysColorRgb(LONG sysclr) {
 Engine::Engine() = default;
 
 Engine& TheEngine() {
-  static Engine engine;
-  return engine;
+  // Never destroyed: the window manager may release presentation spaces
+  // from its own static state while the process exits.
+  static Engine* engine = new Engine;
+  return *engine;
 }
 
 FontInstance* Engine::CurrentFont(PresSpace& ps) { return ps.font ? ps.font : fonts.Default(); }
