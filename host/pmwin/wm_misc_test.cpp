@@ -1,0 +1,148 @@
+// Script names, transcript notes, keys, the clipboard, the switch list and
+// the help hook.
+#include <cstring>
+
+#include "host/pmwin/wm_test_support.h"
+
+namespace os2host::wmtest {
+namespace {
+
+class MiscTest : public WmTest {};
+
+TEST_F(MiscTest, ScriptNamesResolveBothWays) {
+  HWND client;
+  HWND f = Frame(257, FCF_TITLEBAR, &client);
+  HWND control = Child(client, 106, 0, 0, 5, 5);
+  HWND hidden_twin = WinCreateWindow(HWND_DESKTOP, "Rec", "", 0, 0, 0, 5, 5, 0, HWND_BOTTOM, 257, nullptr, nullptr);
+  struct Case {
+    HWND hwnd;
+    const char* name;
+  } cases[] = {
+      {f, "257"},
+      {client, "257/client"},
+      {WinWindowFromID(f, FID_TITLEBAR), "257/titlebar"},
+      {control, "257/client/106"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ScriptName(c.hwnd), c.name);
+    EXPECT_EQ(FindScriptWindow(c.name), c.hwnd);  // the visible 257 wins over the hidden one
+  }
+  EXPECT_NE(hidden_twin, f);
+  EXPECT_EQ(FindScriptWindow("257/nosuch"), 0u);
+  EXPECT_EQ(FindScriptWindow("x1"), 0u);
+  WinSetActiveWindow(HWND_DESKTOP, f);
+  EXPECT_EQ(FindScriptWindow("active/client"), client);
+  RegisterScriptResolver("msgbox", [&] { return control; });
+  EXPECT_EQ(FindScriptWindow("msgbox"), control);
+}
+
+TEST_F(MiscTest, TopLevelTextAndStateChangesAreNoted) {
+  HWND client;
+  HWND f = Frame(100, FCF_TITLEBAR, &client);
+  drv->notes.clear();
+  WinSetWindowText(f, "20\x84KB");  // code page 850 a-umlaut
+  WinSetWindowText(client, "not noted");
+  WinShowWindow(f, FALSE);
+  WinDestroyWindow(f);
+  std::vector<std::string> expected{"text 100 20\xC3\xA4KB", "state 100 hidden", "state 100 destroyed"};
+  EXPECT_EQ(drv->notes, expected);
+}
+
+TEST_F(MiscTest, WindowTextGoesThroughWindowParams) {
+  HWND client;
+  HWND f = Frame(100, FCF_TITLEBAR, &client);
+  WinSetWindowText(f, "Tarnvik v2.20");
+  char buf[99];
+  EXPECT_EQ(WinQueryWindowText(f, sizeof buf, buf), 13);
+  EXPECT_STREQ(buf, "Tarnvik v2.20");
+  EXPECT_EQ(WinQueryWindowTextLength(f), 13);
+  EXPECT_EQ(WinQueryWindowText(f, 5, buf), 4);  // cut to the buffer
+  EXPECT_STREQ(buf, "Tarn");
+  // The title bar shows the frame's text.
+  HWND tb = WinWindowFromID(f, FID_TITLEBAR);
+  EXPECT_EQ(WinQueryWindowText(tb, sizeof buf, buf), 13);
+}
+
+TEST_F(MiscTest, KeysReachTheFocusWindowAsWmChar) {
+  HWND client;
+  HWND f = Frame(100, FCF_TITLEBAR, &client);
+  WinSetActiveWindow(HWND_DESKTOP, f);
+  Pump();
+  Log().clear();
+  InjectKey(0, VK_DOWN, 0, 0);
+  InjectKey(0, 0, 0xE4, 0);  // a-umlaut arrives as code page 850
+  Pump();
+  std::vector<Rec> chars;
+  for (const Rec& r : Log())
+    if (r.msg == WM_CHAR) chars.push_back(r);
+  ASSERT_EQ(chars.size(), 2u);
+  EXPECT_EQ(chars[0].hwnd, client);
+  EXPECT_EQ(SHORT2FROMMP(chars[0].mp2), VK_DOWN);
+  EXPECT_TRUE(SHORT1FROMMP(chars[0].mp1) & KC_VIRTUALKEY);
+  EXPECT_EQ(SHORT1FROMMP(chars[1].mp2), 0x84);
+  EXPECT_TRUE(SHORT1FROMMP(chars[1].mp1) & KC_CHAR);
+}
+
+TEST_F(MiscTest, ClipboardCopiesTextAndConvertsCodePages) {
+  EXPECT_FALSE(WinSetClipbrdData(hab, 0, CF_TEXT, CFI_POINTER));  // not open
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  EXPECT_FALSE(WinOpenClipbrd(hab));
+  WinEmptyClipbrd(hab);
+  char text[] = "Free \x84 space\r\n";
+  ASSERT_TRUE(WinSetClipbrdData(hab, reinterpret_cast<ULONG_PTR>(text), CF_TEXT, CFI_POINTER));
+  text[0] = 'X';  // the clipboard kept its own copy
+  WinCloseClipbrd(hab);
+  EXPECT_EQ(drv->clipboard, "Free \xC3\xA4 space\r\n");
+  EXPECT_EQ(drv->notes.back(), "clipboard Free \xC3\xA4 space\r\n");
+  drv->clipboard = "from outside \xC3\xA4";
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  const char* got = reinterpret_cast<const char*>(WinQueryClipbrdData(hab, CF_TEXT));
+  ASSERT_NE(got, nullptr);
+  EXPECT_STREQ(got, "from outside \x84");
+  WinCloseClipbrd(hab);
+}
+
+TEST_F(MiscTest, SwitchEntryPutsTheFrameInTheTaskBar) {
+  HWND client;
+  HWND f = Frame(100, FCF_TITLEBAR, &client);
+  SWCNTRL sw{};
+  sw.hwnd = f;
+  ASSERT_TRUE(WinQueryWindowProcess(f, &sw.idProcess, nullptr));
+  sw.uchVisibility = SWL_VISIBLE;
+  sw.fbJump = SWL_JUMPABLE;
+  std::strcpy(sw.szSwtitle, "Tarnvik");
+  HSWITCH h = WinAddSwitchEntry(&sw);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(WinQuerySwitchHandle(f, 0), h);
+  EXPECT_EQ(WinQuerySwitchHandle(0, sw.idProcess), h);
+  ASSERT_EQ(drv->in_task_bar.size(), 1u);
+  EXPECT_TRUE(drv->in_task_bar.begin()->second);
+  EXPECT_EQ(drv->titles.begin()->second, "Tarnvik");
+  EXPECT_EQ(WinRemoveSwitchEntry(h), static_cast<ULONG>(NO_ERROR));
+  EXPECT_FALSE(drv->in_task_bar.begin()->second);
+  EXPECT_EQ(WinQuerySwitchHandle(f, 0), 0u);
+  EXPECT_NE(WinRemoveSwitchEntry(h), static_cast<ULONG>(NO_ERROR));
+}
+
+BOOL EXPENTRY Declines(HAB, SHORT, USHORT, USHORT, PRECTL) { return FALSE; }
+int g_handled_topic = 0;
+BOOL EXPENTRY Handles(HAB, SHORT, USHORT topic, USHORT, PRECTL) {
+  g_handled_topic = topic;
+  return TRUE;
+}
+
+TEST_F(MiscTest, HelpHooksRunNewestFirstUntilOneHandles) {
+  g_handled_topic = 0;
+  EXPECT_FALSE(CallHelpHook(HLPM_WINDOW, 1, 2, nullptr));
+  ASSERT_TRUE(WinSetHook(hab, hmq, HK_HELP, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(Handles)), 0));
+  ASSERT_TRUE(WinSetHook(hab, hmq, HK_HELP, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(Declines)), 0));
+  EXPECT_TRUE(CallHelpHook(HLPM_WINDOW, 10001, 0, nullptr));
+  EXPECT_EQ(g_handled_topic, 10001);
+  ASSERT_TRUE(WinReleaseHook(hab, hmq, HK_HELP, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(Handles)), 0));
+  EXPECT_FALSE(CallHelpHook(HLPM_WINDOW, 1, 2, nullptr));
+  EXPECT_FALSE(WinSetHook(hab, hmq, HK_INPUT, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(Handles)), 0));
+}
+
+}  // namespace
+}  // namespace os2host::wmtest
