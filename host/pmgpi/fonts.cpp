@@ -371,6 +371,9 @@ void FontCatalog::Enumerate() {
       FT_Done_Face(face);
     }
   }
+  // The list is all the program ever asks of fontconfig.
+  FcConfigDestroy(config_);
+  config_ = nullptr;
 }
 
 FontInstance* FontCatalog::Instance(size_t record, int decipoints) {
