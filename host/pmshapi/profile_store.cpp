@@ -19,7 +19,12 @@ namespace {
 
 constexpr off_t kMaxProfileBytes = 16 << 20;  // no profile is this large
 
-std::string TempPrefix(const std::string& base) { return "." + base + ".new-"; }
+std::string TempPrefix(const std::string& base) {
+  std::string p = ".";
+  p += base;
+  p += ".new-";
+  return p;
+}
 
 bool WriteAll(int fd, const std::string& s) {
   size_t done = 0;
@@ -165,7 +170,11 @@ ProfileStore::Load ProfileStore::LoadLocked(int dirfd, bool at_open) {
 
 bool ProfileStore::KeepDamaged(int dirfd, const std::string& raw) {
   for (int n = 1; n < 1000; ++n) {
-    std::string name = base_ + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    std::string name = base_ + ".damaged";
+    if (n > 1) {
+      name += '-';
+      name += std::to_string(n);
+    }
     int fd = openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // an earlier copy stays as it is
