@@ -87,10 +87,11 @@ LONG MinFrameHeight(const Window* f) {
 
 // The menu bar and the accelerator table come from the controls module.
 void LoadFrameResources(HWND frame, ULONG fcf, HMODULE hmod, ULONG id_resources) {
-  (void)frame;
-  (void)fcf;
-  (void)hmod;
-  (void)id_resources;
+  if ((fcf & FCF_MENU) && WinQuiet(frame)) WinLoadMenu(frame, hmod, id_resources);
+  if ((fcf & FCF_ACCELTABLE) && WinQuiet(frame)) {
+    HACCEL haccel = WinLoadAccelTable(WM().hab, hmod, id_resources);
+    if (haccel) WinSetAccelTable(WM().hab, haccel, frame);
+  }
 }
 
 void CreateFrameControls(Window* f, ULONG fcf, HMODULE hmod, ULONG id_resources) {
