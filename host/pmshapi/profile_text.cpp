@@ -111,8 +111,11 @@ std::optional<std::string> ReadQuoted(std::string_view s, std::string_view* rest
   return out;
 }
 
+// Hex lines may end in a comment (the writer puts the bytes as text there).
+std::string_view HexPart(std::string_view s) { return s.substr(0, s.find(';')); }
+
 bool AppendHex(std::string_view s, std::string* out) {
-  s = Trim(s);
+  s = Trim(HexPart(s));
   while (!s.empty()) {
     size_t end = s.find_first_of(" \t");
     std::string_view tok = s.substr(0, end);
@@ -128,7 +131,7 @@ bool AppendHex(std::string_view s, std::string* out) {
 }
 
 bool OnlyHex(std::string_view s) {
-  s = Trim(s);
+  s = Trim(HexPart(s));
   if (s.empty()) return false;
   for (char c : s)
     if (c != ' ' && c != '\t' && HexDigit(c) < 0) return false;
@@ -336,12 +339,32 @@ std::string FormatProfile(const ProfileData& data) {
         continue;
       }
       out += "hex:";
-      for (size_t i = 0; i < v.size(); ++i) {
-        if (v.size() > 16 && i % 16 == 0) out += "\n ";
-        unsigned char c = static_cast<unsigned char>(v[i]);
-        out += ' ';
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
+      if (v.size() <= 16) {
+        for (unsigned char c : v) {
+          out += ' ';
+          out += kDigits[c >> 4];
+          out += kDigits[c & 15];
+        }
+        out += '\n';
+        continue;
+      }
+      // Sixteen bytes a line, each line with its text beside it, as a dump.
+      for (size_t line = 0; line < v.size(); line += 16) {
+        std::string text;
+        out += "\n ";
+        for (size_t i = line; i < line + 16; ++i) {
+          if (i >= v.size()) {
+            out += "   ";
+            continue;
+          }
+          unsigned char c = static_cast<unsigned char>(v[i]);
+          out += ' ';
+          out += kDigits[c >> 4];
+          out += kDigits[c & 15];
+          text += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '.';
+        }
+        out += "  ; ";
+        out += text;
       }
       out += '\n';
     }

@@ -38,6 +38,8 @@ TEST(ProfileText, RoundTripKeepsEveryByte) {
   EXPECT_NE(text.find("NoZero = \"plain\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Text = \"C:\\\\OS2\\\\HELP \\\"quoted\\\"\\0\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Short = hex: 01 02 00\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("IniPath = hex:\n  43 3a 5c 4f 53 32 5c 54 41 52 4e 56 49 4b 32 2e  ; C:\\OS2\\TARNVIK2.\n"), std::string::npos)
+      << text;
 }
 
 TEST(ProfileText, HandEditedTextLoads) {
@@ -47,8 +49,9 @@ TEST(ProfileText, HandEditedTextLoads) {
       "  [ Tarnvik ]  \r\n"
       "# a comment\r\n"
       "IniPath   =   \"D:\\\\DATA\\\\TARNVIK2.INI\\0\"\r\n"
-      "Flags = HEX: 0A0b 0c\r\n"
-      "   0d\t0e\r\n"
+      "Flags = HEX: 0A0b 0c  ; a comment\r\n"
+      "; a comment between the lines\r\n"
+      "   0d\t0e ; ..\r\n"
       "key with spaces = \"tab\\there \\x41\\n\"\r\n"
       "[\"Quoted ] App\"]\n"
       "\"k=1\" = \"\"\n");
