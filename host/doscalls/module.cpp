@@ -216,6 +216,7 @@ APIRET LoadChecked(int fd, const std::string& path, int depth, std::vector<void*
   std::optional<std::vector<std::string>> needed = NeededLibraries(fd);
   if (!needed) {
     std::fprintf(stderr, "os2host: not loading %s: not a shared library of this machine\n", path.c_str());
+    if (depth > 0) *missing = path.substr(path.rfind('/') + 1);
     return ERROR_BAD_FORMAT;
   }
   for (const std::string& name : *needed) {
@@ -249,7 +250,8 @@ APIRET LoadChecked(int fd, const std::string& path, int depth, std::vector<void*
   if (*dl) return NO_ERROR;
   const char* err = dlerror();
   std::fprintf(stderr, "os2host: cannot load %s: %s\n", path.c_str(), err ? err : "unknown error");
-  *missing = path.substr(path.rfind('/') + 1);
+  // A dependency is named by its file; the module itself by the caller's name.
+  if (depth > 0) *missing = path.substr(path.rfind('/') + 1);
   return ERROR_BAD_FORMAT;
 }
 

@@ -69,6 +69,7 @@ TEST_F(ModuleTest, RefusalsNameTheModule) {
       {"writable by others", 0646, false, "OS2TESTMOD", ERROR_ACCESS_DENIED},
       {"a symbolic link", 0644, true, "OS2TESTMOD", ERROR_ACCESS_DENIED},
       {"a path", 0644, false, "..\\OS2TESTMOD", ERROR_INVALID_NAME},
+      {"not a library", 0, false, "OS2TESTMOD", ERROR_BAD_FORMAT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,6 +77,7 @@ TEST_F(ModuleTest, RefusalsNameTheModule) {
     fs::remove(at);
     if (c.link) fs::create_symlink(kMods + "/good/libos2testmod.so", at);
     else if (c.mode) Install("libos2testmod.so", "good", c.mode);
+    else if (c.rc == ERROR_BAD_FORMAT) WriteFile(at, "#!/bin/sh\n");
     HMODULE h = 0;
     testing::internal::CaptureStderr();
     auto [rc, failed] = Load(c.name, &h);
