@@ -1,6 +1,5 @@
 #include "host/pmwin/dialog.h"
 
-#include <cassert>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +42,12 @@ bool IsFrameControl(HWND hwnd) {
   return id >= FID_SYSMENU && id <= FID_CLIENT;
 }
 
-bool CanFocus(HWND hwnd) { return WinIsWindowVisible(hwnd) && WinIsWindowEnabled(hwnd); }
+// By the control's own style: while a dialog is being built it is hidden
+// itself, yet its first tab stop is already known.
+bool CanFocus(HWND hwnd) {
+  ULONG style = WindowStyle(hwnd);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 USHORT DlgCode(HWND hwnd) { return SHORT1FROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID)); }
 
@@ -127,7 +131,7 @@ bool Mnemonic(HWND dlg, char c) {
   std::vector<HWND> items = DialogItems(dlg);
   for (size_t i = 0; i < items.size(); ++i) {
     HWND h = items[i];
-    if (!WinIsWindowVisible(h) || MnemonicChar(WindowText(h)) != want) continue;
+    if (!(WindowStyle(h) & WS_VISIBLE) || MnemonicChar(WindowText(h)) != want) continue;
     USHORT code = DlgCode(h);
     if (code & DLGC_STATIC) {
       // A label's mnemonic goes to the control after it.
@@ -229,7 +233,7 @@ void CheckTemplate(const DLGTEMPLATE_DATA& t) {
     if (!seen.insert(id).second) {
       std::fprintf(stderr, "dialog template %lu: control id %lu appears twice\n", static_cast<unsigned long>(t.id),
                    static_cast<unsigned long>(id));
-      assert(!"duplicate control id in a dialog template");
+      std::abort();
     }
   }
 }
