@@ -56,7 +56,8 @@ fi
 if [[ -f "$script.check" || -f "${script%.script}.check" ]]; then
   check="$script.check"
   [[ -f "$check" ]] || check="${script%.script}.check"
-  if ! (cd "$work" && PNG_CHECK="${PNG_CHECK:-$here/png_check}" bash -euo pipefail "$check" >&2); then
+  png_check=$(realpath "${PNG_CHECK:-$here/png_check}")
+  if ! (cd "$work" && PNG_CHECK="$png_check" bash -euo pipefail "$check" >&2); then
     echo "$name: $(basename "$check") failed" >&2
     fail=1
   fi

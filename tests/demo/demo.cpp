@@ -210,6 +210,13 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
+    case WM_INITMENU:
+      // The menu shows the parity of the ticks when it opens, so a script
+      // can see that its owner was asked first.
+      if (SHORT1FROMMP(mp1) == IDM_FILE)
+        WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(IDM_CHECKED, TRUE),
+                   MPFROM2SHORT(MIA_CHECKED, (g.ticks % 2) ? MIA_CHECKED : 0));
+      return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case IDM_DIALOG: {
@@ -243,12 +250,15 @@ int main() {
   WinRegisterMenu(&kMenu);
   WinRegisterDialogTemplate(&kDialog);
   WinRegisterClass(g.hab, "DemoClient", ClientProc, CS_SIZEREDRAW, 0);
-  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX;
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
   g.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "DemoClient", "Demo", 0, NULLHANDLE, kFrameId, &g.client);
   if (!g.frame) {
     std::fprintf(stderr, "demo: no frame window\n");
     return 1;
   }
+  // The menu bar is loaded by hand, as programs that build their frame in
+  // steps do; WinLoadMenu makes it the frame's FID_MENU.
+  WinLoadMenu(g.frame, NULLHANDLE, kFrameId);
   WinSetWindowPos(g.frame, HWND_TOP, 40, 360, 360, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
 
   QMSG qmsg;

@@ -34,6 +34,11 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const USHORT id = SHORT1FROMMP(mp1);
       Log("command " + std::to_string(id) + " src " + std::to_string(SHORT1FROMMP(mp2)));
       if (id == 2) DosBeep(440, 100);
+      if (id == 3) {
+        const ULONG r = WinMessageBox(HWND_DESKTOP, hwnd, "Really?", "Probe", 300,
+                                      MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
+        Log("answer " + std::to_string(r));
+      }
       return 0;
     }
     case WM_CHAR:
@@ -273,6 +278,29 @@ TEST_F(HeadlessDriverTest, CommandsThatCannotBeDoneEndTheRunWithStatus3) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(HeadlessDriverTest, AnswerPressesTheMessageBoxButtonByItsText) {
+  Start("command 77 3\nanswer yes\n");
+  Loop();
+  EXPECT_EQ(status_, 0);
+  ASSERT_FALSE(log_.empty());
+  EXPECT_EQ(log_.back(), "answer " + std::to_string(MBID_YES) + " @0");
+  bool noted = false;
+  for (const std::string& l : Transcript()) noted |= l.rfind("+0 msgbox 300 \"Probe\" \"Really?\" ", 0) == 0;
+  EXPECT_TRUE(noted) << Dump();
+}
+
+TEST_F(HeadlessDriverTest, UnattendedRunsAnswerMessageBoxesWithTheirDefaultButton) {
+  Start("", false);
+  WinPostMsg(probe_, WM_COMMAND, MPFROMSHORT(3), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  QMSG q;
+  for (int guard = 0; guard < 100000 && WinGetMsg(hab_, &q, 0, 0, 0); ++guard) {
+    WinDispatchMsg(hab_, &q);
+    if (!log_.empty() && log_.back().rfind("answer", 0) == 0) break;
+  }
+  ASSERT_FALSE(log_.empty());
+  EXPECT_EQ(log_.back().substr(0, log_.back().find(" @")), "answer " + std::to_string(MBID_NO));
 }
 
 // A program that never goes idle again: the watchdog ends the run.

@@ -403,7 +403,17 @@ void HeadlessDriver::NoteText(const std::string& window, const std::string& text
   Line("text " + window + " " + headless::Quote(text));
 }
 
+// A window a user never saw (a menu's pull-down that never opened) is not
+// news when it is hidden or destroyed.
 void HeadlessDriver::NoteWindowState(const std::string& window, const char* state) {
+  const std::string s = state;
+  if (s == "shown" || s == "restored" || s == "minimized") {
+    seen_windows_.insert(window);
+  } else if (!seen_windows_.count(window)) {
+    return;
+  } else if (s == "destroyed") {
+    seen_windows_.erase(window);
+  }
   Line("window " + window + " " + state);
 }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,7 @@ class HeadlessDriver : public Driver {
   std::atomic<bool> finished_{false};
   bool message_box_opened_ = false;
   std::vector<uint32_t> answered_dialogs_;
+  std::set<std::string> seen_windows_;  // shown at least once, by script name
 
   // Mouse steps still to come, one per idle call, at screen positions: a hand
   // moves in screen space, so a window dragged along does not drag the
