@@ -98,6 +98,30 @@ TEST_F(SemTest, LockDirectoryOfAnotherKindIsNotUsed) {
   EXPECT_EQ(DosCloseEventSem(hev), NO_ERROR);
 }
 
+// Another user's process, as far as root can make one.
+TEST(SemChild, OtherUser) {
+  if (!IsChild("sem-other-user")) GTEST_SKIP() << "runs as the second process of SemTest";
+  if (setgid(65534) != 0 || setuid(65534) != 0) {
+    Report("no setuid");
+    return;
+  }
+  HEV hev = 0;
+  Report("created " + std::to_string(DosCreateEventSem(std::getenv("SEM_NAME"), &hev, 0, FALSE)));
+}
+
+TEST_F(SemTest, AnotherUserIsNotLockedOut) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  std::string theirs = "/tmp/os2host-65534";
+  bool existed = std::filesystem::exists(theirs);
+  HEV hev = 0;
+  ASSERT_EQ(DosCreateEventSem(name_.c_str(), &hev, 0, FALSE), NO_ERROR);
+  Child other = RunSelf("SemChild.OtherUser", "sem-other-user", {"SEM_NAME=" + name_});
+  EXPECT_EQ(ReadLine(other.report), "created 0") << "the same name is free for another user";
+  WaitChild(other);
+  DosCloseEventSem(hev);
+  if (!existed) std::filesystem::remove_all(theirs);
+}
+
 TEST(EventSem, PostResetWaitWithinTheProcess) {
   HEV hev = 0;
   ASSERT_EQ(DosCreateEventSem(nullptr, &hev, 0, FALSE), NO_ERROR);
