@@ -712,6 +712,7 @@ extern "C" BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
   Window* w = Win(hwnd);
   if (!w) return FALSE;
   std::string text = pszText ? pszText : "";
+  std::string before = w->text;
   WNDPARAMS wp{};
   wp.fsStatus = WPM_TEXT;
   wp.cchText = static_cast<ULONG>(text.size());
@@ -720,8 +721,9 @@ extern "C" BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
   w = WinQuiet(hwnd);
   if (ok && w) {
     Window* parent = WinQuiet(w->parent);
-    if (IsTop(w) || (w->id == FID_TITLEBAR && parent && IsTop(parent))) {
-      if (w->text != text || !IsTop(w)) w->text = text;
+    // The transcript shows texts as they change, not every time they are set.
+    if ((IsTop(w) || (w->id == FID_TITLEBAR && parent && IsTop(parent))) && before != text) {
+      w->text = text;
       NoteWindowText(w);
     }
   }

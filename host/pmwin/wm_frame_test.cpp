@@ -139,6 +139,39 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrameAndEndsWithMotionEnd) {
   for (ULONG m : MessagesOf(tb)) EXPECT_NE(m, static_cast<ULONG>(WM_BUTTON1MOTIONEND));
 }
 
+TEST_F(FrameTest, DraggingTheSizingBorderResizesFromThatEdge) {
+  struct Case {
+    const char* what;
+    LONG px, py;  // press, frame coordinates
+    LONG dx, dy;
+    LONG x, y, cx, cy;  // expected frame afterwards
+  } cases[] = {
+      {"right edge", 299, 100, 30, 0, 50, 60, 330, 200},
+      {"left edge", 1, 100, 20, 5, 70, 60, 280, 200},
+      {"lower left corner", 1, 1, -10, -15, 40, 45, 310, 215},
+      {"top edge, shrinking", 150, 199, 0, -50, 50, 60, 300, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND client;
+    HWND f = LogStyleFrame(&client);
+    WinSetWindowPos(f, HWND_TOP, 50, 60, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    Pump();
+    InjectMouse(f, c.px, c.py, 1, MouseAction::Down);
+    InjectMouse(f, c.px + c.dx, c.py + c.dy, 1, MouseAction::Move);
+    InjectMouse(f, c.px + c.dx, c.py + c.dy, 1, MouseAction::Up);
+    Pump();
+    SWP swp;
+    WinQueryWindowPos(f, &swp);
+    EXPECT_EQ(swp.x, c.x);
+    EXPECT_EQ(swp.y, c.y);
+    EXPECT_EQ(swp.cx, c.cx);
+    EXPECT_EQ(swp.cy, c.cy);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
+    WinDestroyWindow(f);
+  }
+}
+
 TEST_F(FrameTest, ShowingTakesOverlappingTopLevelWindowsIntoAccount) {
   HWND ca, cb;
   HWND a = Frame(100, FCF_BORDER, &ca, 100, 100, 100, 100);

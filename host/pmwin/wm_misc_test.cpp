@@ -42,6 +42,7 @@ TEST_F(MiscTest, TopLevelTextAndStateChangesAreNoted) {
   HWND f = Frame(100, FCF_TITLEBAR, &client);
   drv->notes.clear();
   WinSetWindowText(f, "20\x84KB");  // code page 850 a-umlaut
+  WinSetWindowText(f, "20\x84KB");  // unchanged: not noted again
   WinSetWindowText(client, "not noted");
   WinShowWindow(f, FALSE);
   WinDestroyWindow(f);
