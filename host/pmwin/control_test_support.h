@@ -55,6 +55,8 @@ class ControlTest : public WmTest {
     };
   }
 
+  // The helpers are public so that tables of cases can call them.
+ public:
   // A key goes down (the focus window gets it). Characters come with their
   // virtual key where the keyboard has one.
   void Key(USHORT vk, USHORT flags = 0) {
