@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/doscalls/hostview.h"
 #include "host/drivers/headless/headless_driver.h"
 #include "host/pmwin/wm.h"
 #include "os2.h"
@@ -34,6 +35,10 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const USHORT id = SHORT1FROMMP(mp1);
       Log("command " + std::to_string(id) + " src " + std::to_string(SHORT1FROMMP(mp2)));
       if (id == 2) DosBeep(440, 100);
+      if (id == 4) {
+        const ULONG r = WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, NULLHANDLE, 400, nullptr);
+        Log("dialog " + std::to_string(r));
+      }
       if (id == 3) {
         const ULONG r = WinMessageBox(HWND_DESKTOP, hwnd, "Really?", "Probe", 300,
                                       MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
@@ -72,6 +77,15 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
+
+// The focus starts in the entry field, so Enter means the default button.
+const DLGITEM_DATA kProbeDialogItems[] = {
+    {401, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 4, 24, 80, 9},
+    {DID_CANCEL, WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 4, 4, 40, 14},
+    {DID_OK, WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 50, 4, 40, 14},
+};
+const DLGTEMPLATE_DATA kProbeDialog = {400, FCF_TITLEBAR | FCF_DLGBORDER, FS_DLGBORDER | WS_VISIBLE, "Probe dialog",
+                                       10, 10, 100, 40, kProbeDialogItems, 3};
 
 PFNWP g_old_titlebar = nullptr;
 MRESULT EXPENTRY TitleBarProbe(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -301,6 +315,31 @@ TEST_F(HeadlessDriverTest, UnattendedRunsAnswerMessageBoxesWithTheirDefaultButto
   }
   ASSERT_FALSE(log_.empty());
   EXPECT_EQ(log_.back().substr(0, log_.back().find(" @")), "answer " + std::to_string(MBID_NO));
+}
+
+TEST_F(HeadlessDriverTest, UnattendedRunsAnswerADialogWithItsDefaultButton) {
+  Start("", false);
+  WinRegisterDialogTemplate(&kProbeDialog);
+  WinPostMsg(probe_, WM_COMMAND, MPFROMSHORT(4), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  QMSG q;
+  for (int guard = 0; guard < 100000 && WinGetMsg(hab_, &q, 0, 0, 0); ++guard) {
+    WinDispatchMsg(hab_, &q);
+    if (!log_.empty() && log_.back().rfind("dialog", 0) == 0) break;
+  }
+  ASSERT_FALSE(log_.empty());
+  EXPECT_EQ(log_.back().substr(0, log_.back().find(" @")), "dialog " + std::to_string(DID_OK));
+  EXPECT_TRUE(HasLine(R"(+0 text 400 "Probe dialog")") || Dump().find("window 400 shown") != std::string::npos)
+      << Dump();
+}
+
+TEST_F(HeadlessDriverTest, HostFiguresAndTheClipboard) {
+  Start("host swap 1000 2000\nhost swap 1500\nprint clipboard\n");
+  driver_->SetClipboardText("one \"two\"\r\nthree");
+  Loop();
+  EXPECT_EQ(status_, 0);
+  const SwapFigures swap = HostViewSwap();
+  EXPECT_EQ(swap.used, 1500u);
+  EXPECT_TRUE(HasLine(R"(+0 clipboard "one \"two\"\nthree")")) << Dump();
 }
 
 // A program that never goes idle again: the watchdog ends the run.
