@@ -77,10 +77,10 @@ inject_fails() {  # inject, expected message
 }
 w=$(first write); f=$(first fsync)
 [ -n "$w" ] && [ -n "$f" ] || { echo "FAIL: no write or fsync in a save"; exit 1; }
-for spec in "write:error=ENOSPC:when=$w" "fsync:error=EIO:when=$f"; do
-  inject_fails "$spec" "not saved"
-  [ "$(value_now)" = "$old" ] || fail "$spec: the old value is gone"
-  s=$(strays); [ -z "$s" ] || fail "$spec: left $s"
+for fault in "write:error=ENOSPC:when=$w" "fsync:error=EIO:when=$f"; do
+  inject_fails "$fault" "not saved"
+  [ "$(value_now)" = "$old" ] || fail "$fault: the old value is gone"
+  s=$(strays); [ -z "$s" ] || fail "$fault: left $s"
 done
 f2=$(first fsync 2)
 if [ -n "$f2" ]; then
