@@ -93,7 +93,13 @@ Engine& TheEngine() {
 FontInstance* Engine::CurrentFont(PresSpace& ps) { return ps.font ? ps.font : fonts.Default(); }
 
 bool Engine::Resolve(const PresSpace& ps, LONG color, bool background, uint32_t* rgb) const {
-  if (color == CLR_DEFAULT) color = background ? CLR_BACKGROUND : CLR_NEUTRAL;
+  if (color == CLR_DEFAULT) {
+    // The default colours stay the table's, in RGB mode too.
+    LONG index = background ? CLR_BACKGROUND : CLR_NEUTRAL;
+    auto it = ps.custom_colors.find(index);
+    *rgb = it != ps.custom_colors.end() ? it->second : DefaultColorRgb(index);
+    return true;
+  }
   if (color == CLR_TRUE) {
     *rgb = 0xFFFFFF;
     return true;

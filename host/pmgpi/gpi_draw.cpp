@@ -177,7 +177,7 @@ LONG APIENTRY GpiQueryRGBColor(HPS hps, ULONG /*flOptions*/, LONG lColorIndex) {
 BOOL APIENTRY GpiErase(HPS hps) {
   PresSpace* ps = Ps(hps);
   uint32_t rgb;
-  if (!ps || !TheEngine().Resolve(*ps, CLR_BACKGROUND, true, &rgb)) return FALSE;
+  if (!ps || !TheEngine().Resolve(*ps, CLR_DEFAULT, true, &rgb)) return FALSE;
   for (const RECTL& c : ps->target.clip) FillRect(ps->target, c, rgb, Mix::Overpaint);
   return TRUE;
 }

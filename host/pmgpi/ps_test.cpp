@@ -181,6 +181,9 @@ TEST(Colors, RgbModeTakesColoursAsValues) {
   ASSERT_TRUE(GpiCreateLogColorTable(s.hps, 0, LCOLF_RGB, 0, 0, nullptr));
   ASSERT_TRUE(WinFillRect(s.hps, &px, 0x00FF8800));
   EXPECT_EQ(s.At(0, 0), 0xFF8800u);
+  // The default colours keep their meaning: erasing is still white.
+  ASSERT_TRUE(GpiErase(s.hps));
+  EXPECT_EQ(s.At(0, 0), 0xFFFFFFu);
   ASSERT_TRUE(GpiCreateLogColorTable(s.hps, LCOL_RESET, LCOLF_DEFAULT, 0, 0, nullptr));
   EXPECT_FALSE(WinFillRect(s.hps, &px, 0x00FF8800));
 }
