@@ -136,13 +136,13 @@ BOOL EXPENTRY Handles(HAB, SHORT, USHORT topic, USHORT, PRECTL) {
 TEST_F(MiscTest, HelpHooksRunNewestFirstUntilOneHandles) {
   g_handled_topic = 0;
   EXPECT_FALSE(CallHelpHook(HLPM_WINDOW, 1, 2, nullptr));
-  ASSERT_TRUE(WinSetHook(hab, hmq, HK_HELP, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(Handles)), 0));
-  ASSERT_TRUE(WinSetHook(hab, hmq, HK_HELP, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(Declines)), 0));
+  ASSERT_TRUE(WinSetHook(hab, hmq, HK_HELP, Handles, 0));
+  ASSERT_TRUE(WinSetHook(hab, hmq, HK_HELP, Declines, 0));
   EXPECT_TRUE(CallHelpHook(HLPM_WINDOW, 10001, 0, nullptr));
   EXPECT_EQ(g_handled_topic, 10001);
-  ASSERT_TRUE(WinReleaseHook(hab, hmq, HK_HELP, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(Handles)), 0));
+  ASSERT_TRUE(WinReleaseHook(hab, hmq, HK_HELP, Handles, 0));
   EXPECT_FALSE(CallHelpHook(HLPM_WINDOW, 1, 2, nullptr));
-  EXPECT_FALSE(WinSetHook(hab, hmq, HK_INPUT, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(Handles)), 0));
+  EXPECT_FALSE(WinSetHook(hab, hmq, HK_INPUT, Handles, 0));
 }
 
 }  // namespace

@@ -891,4 +891,15 @@ ULONG APIENTRY WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl);
 
 OS2HOST_END_C
 
+#ifdef __cplusplus
+// The help hook given as itself: PFN is a generic function pointer, and a
+// cast to it from the hook's real type draws a warning from C++ compilers.
+inline BOOL WinSetHook(HAB hab, HMQ hmq, LONG iHook, PFNHELPHOOK pfnHook, HMODULE hmod) {
+  return WinSetHook(hab, hmq, iHook, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(pfnHook)), hmod);
+}
+inline BOOL WinReleaseHook(HAB hab, HMQ hmq, LONG iHook, PFNHELPHOOK pfnHook, HMODULE hmod) {
+  return WinReleaseHook(hab, hmq, iHook, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(pfnHook)), hmod);
+}
+#endif
+
 #endif  // OS2HOST_PMWINBASE_H
