@@ -342,6 +342,44 @@ TEST_F(HeadlessDriverTest, HostFiguresAndTheClipboard) {
   EXPECT_TRUE(HasLine(R"(+0 clipboard "one \"two\"\nthree")")) << Dump();
 }
 
+TEST(HeadlessOptions, ComeFromTheEnvironment) {
+  struct Case {
+    const char* screen;
+    bool ok;
+    int w, h;
+  } cases[] = {
+      {"800x600", true, 800, 600}, {"1280X1024", true, 1280, 1024}, {"800", false, 0, 0},
+      {"10x10", false, 0, 0},      {"800x-600", false, 0, 0},      {"axb", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    setenv("OS2HOST_SCREEN", c.screen, 1);
+    setenv("OS2HOST_SCRIPT", "/some/dir/run.script", 1);
+    setenv("OS2HOST_TRANSCRIPT", "/some/where.txt", 1);
+    HeadlessOptions o;
+    std::string error;
+    EXPECT_EQ(HeadlessOptionsFromEnvironment(&o, &error), c.ok) << c.screen;
+    if (c.ok) {
+      EXPECT_EQ(o.screen_width, c.w) << c.screen;
+      EXPECT_EQ(o.screen_height, c.h) << c.screen;
+      EXPECT_TRUE(o.scripted);
+      EXPECT_EQ(o.script_path, "/some/dir/run.script");
+      EXPECT_EQ(o.transcript_path, "/some/where.txt");
+    } else {
+      EXPECT_NE(error.find("OS2HOST_SCREEN"), std::string::npos) << c.screen;
+    }
+  }
+  unsetenv("OS2HOST_SCREEN");
+  unsetenv("OS2HOST_SCRIPT");
+  unsetenv("OS2HOST_TRANSCRIPT");
+  // A script that cannot be read is no run at all.
+  HeadlessOptions o;
+  o.scripted = true;
+  o.script_path = "/nonexistent/headless.script";
+  std::string error;
+  EXPECT_EQ(HeadlessDriver::Create(o, &error), nullptr);
+  EXPECT_NE(error.find("/nonexistent/headless.script"), std::string::npos) << error;
+}
+
 // A program that never goes idle again: the watchdog ends the run.
 TEST(HeadlessWatchdog, EndsARunThatMakesNoProgress) {
   const std::string path = ::testing::TempDir() + "headless_watchdog.txt";
