@@ -74,6 +74,7 @@ TEST_F(SearchPathTest, Cases) {
   } cases[] = {
       {SEARCH_PATH, "C:\\NOPE;C:\\OS2\\HELP\\", nullptr, "tarnvik2.hlp", 260, NO_ERROR, "C:\\OS2\\HELP\\tarnvik2.hlp"},
       {SEARCH_PATH, " C:\\OS2\\SYSTEM ;", nullptr, "SWAPPER.DAT", 260, NO_ERROR, "C:\\OS2\\SYSTEM\\SWAPPER.DAT"},
+      {SEARCH_PATH, "c:/os2/system/", nullptr, "SWAPPER.DAT", 260, NO_ERROR, "c:\\os2\\system\\SWAPPER.DAT"},
       {SEARCH_ENVIRONMENT, "DPATH", "/x;C:\\OS2\\SYSTEM", "SWAPPER.DAT", 260, NO_ERROR, "C:\\OS2\\SYSTEM\\SWAPPER.DAT"},
       {SEARCH_ENVIRONMENT, "DPATH", host_dir.c_str(), "SWAPPER.DAT", 260, ERROR_FILE_NOT_FOUND, nullptr},
       {SEARCH_ENVIRONMENT, "DPATH", nullptr, "MISSING.DAT", 260, ERROR_FILE_NOT_FOUND, nullptr},

@@ -26,8 +26,11 @@ std::optional<std::string> FindIn(std::string_view dir, std::string_view name) {
   // Host paths that leak in from the Linux environment (DPATH=/x) name no
   // OS/2 directory.
   if (dir.size() < 2 || !IsDriveLetter(dir[0]) || dir[1] != ':') return std::nullopt;
+  // The answer is spelled the platform's way, whichever slashes the list has.
   std::string os2(dir);
-  if (os2.back() != '\\' && os2.back() != '/') os2 += '\\';
+  for (char& c : os2)
+    if (c == '/') c = '\\';
+  if (os2.back() != '\\') os2 += '\\';
   os2 += name;
   std::string host;
   if (os2host::ResolveOs2Path(os2, &host) != NO_ERROR) return std::nullopt;
