@@ -76,12 +76,34 @@ Framebuffer* WindowFramebuffer(HWND hwnd, POINTL* origin) {
   return top->fb.get();
 }
 
+// The top-level window w goes away: its presentation spaces go with it.
 void ForgetFramebufferOf(Window* w) {
-  if (w->fb) gpi::ForgetFramebuffer(w->fb.get());
   auto& ps = WM().paint_ps;
-  ps.erase(std::remove_if(ps.begin(), ps.end(),
-                          [&](const PaintPS& p) { return TopOf(WinQuiet(p.hwnd)) == w || !WinQuiet(p.hwnd); }),
-           ps.end());
+  for (auto it = ps.begin(); it != ps.end();) {
+    Window* pw = WinQuiet(it->hwnd);
+    if (pw && TopOf(pw) != w) {
+      ++it;
+      continue;
+    }
+    gpi::DestroyPS(it->hps);
+    it = ps.erase(it);
+  }
+  if (w->fb) gpi::ForgetFramebuffer(w->fb.get());
+}
+
+// Windows moved or changed size: presentation spaces obtained with WinGetPS
+// follow their windows (a program may hold one across a modal dialog).
+void RefreshPSClips() {
+  for (PaintPS& p : WM().paint_ps) {
+    if (p.from_begin_paint || p.caller_ps) continue;
+    Window* w = WinQuiet(p.hwnd);
+    if (!w) continue;
+    POINTL origin{0, 0};
+    if (!WindowFramebuffer(p.hwnd, &origin)) continue;
+    Region vis = VisibleInWindow(w);
+    gpi::SetPSClip(p.hps, origin, ToFb(w, vis));
+    p.bounds = RectOffset(vis.Bounds(), origin.x, origin.y);
+  }
 }
 
 void FlushPresent(Window* top, const RECTL& fb_rect) {
@@ -252,7 +274,8 @@ static bool EndPS(HPS hps, bool end_paint) {
   auto& list = WM().paint_ps;
   auto it = std::find_if(list.begin(), list.end(), [&](const PaintPS& p) { return p.hps == hps; });
   if (it == list.end()) {
-    if (!end_paint) return gpi::DestroyPS(hps);
+    // Not one of ours, or its window died meanwhile: free it all the same.
+    gpi::DestroyPS(hps);
     return false;
   }
   PaintPS p = *it;

@@ -115,10 +115,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
 
   // Pixels: the parent repaints what was uncovered, the window what is new.
   if (top) {
-    if (sized && w->fb) {
-      ForgetFramebufferOf(w);
-      w->fb->Resize(w->cx, w->cy);
-    }
+    if (sized && w->fb) w->fb->Resize(w->cx, w->cy);
     if (sized || moved) SurfaceFollow(w);
     if (show && w->surface) Drv().ShowSurface(w->surface, true);
     if (hide && w->surface) Drv().ShowSurface(w->surface, false);
@@ -161,6 +158,8 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
     w = WinQuiet(hwnd);
     if (!w) return TRUE;
   }
+
+  if (sized || moved || show || hide || zorder) RefreshPSClips();
 
   // Activation last, once the window is where it is going.
   if (top) {

@@ -144,5 +144,28 @@ TEST_F(PaintTest, ScrollWithoutInvalidateLeavesTheUpdateRegionAndMovesPendingPar
   EXPECT_TRUE(Same(upd, RECTL{0, 0, 100, 10}));   // reported, not invalidated
 }
 
+TEST_F(PaintTest, APresentationSpaceFollowsItsWindowThroughMovesAndResizes) {
+  HWND top = Child(HWND_DESKTOP, 1, 0, 0, 100, 100, WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND w = Child(top, 2, 10, 10, 20, 20);
+  Pump();
+  HPS hps = WinGetPS(w);
+  ASSERT_NE(hps, 0u);
+  WinSetWindowPos(w, 0, 50, 40, 30, 30, SWP_MOVE | SWP_SIZE);
+  WinSetWindowPos(top, 0, 0, 0, 120, 120, SWP_SIZE);  // the framebuffer is reallocated
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL r{0, 0, 30, 30};
+  ASSERT_TRUE(WinFillRect(hps, &r, 0x00FF00));
+  POINTL origin;
+  Framebuffer* fb = WindowFramebuffer(w, &origin);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(origin.x, 50);
+  EXPECT_EQ(fb->RowFromBottom(40)[50], 0x00FF00u);
+  EXPECT_EQ(fb->RowFromBottom(69)[79], 0x00FF00u);
+  EXPECT_NE(fb->RowFromBottom(20)[20], 0x00FF00u);  // not where the window was
+  EXPECT_NE(fb->RowFromBottom(70)[80], 0x00FF00u);  // nor outside it
+  EXPECT_TRUE(WinReleasePS(hps));
+  EXPECT_FALSE(WinReleasePS(hps));
+}
+
 }  // namespace
 }  // namespace os2host::wmtest

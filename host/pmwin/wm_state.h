@@ -193,6 +193,7 @@ std::string NormalizeClassName(PCSZ name);
 uint32_t ColorIndexToRgb(LONG index);
 // Presentation parameter lookup with inheritance; returns the found id.
 void ForgetFramebufferOf(Window* w);
+void RefreshPSClips();
 void ZOrderInsert(Window* parent, HWND child, HWND behind);
 MRESULT DefWindowParams(Window* w, ULONG msg, PWNDPARAMS wp);
 // The input the driver delivered, turned into queue input or handled.
