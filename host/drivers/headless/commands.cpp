@@ -10,13 +10,8 @@
 #include "host/drivers/headless/keys.h"
 #include "host/pmwin/wm.h"
 #include "os2/pmwinctl.h"
-#if __has_include("host/pmgpi/png.h")
 #include "host/pmgpi/png.h"
-#define OS2HOST_HEADLESS_HAS_PNG 1
-#endif
-#if __has_include("host/pmwin/control_automation.h")
 #include "host/pmwin/control_automation.h"
-#endif
 
 namespace os2host {
 
@@ -63,23 +58,6 @@ std::string Label(std::string text) {
   for (char c : text)
     if (c != '~') out += c;
   return out;
-}
-
-bool SameLabel(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// The push button among hwnd's descendants whose label is `label`.
-HWND FindButton(HWND parent, const std::string& label) {
-  for (HWND c = WinQueryWindow(parent, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
-    if (ClassName(c) == "#3" && SameLabel(Cp850ToUtf8(Label(WindowText(c))), label)) return c;
-    if (HWND inner = FindButton(c, label)) return inner;
-  }
-  return 0;
 }
 
 std::string AllButtonLabels(HWND parent) {
@@ -145,17 +123,15 @@ bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
   if (name == "click") return RunClick(cmd, reason);
   if (name == "drag") return RunDrag(cmd, reason);
   if (name == "answer") {
-    const HWND box = FindScriptWindow("msgbox");
+    const HWND box = TopMessageBox();
     if (!box) {
       *reason = "no message box is open";
       return false;
     }
-    const HWND button = FindButton(box, a[0].text);
-    if (!button) {
-      *reason = "the message box has no button " + a[0].text + " (it has " + AllButtonLabels(box) + ")";
+    if (!PressButtonByText(box, Utf8ToCp850(a[0].text))) {
+      *reason = "the message box has no button " + a[0].text + " to press (it has " + AllButtonLabels(box) + ")";
       return false;
     }
-    WinSendMsg(button, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
     return true;
   }
   if (name == "set" || name == "check" || name == "select" || name == "press") return RunControl(cmd, reason);
@@ -286,35 +262,35 @@ bool HeadlessDriver::RunControl(const ScriptCommand& cmd, std::string* reason) {
   const std::vector<Word>& a = cmd.args;
   const HWND hwnd = Find(a[0].text, reason);
   if (!hwnd) return false;
+  // A user cannot use a control that is disabled or not shown.
   if (!WinIsWindowEnabled(hwnd)) {
     *reason = "the control " + a[0].text + " is disabled";
     return false;
   }
+  if (!WinIsWindowVisible(hwnd)) {
+    *reason = "the control " + a[0].text + " is not shown";
+    return false;
+  }
   const std::string cls = ClassName(hwnd);
   if (cmd.name == "set") {
-    WinSetWindowText(hwnd, Utf8ToCp850(a[1].text).c_str());
+    if (!SetTextAsUser(hwnd, Utf8ToCp850(a[1].text))) {
+      *reason = "the text of " + a[0].text + " cannot be changed (read-only)";
+      return false;
+    }
     return true;
   }
   if (cmd.name == "press") {
-    if (cls != "#3") {
+    if (cls != "#3" || !PressControl(hwnd)) {
       *reason = a[0].text + " is not a button";
       return false;
     }
-    WinSendMsg(hwnd, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
     return true;
   }
   if (cmd.name == "check") {
-    if (cls != "#3") {
-      *reason = a[0].text + " is not a check box or radio button";
+    if (!SetCheckAsUser(hwnd, a[1].text == "on")) {
+      *reason = a[0].text + (cls == "#3" ? " cannot be turned " + a[1].text : " is not a check box or radio button");
       return false;
     }
-    const USHORT want = a[1].text == "on" ? 1 : 0;
-    // A click, as a user gives it, so the owner hears of the change; a
-    // button that does not check itself is then set directly.
-    if (SHORT1FROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID)) != want)
-      WinSendMsg(hwnd, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
-    if (WinIsWindow(0, hwnd) && SHORT1FROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID)) != want)
-      WinSendMsg(hwnd, BM_SETCHECK, MPFROMSHORT(want), MPVOID);
     return true;
   }
   // select
@@ -328,7 +304,10 @@ bool HeadlessDriver::RunControl(const ScriptCommand& cmd, std::string* reason) {
     *reason = "the list box " + a[0].text + " has " + std::to_string(count) + " rows";
     return false;
   }
-  WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(row), MPFROMSHORT(TRUE));
+  if (!SelectRowAsUser(hwnd, static_cast<long>(row))) {
+    *reason = "row " + std::to_string(row) + " of " + a[0].text + " cannot be selected";
+    return false;
+  }
   return true;
 }
 
@@ -432,31 +411,26 @@ bool HeadlessDriver::RunShot(const ScriptCommand& cmd, std::string* reason) {
         std::copy(fb->RowFromBottom(y) + x0, fb->RowFromBottom(y) + x1, shot.RowFromBottom(y - y0));
     }
   }
-#ifdef OS2HOST_HEADLESS_HAS_PNG
   std::string why;
   if (!WritePng(shot, path, &why)) {
     *reason = "cannot write " + path + ": " + why;
     return false;
   }
   return true;
-#else
-  *reason = "this build cannot write PNG files (" + path + ")";
-  return false;
-#endif
 }
 
 bool HeadlessDriver::AnswerOpenBoxes() {
   // Enter, as a user would press it: the message box's default button.
   if (message_box_opened_) {
     message_box_opened_ = false;
-    if (const HWND box = FindScriptWindow("msgbox")) {
+    if (const HWND box = TopMessageBox()) {
       InjectKey(box, VK_NEWLINE, '\r', KC_VIRTUALKEY | KC_CHAR);
       return true;
     }
   }
   // A dialog another window opened (not the program's own main dialog) is
   // answered once with Enter as well; one that stays open stays.
-  const HWND dlg = FindScriptWindow("dialog");
+  const HWND dlg = TopDialog();
   if (!dlg) return false;
   const HWND owner = WinQueryWindow(dlg, QW_OWNER);
   if (!owner || owner == HWND_DESKTOP) return false;
