@@ -116,7 +116,9 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
   // Pixels: the parent repaints what was uncovered, the window what is new.
   if (top) {
     if (sized && w->fb) w->fb->Resize(w->cx, w->cy);
-    if (sized || moved) SurfaceFollow(w);
+    // A minimized surface keeps its size on the display; the window's icon
+    // size is its own business.
+    if ((sized || moved) && !(w->style & WS_MINIMIZED)) SurfaceFollow(w);
     if (show && w->surface) Drv().ShowSurface(w->surface, true);
     if (hide && w->surface) Drv().ShowSurface(w->surface, false);
     if (state_note && w->surface) Drv().MinimizeSurface(w->surface, (w->style & WS_MINIMIZED) != 0);
@@ -164,8 +166,9 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
   // Activation last, once the window is where it is going.
   if (top) {
     if (hide && wm.active == hwnd) ActivateNextAfter(hwnd);
-    if ((fl & SWP_ACTIVATE) && (w->style & WS_VISIBLE)) WinSetActiveWindow(HWND_DESKTOP, hwnd);
-    if ((fl & SWP_DEACTIVATE) && wm.active == hwnd) ActivateNextAfter(hwnd);
+    w = WinQuiet(hwnd);
+    if (w && (fl & SWP_ACTIVATE) && (w->style & WS_VISIBLE)) WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    if (WinQuiet(hwnd) && (fl & SWP_DEACTIVATE) && wm.active == hwnd) ActivateNextAfter(hwnd);
   }
   SyncPaint();
   return TRUE;
