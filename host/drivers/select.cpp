@@ -5,10 +5,7 @@
 
 #include "host/drivers/driver.h"
 #include "host/drivers/headless/headless_driver.h"
-#if __has_include("host/drivers/x11/x11_driver.h")
 #include "host/drivers/x11/x11_driver.h"
-#define OS2HOST_HAVE_X11_DRIVER 1
-#endif
 
 namespace os2host {
 
@@ -37,14 +34,7 @@ std::unique_ptr<Driver> CreateDriver(std::string* error) {
     name = (display && *display) ? "x11" : "headless";
 
   if (name == "headless") return Headless(error);
-  if (name == "x11") {
-#ifdef OS2HOST_HAVE_X11_DRIVER
-    return CreateX11Driver(error);
-#else
-    *error = "this build has no X11 display driver";
-    return nullptr;
-#endif
-  }
+  if (name == "x11") return CreateX11Driver(error);
   *error = "OS2HOST_DRIVER must be x11 or headless, not " + name;
   return nullptr;
 }

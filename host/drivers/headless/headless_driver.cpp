@@ -9,14 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#if __has_include("host/doscalls/clock.h")
-#include "host/doscalls/clock.h"
-#define OS2HOST_HEADLESS_HAS_CLOCK 1
-#endif
-#if __has_include("host/doscalls/beep.h")
 #include "host/doscalls/beep.h"
-#define OS2HOST_HEADLESS_HAS_BEEP 1
-#endif
+#include "host/doscalls/clock.h"
 
 namespace os2host {
 
@@ -50,7 +44,6 @@ bool ParseScreenSize(const std::string& text, int* w, int* h) {
 
 // The virtual clock as the host's clock, so that timers, WinGetCurrentTime
 // and the program's dates all read script time.
-#ifdef OS2HOST_HEADLESS_HAS_CLOCK
 struct HeadlessDriver::ClockHook : ClockSource {
   explicit ClockHook(headless::VirtualClock* c) : clock(c) {}
   int64_t WallMs() override { return clock->WallMs(); }
@@ -60,11 +53,6 @@ struct HeadlessDriver::ClockHook : ClockSource {
   void SleepMs(int64_t ms) override { clock->Advance(ms); }
   headless::VirtualClock* clock;
 };
-#else
-struct HeadlessDriver::ClockHook {
-  explicit ClockHook(headless::VirtualClock*) {}
-};
-#endif
 
 bool HeadlessOptionsFromEnvironment(HeadlessOptions* options, std::string* error) {
   if (const char* script = std::getenv("OS2HOST_SCRIPT"); script && *script) {
@@ -126,19 +114,13 @@ std::unique_ptr<HeadlessDriver> HeadlessDriver::Create(HeadlessOptions options, 
       d->Fail(bad.line, bad.reason);
       return d;
     }
-    if (d->options_.install_hooks) {
-#ifdef OS2HOST_HEADLESS_HAS_CLOCK
-      SetClockSource(d->clock_hook_.get());
-#endif
-    }
+    if (d->options_.install_hooks) SetClockSource(d->clock_hook_.get());
     d->StartWatchdog();
   }
-#ifdef OS2HOST_HEADLESS_HAS_BEEP
   if (d->options_.install_hooks) {
     HeadlessDriver* self = d.get();
     SetBeepHandler([self](uint32_t hz, uint32_t ms) { return self->Beep(hz, ms); });
   }
-#endif
   return d;
 }
 
@@ -152,12 +134,8 @@ HeadlessDriver::~HeadlessDriver() {
   watchdog_cv_.notify_all();
   if (watchdog_.joinable()) watchdog_.join();
   if (options_.install_hooks) {
-#ifdef OS2HOST_HEADLESS_HAS_CLOCK
     if (options_.scripted) SetClockSource(nullptr);
-#endif
-#ifdef OS2HOST_HEADLESS_HAS_BEEP
     SetBeepHandler({});
-#endif
   }
 }
 
