@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/pmwin/wm_test_support.h"
+#include "os2/pmgpi.h"
 
 namespace os2host::wmtest {
 namespace {
@@ -254,6 +255,33 @@ TEST_F(FrameTest, PresentationParametersAreInheritedAndAnnounced) {
   char buf[40] = {};
   EXPECT_EQ(WinQueryPresParam(kid, PP_FONTNAMESIZE, 0, nullptr, sizeof buf, buf, 0), sizeof font);
   EXPECT_STREQ(buf, font);
+}
+
+TEST_F(FrameTest, TitleBarPaintsTheColoursOfItsActivationState) {
+  HWND client;
+  ULONG fcf = FCF_TITLEBAR | FCF_BORDER;
+  HWND f = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, nullptr, "Tarnvik", 0, 0, 100, &client);
+  WinSetWindowPos(f, HWND_TOP, 100, 400, 160, 22, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  HWND tb = WinWindowFromID(f, FID_TITLEBAR);
+  LONG red = CLR_RED, dark_red = CLR_DARKRED;
+  WinSetPresParam(tb, PP_INACTIVECOLORINDEX, 4, &dark_red);
+  WinSetPresParam(tb, PP_ACTIVECOLORINDEX, 4, &red);
+  Pump();
+  POINTL o;
+  Framebuffer* fb = WindowFramebuffer(tb, &o);
+  ASSERT_NE(fb, nullptr);
+  auto corner = [&] { return fb->RowFromBottom(o.y + 1)[o.x + 1]; };
+  EXPECT_EQ(corner(), 0x800000u);
+  WinSetActiveWindow(HWND_DESKTOP, f);
+  Pump();
+  EXPECT_EQ(corner(), 0xFF0000u);
+  // Removing the active colour falls back to the standard one.
+  WinRemovePresParam(tb, PP_ACTIVECOLORINDEX);
+  Pump();
+  EXPECT_NE(corner(), 0xFF0000u);
+  WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_DEACTIVATE);
+  Pump();
+  EXPECT_EQ(corner(), 0x800000u);
 }
 
 }  // namespace
