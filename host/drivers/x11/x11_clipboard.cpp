@@ -66,6 +66,12 @@ bool X11Driver::ReadSelection(Atom target, std::string* out) {
     }
     return true;
   };
+  // The notices of the property's values so far are queued before the
+  // SelectionNotify; none of them is a piece of a large answer, and they go
+  // before our delete lets the owner write the first piece.
+  XEvent stale;
+  while (XCheckTypedWindowEvent(dpy_, helper_, PropertyNotify, &stale)) {
+  }
   Atom type = None;
   std::string bytes;
   if (!take(&type, &bytes)) return false;
@@ -74,11 +80,7 @@ bool X11Driver::ReadSelection(Atom target, std::string* out) {
     return true;
   }
   // Large: the owner writes piece after piece, each after we deleted the
-  // last, and ends with an empty one. The notice of the property's first
-  // value is still queued; it is no piece.
-  XEvent stale;
-  while (XCheckTypedWindowEvent(dpy_, helper_, PropertyNotify, &stale)) {
-  }
+  // last, and ends with an empty one.
   out->clear();
   for (;;) {
     if (!WaitForWindowEvent(PropertyNotify, helper_, &e, kPasteWaitMs, atom_.paste_property)) return false;

@@ -101,6 +101,7 @@ class X11Driver final : public Driver {
   // through shared memory.
   Window WindowOf(SurfaceId id) const;
   bool UsesShm() const { return shm_available_; }
+  Window ClipboardWindow() const { return helper_; }
   void SetMaxPropertyBytes(size_t n) { max_property_bytes_ = n; }
 
  private:

@@ -62,7 +62,9 @@ void X11Driver::InitHandlers() {
 void X11Driver::Dispatch(XEvent& e) {
   // The input method sees everything first (compose sequences, pre-edit).
   if (XFilterEvent(&e, None)) return;
-  if (e.type >= 0 && e.type < LASTEvent && handlers_[e.type]) (this->*handlers_[e.type])(e);
+  const int type = e.type;
+  if (type < 0 || type >= LASTEvent) return;
+  if (const Handler h = handlers_[type]) (this->*h)(e);
 }
 
 bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {

@@ -1,0 +1,535 @@
+// The driver against a real X server: an Xvfb of its own, real clients
+// (xdotool, xclip) on the other side, and a second connection of the test
+// that looks at what the server shows.
+#include <gtest/gtest.h>
+
+#include "host/drivers/x11/x11_display.h"
+#include "host/drivers/x11/x11_driver.h"
+
+#include <X11/Xatom.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "os2/pmwinbase.h"
+
+namespace os2host::x11 {
+namespace {
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One Xvfb for the whole test program, on a display number it picks itself.
+class XvfbServer {
+ public:
+  static XvfbServer& Get() {
+    static XvfbServer server;
+    return server;
+  }
+  bool ok() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+  const std::string& why() const { return why_; }
+
+  ~XvfbServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  XvfbServer() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      why_ = "no pipe";
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      // Dies with the test, however the test ends; and keeps no pipe of
+      // whoever ran the test open.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0), dup2(null, 1), dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string got;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') got += c;
+    close(fds[0]);
+    if (got.empty()) {
+      why_ = "Xvfb is not installed or did not start";
+      return;
+    }
+    display_ = ":" + got;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_;
+  std::string why_;
+};
+
+struct Child {
+  std::string out;
+  int status = -1;
+};
+
+class X11DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XvfbServer& x = XvfbServer::Get();
+    if (!x.ok()) GTEST_SKIP() << x.why();
+    setenv("DISPLAY", x.display().c_str(), 1);
+    std::string error;
+    auto d = CreateX11Driver(&error);
+    ASSERT_NE(d, nullptr) << error;
+    driver_.reset(static_cast<X11Driver*>(d.release()));
+    probe_ = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(probe_, nullptr);
+  }
+  void TearDown() override {
+    driver_.reset();
+    if (probe_) {
+      XSetInputFocus(probe_, PointerRoot, RevertToPointerRoot, CurrentTime);
+      XCloseDisplay(probe_);
+    }
+  }
+
+  // Runs events through the driver until `done` or a 5-second watchdog.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const int64_t end = NowMs() + 5000;
+    while (!done()) {
+      if (NowMs() > end) return false;
+      InputEvent ev;
+      if (driver_->WaitEvent(&ev, 20)) events_.push_back(ev);
+    }
+    return true;
+  }
+  void Pump(int ms) {
+    const int64_t end = NowMs() + ms;
+    InputEvent ev;
+    while (NowMs() < end)
+      if (driver_->WaitEvent(&ev, 10)) events_.push_back(ev);
+  }
+
+  // A shell command run while the driver keeps answering the server, as it
+  // must when the command is a client asking us for the clipboard.
+  Child Run(const std::string& cmd) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    Child c;
+    bool exited = false;
+    EXPECT_TRUE(PumpUntil([&] {
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(fds[0], buf, sizeof buf)) > 0) c.out.append(buf, static_cast<size_t>(n));
+      if (!exited) exited = waitpid(pid, &c.status, WNOHANG) == pid;
+      return exited && n == 0;
+    })) << cmd;
+    if (!exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &c.status, 0);
+    }
+    close(fds[0]);
+    return c;
+  }
+
+  bool HasProperty(Window w, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(probe_, w, XInternAtom(probe_, name, False), 0, 16, False, AnyPropertyType, &type, &format,
+                       &n, &after, &data);
+    if (data) XFree(data);
+    return type != None;
+  }
+  std::vector<Atom> AtomList(Window w, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(probe_, w, XInternAtom(probe_, name, False), 0, 64, False, XA_ATOM, &type, &format, &n,
+                       &after, &data);
+    std::vector<Atom> out;
+    if (data) {
+      for (unsigned long i = 0; i < n; ++i) out.push_back(reinterpret_cast<Atom*>(data)[i]);
+      XFree(data);
+    }
+    return out;
+  }
+
+  // A shown, drawn surface: safe to look at and to send input to.
+  SurfaceId ShowDrawn(const SurfaceDesc& desc, Framebuffer* fb) {
+    const SurfaceId id = driver_->CreateSurface(desc);
+    fb->Resize(desc.rect.cx, desc.rect.cy);
+    for (int y = 0; y < fb->height; ++y)
+      for (int x = 0; x < fb->width; ++x)
+        fb->pixels[static_cast<size_t>(y) * fb->width + x] =
+            static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | ((x ^ y) & 0xff));
+    driver_->ShowSurface(id, true);
+    driver_->Present(id, *fb, {0, 0, fb->width, fb->height});
+    const Window w = driver_->WindowOf(id);
+    EXPECT_TRUE(PumpUntil([&] { return HasProperty(w, "_OS2HOST_PRESENTED"); }));
+    return id;
+  }
+
+  // The screen's pixels under a surface, top row first.
+  std::vector<uint32_t> Screen(int x, int y_top, int w, int h) {
+    XImage* img = XGetImage(probe_, DefaultRootWindow(probe_), x, y_top, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    std::vector<uint32_t> out;
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) out.push_back(static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xffffff);
+    XDestroyImage(img);
+    return out;
+  }
+
+  const InputEvent* Last(Kind kind) {
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+      if (it->kind == kind) return &*it;
+    return nullptr;
+  }
+  std::vector<InputEvent> Of(Kind kind) {
+    std::vector<InputEvent> out;
+    for (const InputEvent& e : events_)
+      if (e.kind == kind) out.push_back(e);
+    return out;
+  }
+
+  std::unique_ptr<X11Driver> driver_;
+  Display* probe_ = nullptr;
+  std::vector<InputEvent> events_;
+};
+
+TEST(CreateX11Driver, NoDisplayIsAMessageNotACrash) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::string keep = saved ? saved : "";
+  for (const char* display : {"", ":97"}) {
+    setenv("DISPLAY", display, 1);
+    std::string error;
+    EXPECT_EQ(CreateX11Driver(&error), nullptr) << display;
+    EXPECT_NE(error.find(*display ? "cannot open the X display \":97\"" : "DISPLAY is not set"), std::string::npos)
+        << error;
+  }
+  setenv("DISPLAY", keep.c_str(), 1);
+}
+
+TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangle) {
+  for (bool shm : {true, false}) {
+    SCOPED_TRACE(shm ? "shared memory" : "plain XPutImage");
+    if (shm) EXPECT_TRUE(driver_->UsesShm());  // Xvfb has MIT-SHM; the path must really be taken
+    if (!shm) {
+      setenv("OS2HOST_X11_NOSHM", "1", 1);
+      std::string error;
+      driver_.reset(static_cast<X11Driver*>(CreateX11Driver(&error).release()));
+      unsetenv("OS2HOST_X11_NOSHM");
+      ASSERT_FALSE(driver_->UsesShm());
+    }
+    Framebuffer fb;
+    SurfaceDesc desc;
+    desc.rect = {100, 200, 64, 48};  // lower-left at y=200: the top edge is 768-248 = 520 in X
+    const SurfaceId id = ShowDrawn(desc, &fb);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(probe_, driver_->WindowOf(id), DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 520);
+    EXPECT_EQ(Screen(100, 520, 64, 48), fb.pixels);
+
+    // A 10x5 rectangle at PM (2, 3) changes; a pixel outside it changes in
+    // the framebuffer too but is not presented and must not show.
+    Framebuffer next = fb;
+    for (int py = 3; py < 8; ++py)
+      for (int px = 2; px < 12; ++px) next.RowFromBottom(py)[px] = 0x00ff0000;
+    next.RowFromBottom(40)[50] = 0x0000ff00;
+    driver_->Present(id, next, {2, 3, 10, 5});
+    Framebuffer want = next;
+    want.RowFromBottom(40)[50] = fb.RowFromBottom(40)[50];
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 520, 64, 48) == want.pixels; }));
+
+    // Covered and uncovered by another client's window: the driver answers
+    // Expose from its own copy.
+    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 510, 100, 80, 0, 0, 0x123456);
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &a);
+    XMapRaised(probe_, cover);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 520, 1, 1)[0] == 0x123456; }));
+    XDestroyWindow(probe_, cover);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 520, 64, 48) == want.pixels; }));
+    driver_->DestroySurface(id);
+  }
+}
+
+TEST_F(X11DriverTest, OwnMovesAreNotReportedBack) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {10, 10, 40, 30};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  // Two moves in a row: the server's notice of the first arrives after the
+  // second was asked for and must not be taken for somebody moving us.
+  driver_->SetSurfaceRect(id, {300, 400, 50, 20});
+  driver_->SetSurfaceRect(id, {310, 410, 60, 25});
+  Pump(300);
+  EXPECT_EQ(Last(Kind::Moved), nullptr);
+  XWindowAttributes wa;
+  XGetWindowAttributes(probe_, driver_->WindowOf(id), &wa);
+  EXPECT_EQ(wa.x, 310);
+  EXPECT_EQ(wa.y, 768 - 410 - 25);
+  EXPECT_EQ(wa.width, 60);
+  EXPECT_EQ(wa.height, 25);
+}
+
+TEST_F(X11DriverTest, ButtonsArriveInPmCoordinatesWithDoubleClicks) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {100, 200, 64, 48};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  // X (110, 530) is 10 right of the left edge, 10 below the top edge (520).
+  ASSERT_EQ(Run("xdotool mousemove 110 530 click 1 sleep 0.1 click 3 sleep 0.1 click 2").status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Of(Kind::ButtonUp).size() == 3; }));
+  const std::vector<InputEvent> downs = Of(Kind::ButtonDown);
+  ASSERT_EQ(downs.size(), 3u);
+  const int want_buttons[] = {1, 2, 3};  // left, right, middle
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(downs[i].surface, id);
+    EXPECT_EQ(downs[i].button, want_buttons[i]);
+    EXPECT_EQ(downs[i].x, 10);
+    EXPECT_EQ(downs[i].y, 48 - 1 - 10);
+    EXPECT_EQ(downs[i].screen_x, 110);
+    EXPECT_EQ(downs[i].screen_y, 767 - 530);
+    EXPECT_FALSE(downs[i].dbl);
+  }
+  int px = 0, py = 0;
+  driver_->PointerPosition(&px, &py);
+  EXPECT_EQ(px, 110);
+  EXPECT_EQ(py, 767 - 530);
+
+  events_.clear();
+  ASSERT_EQ(Run("xdotool click --repeat 2 --delay 60 1").status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Of(Kind::ButtonUp).size() == 2; }));
+  ASSERT_EQ(Of(Kind::ButtonDown).size(), 2u);
+  EXPECT_FALSE(Of(Kind::ButtonDown)[0].dbl);
+  EXPECT_TRUE(Of(Kind::ButtonDown)[1].dbl);
+
+  events_.clear();
+  ASSERT_EQ(Run("xdotool mousemove 120 540").status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Last(Kind::Motion) && Last(Kind::Motion)->x == 20; }));
+  EXPECT_EQ(Last(Kind::Motion)->y, 48 - 1 - 20);
+}
+
+TEST_F(X11DriverTest, KeysArriveAsVirtualKeysAndCharacters) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {100, 200, 64, 48};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  driver_->ActivateSurface(id);
+  ASSERT_TRUE(PumpUntil([&] { return Last(kFocusInKind) != nullptr; }));
+  struct Case {
+    const char* xdotool;
+    uint16_t vk;
+    uint32_t ch;
+    uint16_t flags;  // without KC_SCANCODE
+  } cases[] = {
+      {"key a", 0, 'a', KC_CHAR},
+      {"key shift+a", 0, 'A', KC_CHAR | KC_SHIFT},
+      {"key ctrl+c", 0, 'c', KC_CHAR | KC_CTRL},
+      {"key F5", VK_F5, 0, KC_VIRTUALKEY},
+      {"key Return", VK_NEWLINE, '\r', KC_VIRTUALKEY | KC_CHAR},
+      {"key Delete", VK_DELETE, 0, KC_VIRTUALKEY},
+      {"key shift+Tab", VK_BACKTAB, '\t', KC_VIRTUALKEY | KC_CHAR | KC_SHIFT},
+      {"type \xd0\xb6", 0, 0x436, KC_CHAR},  // not Latin-1: through the input method
+      {"type \xc3\xa9", 0, 0xe9, KC_CHAR},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    ASSERT_EQ(Run(std::string("xdotool ") + c.xdotool).status, 0) << c.xdotool;
+    auto typed = [&]() -> const InputEvent* {
+      for (const InputEvent& e : events_)
+        if (e.kind == Kind::Key && e.vk != VK_SHIFT && e.vk != VK_CTRL) return &e;
+      return nullptr;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return typed() && Last(Kind::KeyUp); })) << c.xdotool;
+    const InputEvent* k = typed();
+    EXPECT_EQ(k->surface, id) << c.xdotool;
+    EXPECT_EQ(k->vk, c.vk) << c.xdotool;
+    EXPECT_EQ(k->ch, c.ch) << c.xdotool;
+    EXPECT_EQ(k->key_flags, c.flags | KC_SCANCODE) << c.xdotool;
+  }
+}
+
+TEST_F(X11DriverTest, RaisingWithoutActivationLeavesTheFocusWhereItIs) {
+  // Another program's window has the focus, as when the user types there.
+  Window other = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 500, 100, 200, 200, 0, 0, 0xffffff);
+  XSelectInput(probe_, other, ExposureMask);
+  XMapWindow(probe_, other);
+  XEvent e;
+  XWindowEvent(probe_, other, ExposureMask, &e);
+  XSetInputFocus(probe_, other, RevertToPointerRoot, CurrentTime);
+  XSync(probe_, False);
+
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {520, 500, 80, 40};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  auto focus = [&] {
+    Window w;
+    int revert;
+    XGetInputFocus(probe_, &w, &revert);
+    return w;
+  };
+  driver_->RaiseSurface(id, false);
+  Pump(200);
+  EXPECT_EQ(focus(), other);
+  EXPECT_EQ(Last(kFocusInKind), nullptr);
+
+  driver_->RaiseSurface(id, true);
+  ASSERT_TRUE(PumpUntil([&] { return focus() == driver_->WindowOf(id); }));
+  ASSERT_TRUE(PumpUntil([&] { return Last(kFocusInKind) != nullptr; }));
+
+  // Deactivation hands the focus back to whoever had it.
+  driver_->ActivateSurface(0);
+  ASSERT_TRUE(PumpUntil([&] { return focus() == other; }));
+  EXPECT_TRUE(PumpUntil([&] { return Last(kFocusOutKind) != nullptr; }));
+  XDestroyWindow(probe_, other);
+}
+
+TEST_F(X11DriverTest, TaskBarEntriesAndPopups) {
+  const Atom skip = XInternAtom(probe_, "_NET_WM_STATE_SKIP_TASKBAR", False);
+  SurfaceDesc frame;
+  frame.rect = {0, 0, 50, 20};
+  frame.in_task_bar = true;
+  frame.title = "Tarnvik \xd0\xb6";
+  const SurfaceId listed = driver_->CreateSurface(frame);
+  frame.in_task_bar = false;
+  frame.title = "Log";
+  const SurfaceId unlisted = driver_->CreateSurface(frame);
+  SurfaceDesc menu;
+  menu.rect = {10, 10, 30, 30};
+  menu.popup = true;
+  const SurfaceId popup = driver_->CreateSurface(menu);
+  XSync(probe_, False);
+  Pump(50);
+
+  auto skips = [&](SurfaceId id) {
+    for (Atom a : AtomList(driver_->WindowOf(id), "_NET_WM_STATE"))
+      if (a == skip) return true;
+    return false;
+  };
+  EXPECT_FALSE(skips(listed));
+  EXPECT_TRUE(skips(unlisted));
+  driver_->SetSurfaceInTaskBar(unlisted, true);
+  XSync(probe_, False);
+  EXPECT_FALSE(skips(unlisted));
+
+  char* name = nullptr;
+  Atom type;
+  int format;
+  unsigned long n, after;
+  XGetWindowProperty(probe_, driver_->WindowOf(listed), XInternAtom(probe_, "_NET_WM_NAME", False), 0, 64, False,
+                     XInternAtom(probe_, "UTF8_STRING", False), &type, &format, &n, &after,
+                     reinterpret_cast<unsigned char**>(&name));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(name, n), "Tarnvik \xd0\xb6");
+  XFree(name);
+
+  XWindowAttributes wa;
+  XGetWindowAttributes(probe_, driver_->WindowOf(popup), &wa);
+  EXPECT_TRUE(wa.override_redirect);
+  XGetWindowAttributes(probe_, driver_->WindowOf(listed), &wa);
+  EXPECT_FALSE(wa.override_redirect);
+  EXPECT_TRUE(HasProperty(driver_->WindowOf(listed), "_MOTIF_WM_HINTS"));
+}
+
+TEST_F(X11DriverTest, OtherProgramsPasteWhatWeCopied) {
+  const std::string text = "Swap size  : 20.480 KB \xd0\xb6 \xc3\xa9";
+  driver_->SetClipboardText(text);
+  EXPECT_EQ(Run("xclip -o -selection clipboard").out, text);
+  EXPECT_EQ(Run("xclip -o -selection clipboard -t STRING").out, "Swap size  : 20.480 KB ? \xe9");
+  const std::string targets = Run("xclip -o -selection clipboard -t TARGETS").out;
+  EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+  EXPECT_NE(targets.find("STRING"), std::string::npos) << targets;
+
+  // Larger than one request: handed over in pieces.
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += "line " + std::to_string(i) + "\n";
+  driver_->SetMaxPropertyBytes(1000);
+  driver_->SetClipboardText(big);
+  EXPECT_EQ(Run("xclip -o -selection clipboard").out, big);
+}
+
+TEST_F(X11DriverTest, PastesWhatOtherProgramsCopied) {
+  driver_->SetClipboardText("ours");
+  const Atom clipboard = XInternAtom(probe_, "CLIPBOARD", False);
+  ASSERT_EQ(XGetSelectionOwner(probe_, clipboard), driver_->ClipboardWindow());
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"small", "pasted \xd0\xb6"},
+      {"large enough to come in pieces", std::string(3000000, 'x')},
+  };
+  for (const Case& c : cases) {
+    // xclip takes the clipboard (from us, then from the previous xclip) and
+    // stays to serve it until it loses it.
+    char path[] = "/tmp/x11_test_paste_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, c.text.data(), c.text.size()), static_cast<ssize_t>(c.text.size()));
+    close(fd);
+    const pid_t xclip = fork();
+    if (xclip == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0), dup2(null, 1), dup2(null, 2);
+      execlp("xclip", "xclip", "-i", "-selection", "clipboard", "-quiet", path, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string got;
+    EXPECT_TRUE(PumpUntil([&] { return driver_->GetClipboardText(&got) && got == c.text; }))
+        << c.what << ": got " << got.size() << " bytes";
+    kill(xclip, SIGTERM);
+    waitpid(xclip, nullptr, 0);
+    unlink(path);
+  }
+}
+
+TEST_F(X11DriverTest, IdleWaitEndsWithoutAnEvent) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {0, 0, 20, 20};
+  ShowDrawn(desc, &fb);
+  InputEvent ev;
+  while (driver_->WaitEvent(&ev, 0)) {
+  }
+  EXPECT_FALSE(driver_->WaitEvent(&ev, 100));
+}
+
+}  // namespace
+}  // namespace os2host::x11
