@@ -32,11 +32,13 @@ name=$(basename "$script" .script)
 work=$(mktemp -d "${TMPDIR:-/tmp}/scenario-$name.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$script" "$work/$name.script"
-mkdir -p "$work/prefix" "$work/home"
+mkdir -p "$work/prefix" "$work/home" "$work/cwd"
 
 status=0
+# The program starts elsewhere, so relative screenshot paths must follow the
+# script, not the working directory.
 (
-  cd "$work"
+  cd "$work/cwd"
   env -u DISPLAY \
     HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
     OS2HOST_PREFIX="$work/prefix" OS2HOST_DRIVER=headless \

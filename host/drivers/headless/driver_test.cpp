@@ -279,6 +279,9 @@ TEST_F(HeadlessDriverTest, CommandsThatCannotBeDoneEndTheRunWithStatus3) {
       {"answer OK\n", "+0 error 1: no message box is open"},
       {"press 77\n", "+0 error 1: 77 is not a button"},
       {"wait 5\nbogus\n", "+0 error 2: unknown command bogus"},
+      {"shot screen /nonexistent/dir/x.png\n", "+0 error 1: cannot write /nonexistent/dir/x.png"},
+      {"select 77 0\n", "+0 error 1: 77 is not a list box"},
+      {"print text 77/5\n", "+0 error 1: no window 77/5"},
   };
   for (const Case& c : cases) {
     log_.clear();
@@ -286,7 +289,9 @@ TEST_F(HeadlessDriverTest, CommandsThatCannotBeDoneEndTheRunWithStatus3) {
     Start(c.script);
     Loop();
     EXPECT_EQ(status_, 3) << c.script;
-    EXPECT_TRUE(HasLine(c.line)) << c.script << "\n" << Dump();
+    bool found = false;
+    for (const std::string& l : Transcript()) found |= l.rfind(c.line, 0) == 0;
+    EXPECT_TRUE(found) << c.script << "\n" << Dump();
     // Nothing after the bad line runs.
     for (const std::string& l : log_) EXPECT_EQ(l.find("command 1 "), std::string::npos) << c.script;
     TearDown();
