@@ -242,7 +242,9 @@ TEST(CreateX11Driver, NoDisplayIsAMessageNotACrash) {
 TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangle) {
   for (bool shm : {true, false}) {
     SCOPED_TRACE(shm ? "shared memory" : "plain XPutImage");
-    if (shm) EXPECT_TRUE(driver_->UsesShm());  // Xvfb has MIT-SHM; the path must really be taken
+    if (shm) {
+      EXPECT_TRUE(driver_->UsesShm());  // Xvfb has MIT-SHM; the path must really be taken
+    }
     if (!shm) {
       setenv("OS2HOST_X11_NOSHM", "1", 1);
       std::string error;
