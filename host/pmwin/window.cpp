@@ -695,11 +695,11 @@ extern "C" LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pc
   if (!pchBuffer || cchBufferMax <= 0) return 0;
   pchBuffer[0] = 0;
   if (!Win(hwnd)) return 0;
-  LONG len = WinQueryWindowTextLength(hwnd);
-  std::string buf(static_cast<size_t>(len) + 1, '\0');
+  // The window writes into a buffer of the caller's size, zero-terminated.
+  std::string buf(static_cast<size_t>(cchBufferMax) + 1, '\0');
   WNDPARAMS wp{};
   wp.fsStatus = WPM_TEXT;
-  wp.cchText = static_cast<ULONG>(buf.size());
+  wp.cchText = static_cast<ULONG>(cchBufferMax);
   wp.pszText = buf.data();
   if (!WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPFROMP(&wp), MPVOID)) return 0;
   size_t n = std::min<size_t>(std::strlen(buf.c_str()), static_cast<size_t>(cchBufferMax - 1));
