@@ -41,7 +41,7 @@ TEST_F(ModuleTest, LoadsFromLibpathAndBindsByName) {
   EXPECT_EQ(failed, "") << "the buffer is for failures";
   PFN fn = nullptr;
   ASSERT_EQ(DosQueryProcAddr(h, 0, "TestModuleId", &fn), NO_ERROR);
-  EXPECT_EQ(fn(), 1);
+  EXPECT_EQ(reinterpret_cast<int (*)()>(fn)(), 1);
   EXPECT_EQ(DosQueryProcAddr(h, 0, "NoSuchExport", &fn), ERROR_PROC_NOT_FOUND);
   EXPECT_EQ(DosQueryProcAddr(h, 5, nullptr, &fn), ERROR_PROC_NOT_FOUND);
 
@@ -103,7 +103,7 @@ TEST_F(ModuleTest, DependenciesComeFromTheModulesDirectory) {
   ASSERT_EQ(Load("OS2TESTNEEDS", &h).first, NO_ERROR);
   PFN fn = nullptr;
   ASSERT_EQ(DosQueryProcAddr(h, 0, "TestNeedsValue", &fn), NO_ERROR);
-  EXPECT_EQ(fn(), 42);
+  EXPECT_EQ(reinterpret_cast<int (*)()>(fn)(), 42);
   EXPECT_EQ(DosFreeModule(h), NO_ERROR);
 }
 
@@ -117,7 +117,7 @@ TEST(ModuleChild, PlantedCopy) {
   APIRET rc = DosLoadModule(failed, sizeof failed, "OS2TESTMOD", &h);
   int id = 0;
   PFN fn = nullptr;
-  if (rc == NO_ERROR && DosQueryProcAddr(h, 0, "TestModuleId", &fn) == NO_ERROR) id = fn();
+  if (rc == NO_ERROR && DosQueryProcAddr(h, 0, "TestModuleId", &fn) == NO_ERROR) id = reinterpret_cast<int (*)()>(fn)();
   Report(std::to_string(rc) + " " + std::to_string(id) + " " + failed);
 }
 

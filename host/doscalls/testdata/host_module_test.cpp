@@ -24,7 +24,7 @@ TEST(HostModule, SharesTheProgramsHost) {
   ASSERT_EQ(DosLoadModule(failed, sizeof failed, "OS2TESTHOSTMOD", &h), NO_ERROR) << failed;
   PFN fn = nullptr;
   ASSERT_EQ(DosQueryProcAddr(h, 0, "TestHostBeep", &fn), NO_ERROR);
-  EXPECT_EQ(fn(), 0);
+  EXPECT_EQ(reinterpret_cast<int (*)()>(fn)(), 0);
   EXPECT_EQ(heard, std::vector<uint32_t>{1234}) << "the module's DosBeep reached this program's handler";
   EXPECT_EQ(DosFreeModule(h), NO_ERROR);
   os2host::SetBeepHandler(nullptr);

@@ -100,7 +100,9 @@ typedef MPARAM* PMPARAM;
 
 typedef MRESULT(EXPENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 typedef PFNWP PFNDLGPROC;
-typedef int(EXPENTRY* PFN)(void);
+// A generic entry point. void (*)(void) converts to and from any function
+// pointer type without a warning, which is how hooks and exports travel.
+typedef void(EXPENTRY* PFN)(void);
 
 typedef LONG COLOR;
 typedef LONG FIXED;

@@ -394,10 +394,14 @@ MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM
 BOOL APIENTRY WinEnableControl(HWND hwndDlg, ULONG idItem, BOOL fEnable);
 BOOL APIENTRY WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords);
 
-#define WinCheckButton(hwndDlg, id, usChkstate) \
-  ((USHORT)(uintptr_t)WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(usChkstate), (MPARAM)0))
-#define WinQueryButtonCheckstate(hwndDlg, id) \
-  ((USHORT)(uintptr_t)WinSendDlgItemMsg(hwndDlg, id, BM_QUERYCHECK, (MPARAM)0, (MPARAM)0))
+// Functions rather than macros, so that a call whose result is not wanted
+// compiles cleanly.
+static inline USHORT WinCheckButton(HWND hwndDlg, ULONG id, USHORT usChkstate) {
+  return (USHORT)(uintptr_t)WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(usChkstate), (MPARAM)0);
+}
+static inline USHORT WinQueryButtonCheckstate(HWND hwndDlg, ULONG id) {
+  return (USHORT)(uintptr_t)WinSendDlgItemMsg(hwndDlg, id, BM_QUERYCHECK, (MPARAM)0, (MPARAM)0);
+}
 #define WinIsControlEnabled(hwndDlg, id) (WinIsWindowEnabled(WinWindowFromID(hwndDlg, id)))
 
 // Menus.
