@@ -149,8 +149,7 @@ void HeadlessDriver::Line(const std::string& event) {
 }
 
 void HeadlessDriver::Finish(int status) {
-  if (finished_) return;
-  finished_ = true;
+  if (finished_.exchange(true)) return;  // the watchdog may have ended the run
   options_.exit(status);
 }
 
@@ -178,6 +177,7 @@ void HeadlessDriver::StartWatchdog() {
         continue;
       }
       if (now - since >= options_.watchdog_ms) {
+        if (finished_.exchange(true)) return;
         const int line = current_line_.load() ? current_line_.load() : 1;
         {
           std::lock_guard<std::mutex> tl(transcript_mutex_);
@@ -186,7 +186,6 @@ void HeadlessDriver::StartWatchdog() {
                                             std::to_string(options_.watchdog_ms) +
                                             " ms of real time (the program does not go idle)");
         }
-        finished_ = true;
         options_.exit(3);
         return;
       }
