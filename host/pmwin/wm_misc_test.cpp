@@ -85,6 +85,45 @@ TEST_F(MiscTest, KeysReachTheFocusWindowAsWmChar) {
   EXPECT_TRUE(SHORT1FROMMP(chars[1].mp1) & KC_CHAR);
 }
 
+TEST_F(MiscTest, DriverInputBecomesMessagesForTheWindowUnderThePointer) {
+  HWND client;
+  HWND f = Frame(257, FCF_TITLEBAR | FCF_BORDER, &client, 100, 100, 200, 150);
+  HWND control = Child(client, 106, 10, 10, 30, 20);
+  Pump();
+  SurfaceId s = drv->surface_of[f];
+  ASSERT_NE(s, 0u);
+  auto ev = [&](InputEvent::Kind k, int x, int y) {
+    InputEvent e;
+    e.kind = k;
+    e.surface = s;
+    e.x = x;
+    e.y = y;
+    e.button = 1;
+    return e;
+  };
+  // Surface coordinates: the control's lower left is at client (10, 10),
+  // the client at (1, 1) inside the one-pixel border.
+  drv->events.push_back(ev(InputEvent::Kind::ButtonDown, 15, 16));
+  drv->events.push_back(ev(InputEvent::Kind::ButtonUp, 15, 16));
+  drv->events.push_back(ev(InputEvent::Kind::CloseRequest, 0, 0));
+  Log().clear();
+  Pump();
+  std::vector<Rec> got;
+  for (const Rec& r : Log())
+    if (r.msg == WM_BUTTON1DOWN || r.msg == WM_BUTTON1UP || r.msg == WM_CLOSE) got.push_back(r);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].hwnd, control);
+  EXPECT_EQ(SHORT1FROMMP(got[0].mp1), 4);
+  EXPECT_EQ(SHORT2FROMMP(got[0].mp1), 5);
+  EXPECT_EQ(got[1].hwnd, control);
+  EXPECT_EQ(got[2].hwnd, client);  // a close request goes to the client
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f);
+  POINTL p;
+  WinQueryPointerPos(HWND_DESKTOP, &p);
+  EXPECT_EQ(p.x, 115);
+  EXPECT_EQ(p.y, 116);
+}
+
 TEST_F(MiscTest, ClipboardCopiesTextAndConvertsCodePages) {
   EXPECT_FALSE(WinSetClipbrdData(hab, 0, CF_TEXT, CFI_POINTER));  // not open
   ASSERT_TRUE(WinOpenClipbrd(hab));

@@ -35,7 +35,14 @@ class FakeDriver : public Driver {
   std::map<SurfaceId, std::string> titles;
   int presents = 0;
 
+  std::map<uint32_t, SurfaceId> surface_of;  // hwnd -> surface
+  SurfaceId next_surface = 1;
+
   const char* Name() const override { return "fake"; }
+  SurfaceId CreateSurface(const SurfaceDesc& desc) override {
+    surface_of[desc.hwnd] = next_surface;
+    return next_surface++;
+  }
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override {
     // Watchdog: a loop that would wait for ever, or for too long, gets
     // WM_QUIT, so a test fails instead of hanging.
