@@ -95,6 +95,7 @@ class X11Driver final : public Driver {
   int DoubleClickMs() const override { return double_click_ms_; }
   void SetClipboardText(const std::string& utf8) override;
   bool GetClipboardText(std::string* utf8) override;
+  void SetPointerShape(int sptr) override;
   bool Beep(uint32_t, uint32_t) override { return false; }
 
   // For tests: the X window that shows a surface, and whether images go
@@ -117,6 +118,7 @@ class X11Driver final : public Driver {
   bool WindowManagerRunning();
   Time ServerTime();
   void SetWmState(Surface& s);
+  void SetNormalHints(Surface& s);
   void ApplyFocus(Surface& s);
   void GiveFocusBack();
   void ReleaseImage(Surface& s);
@@ -176,6 +178,8 @@ class X11Driver final : public Driver {
   std::deque<IncrTransfer> incr_;
   size_t max_property_bytes_ = 0;
   std::bitset<256> keys_down_;
+  int pointer_shape_ = 0;
+  Cursor cursor_ = None;  // None: the root's own pointer
 };
 
 }  // namespace os2host::x11

@@ -88,6 +88,7 @@ X11Driver::~X11Driver() {
   if (!dpy_) return;
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   if (im_) XCloseIM(im_);
+  if (cursor_ != None) XFreeCursor(dpy_, cursor_);
   if (gc_) XFreeGC(dpy_, gc_);
   if (helper_) XDestroyWindow(dpy_, helper_);
   XCloseDisplay(dpy_);
@@ -299,13 +300,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
     hints.input = True;
     hints.initial_state = NormalState;
     XSetWMHints(dpy_, s->win, &hints);
-    XSizeHints size{};
-    size.flags = USPosition | USSize | PPosition | PSize;
-    size.x = r.x;
-    size.y = ScreenHeight() - r.y - r.cy;
-    size.width = r.cx;
-    size.height = r.cy;
-    XSetWMNormalHints(dpy_, s->win, &size);
+    SetNormalHints(*s);
     XSetWMProtocols(dpy_, s->win, &atom_.wm_delete_window, 1);
     const long motif[5] = {kMotifHintsDecorations, 0, 0, 0, 0};
     XChangeProperty(dpy_, s->win, atom_.motif_wm_hints, atom_.motif_wm_hints, 32, PropModeReplace,
@@ -320,6 +315,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
         XSelectInput(dpy_, s->win, a.event_mask | filter);
     }
   }
+  if (cursor_ != None) XDefineCursor(dpy_, s->win, cursor_);
   Surface& ref = *s;
   surfaces_[s->id] = std::move(s);
   SetSurfaceTitle(ref.id, desc.title);
@@ -352,9 +348,23 @@ void X11Driver::SetSurfaceRect(SurfaceId id, const SurfaceRect& rect) {
   const SurfaceRect& o = s->desc.rect;
   if (r.x == o.x && r.y == o.y && r.cx == o.cx && r.cy == o.cy) return;
   s->desc.rect = r;
+  if (!s->desc.popup) SetNormalHints(*s);
   s->configure_serial = NextRequest(dpy_);
   XMoveResizeWindow(dpy_, s->win, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy);
   XFlush(dpy_);
+}
+
+void X11Driver::SetNormalHints(Surface& s) {
+  // The window manager places a window where the program says: PM
+  // programs position their windows themselves.
+  const SurfaceRect& r = s.desc.rect;
+  XSizeHints size{};
+  size.flags = USPosition | USSize | PPosition | PSize;
+  size.x = r.x;
+  size.y = ScreenHeight() - r.y - r.cy;
+  size.width = r.cx;
+  size.height = r.cy;
+  XSetWMNormalHints(dpy_, s.win, &size);
 }
 
 void X11Driver::ShowSurface(SurfaceId id, bool visible) {
