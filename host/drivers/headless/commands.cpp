@@ -8,10 +8,10 @@
 #include "host/doscalls/hostview.h"
 #include "host/drivers/headless/headless_driver.h"
 #include "host/drivers/headless/keys.h"
-#include "host/pmwin/wm.h"
-#include "os2/pmwinctl.h"
 #include "host/pmgpi/png.h"
 #include "host/pmwin/control_automation.h"
+#include "host/pmwin/wm.h"
+#include "os2/pmwinctl.h"
 
 namespace os2host {
 

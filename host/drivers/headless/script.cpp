@@ -66,7 +66,12 @@ bool Signed(const Word& w, const char* what, std::string* why) {
 }
 
 bool WindowAndId(const std::vector<Word>& a, std::string* why) {
-  return Count(a, 2, 2, why) && Window(a[0], why) && Unsigned(a[1], "the id", why);
+  if (!Count(a, 2, 2, why) || !Window(a[0], why) || !Unsigned(a[1], "the id", why)) return false;
+  uint64_t id = 0;
+  ParseUnsigned(a[1].text, &id);
+  if (id <= 0xFFFF) return true;
+  *why = "an id is at most 65535, not " + a[1].text;
+  return false;
 }
 
 struct CommandRule {

@@ -88,6 +88,7 @@ TEST(ParseScript, BadLinesGiveTheirNumberAndReason) {
       {"clock 2026-12-21", "expects 2 arguments"},
       {"command 100", "expects 2 arguments"},
       {"command 100 abc", "not a number"},
+      {"menu 100 65536", "at most 65535"},
       {"click 100 1", "expects at least 3"},
       {"click 100 1 2 button4", "expects button1"},
       {"drag 100 1 2 3", "expects 5"},
