@@ -353,7 +353,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (wp && (wp->fsStatus & WPM_TEXT)) {
         if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSendMsg(tb, WM_SETWINDOWPARAMS, mp1, mp2);
         f = WinQuiet(hwnd);
-        if (f && f->surface) Drv().SetSurfaceTitle(f->surface, Cp850ToUtf8(f->text));
+        // A frame in the switch list keeps the entry's title in the task bar.
+        if (f && f->surface && !WinQuerySwitchHandle(hwnd, 0)) Drv().SetSurfaceTitle(f->surface, Cp850ToUtf8(f->text));
       }
       return MRFROMLONG(TRUE);
     }

@@ -159,6 +159,8 @@ TEST_F(MiscTest, SwitchEntryPutsTheFrameInTheTaskBar) {
   ASSERT_EQ(drv->in_task_bar.size(), 1u);
   EXPECT_TRUE(drv->in_task_bar.begin()->second);
   EXPECT_EQ(drv->titles.begin()->second, "Tarnvik");
+  WinSetWindowText(f, " 20.480 KB Swap 12/21 14:05  ");
+  EXPECT_EQ(drv->titles.begin()->second, "Tarnvik");  // the task bar keeps the entry's title
   EXPECT_EQ(WinRemoveSwitchEntry(h), static_cast<ULONG>(NO_ERROR));
   EXPECT_FALSE(drv->in_task_bar.begin()->second);
   EXPECT_EQ(WinQuerySwitchHandle(f, 0), 0u);
