@@ -114,6 +114,26 @@ TEST(Drawing, LinesIncludeBothEndsAndMoveThePosition) {
   EXPECT_EQ(pos.y, 3);
 }
 
+TEST(Drawing, LinesFromFarAwayAreClippedExactly) {
+  // Ends far outside the framebuffer: only the visible part is drawn, on
+  // the same pixels as the line's own points, and in either direction.
+  Scene s(5, 5), t(5, 5);
+  GpiSetColor(s.hps, CLR_BLACK);
+  GpiSetColor(t.hps, CLR_BLACK);
+  POINTL a{-2000000000, -2000000000}, b{2000000000, 2000000000};
+  GpiMove(s.hps, &a);
+  ASSERT_EQ(GpiLine(s.hps, &b), GPI_OK);
+  GpiMove(t.hps, &b);
+  ASSERT_EQ(GpiLine(t.hps, &a), GPI_OK);
+  EXPECT_EQ(s.Picture(kLegend),
+            "....#\n"
+            "...#.\n"
+            "..#..\n"
+            ".#...\n"
+            "#....\n");
+  EXPECT_EQ(t.fb.pixels, s.fb.pixels);
+}
+
 TEST(Drawing, BoxOutlineAndFill) {
   Scene s(6, 4);
   POINTL a{0, 0}, b{4, 3}, c{2, 1}, d{3, 2};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace os2host::gpi {
 
@@ -104,25 +105,26 @@ void DrawLine(const Target& t, POINTL a, POINTL b, uint32_t color, Mix mix) {
     FillRect(t, {a.x, std::min(a.y, b.y), a.x + 1, std::max(a.y, b.y) + 1}, color, mix);
     return;
   }
-  // Bresenham; 64-bit so that far-away end points cannot overflow.
-  int64_t x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
-  int64_t dx = std::llabs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  int64_t dy = -std::llabs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  int64_t err = dx + dy;
-  const int64_t limit = int64_t{4} * (t.fb->width + t.fb->height) + dx - dy;
-  for (int64_t n = 0; n <= limit; ++n) {
-    if (x0 >= 0 && y0 >= 0 && x0 < t.fb->width && y0 < t.fb->height)
-      SetPixel(t, static_cast<int>(x0), static_cast<int>(y0), color, mix);
-    if (x0 == x1 && y0 == y1) break;
-    int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
+  // Each step along the major axis gets the minor coordinate rounded from
+  // the exact line, computed directly so that only the part inside the
+  // framebuffer costs time however far away the end points are. End points
+  // are ordered first: a line and its reverse cover the same pixels.
+  using Wide = __int128;
+  auto floor_div = [](Wide a, Wide b) {  // b > 0
+    Wide q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+  };
+  const bool x_major = std::llabs(int64_t{b.x} - a.x) >= std::llabs(int64_t{b.y} - a.y);
+  if (x_major ? a.x > b.x : a.y > b.y) std::swap(a, b);
+  const int64_t major0 = x_major ? a.x : a.y, major1 = x_major ? b.x : b.y;
+  const int64_t minor0 = x_major ? a.y : a.x, minor1 = x_major ? b.y : b.x;
+  const int64_t d_major = major1 - major0, d_minor = minor1 - minor0;
+  const int64_t limit = x_major ? t.fb->width - 1 : t.fb->height - 1;
+  for (int64_t m = std::max<int64_t>(major0, 0); m <= std::min<int64_t>(major1, limit); ++m) {
+    int64_t n = minor0 + static_cast<int64_t>(floor_div(Wide{2} * (m - major0) * d_minor + d_major, Wide{2} * d_major));
+    int64_t x = x_major ? m : n, y = x_major ? n : m;
+    if (x >= 0 && y >= 0 && x < t.fb->width && y < t.fb->height)
+      SetPixel(t, static_cast<int>(x), static_cast<int>(y), color, mix);
   }
 }
 
