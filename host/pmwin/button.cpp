@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
 #include "host/pmwin/control_text.h"
 
@@ -132,21 +133,16 @@ void PaintButton(HWND hwnd, const ButtonState& s) {
   LONG textColor = enabled ? look::kDark : look::kDisabled;
   std::string text = WindowText(hwnd);
   const KindInfo& info = InfoOf(style);
+  namespace gl = gpi::look;
+  const gl::Palette pal;
+  unsigned state = (s.hilite ? unsigned{gl::kPressed} : 0u) | (enabled ? 0u : unsigned{gl::kDisabled}) | (s.focus ? unsigned{gl::kFocused} : 0u);
   if (info.kind == ButtonKind::Push || info.kind == ButtonKind::User) {
     Fill(hps, r, look::kFace);
-    RECTL body = r;
-    if (style & BS_DEFAULT) {
-      FrameRect(hps, r, look::kDark);
-      body = Inset(r, 1, 1);
-    }
-    if (!(style & BS_NOBORDER)) {
-      FrameRect(hps, body, look::kDark);
-      Bevel(hps, Inset(body, 1, 1), 2, s.hilite);
-    }
-    RECTL tr = Inset(body, 3, 3);
+    if (!(style & BS_NOBORDER)) gl::Button(hps, r, pal, state | ((style & BS_DEFAULT) ? unsigned{gl::kDefault} : 0u));
+    RECTL tr = Inset(r, 3, 3);
     if (s.hilite) { tr.xLeft += 1; tr.xRight += 1; tr.yBottom -= 1; tr.yTop -= 1; }
     DrawText(hps, text, tr, textColor, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
-    if (s.focus) FocusFrame(hps, Inset(body, 4, 4));
+    if (s.focus) FocusFrame(hps, Inset(r, (style & BS_DEFAULT) ? 4 : 3, (style & BS_DEFAULT) ? 4 : 3));
   } else {
     Fill(hps, r, look::kFace);
     FontBox f = QueryFont(hps);
@@ -154,20 +150,11 @@ void PaintButton(HWND hwnd, const ButtonState& s) {
     if (box < 6) box = 6;
     LONG by = r.yBottom + (r.yTop - r.yBottom - box) / 2;
     RECTL b{r.xLeft + 1, by, r.xLeft + 1 + box, by + box};
-    Fill(hps, b, s.hilite ? look::kFace : look::kWindow);
-    Bevel(hps, b, 1, true);
-    RECTL in = Inset(b, 3, 3);
     if (info.kind == ButtonKind::Radio) {
-      if (s.check) Fill(hps, Inset(b, box / 3, box / 3), enabled ? look::kDark : look::kDisabled);
-    } else if (s.check == 1) {
-      // A check mark: two strokes, two pixels thick.
-      for (int d = 0; d < 2; ++d) {
-        LONG mx = in.xLeft + (in.xRight - in.xLeft) / 3;
-        Line(hps, in.xLeft, in.yBottom + (in.yTop - in.yBottom) / 2 + d, mx, in.yBottom + d, textColor);
-        Line(hps, mx, in.yBottom + d, in.xRight - 1, in.yTop - 1 + d, textColor);
-      }
-    } else if (s.check == 2) {
-      Fill(hps, in, look::kShadow);
+      gl::RadioButton(hps, b, pal, state | (s.check ? unsigned{gl::kChecked} : 0u));
+    } else {
+      gl::CheckBox(hps, b, pal, state | (s.check == 1 ? unsigned{gl::kChecked} : 0u));
+      if (s.check == 2) Fill(hps, Inset(b, 3, 3), look::kShadow);  // indeterminate
     }
     RECTL tr{b.xRight + 4, r.yBottom, r.xRight, r.yTop};
     DrawText(hps, text, tr, textColor, DT_LEFT | DT_VCENTER | DT_MNEMONIC);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/pmgpi/look.h"
 #include "host/pmwin/control_text.h"
 
 namespace os2host {
@@ -78,32 +79,9 @@ void FrameRect(HPS hps, const RECTL& r, LONG rgb) {
   GpiBox(hps, DRO_OUTLINE, &q, 0, 0);
 }
 
-void Bevel(HPS hps, const RECTL& r, int width, bool sunken) {
-  LONG lit = sunken ? look::kShadow : look::kLight;
-  LONG shade = sunken ? look::kLight : look::kShadow;
-  for (int i = 0; i < width; ++i) {
-    LONG l = r.xLeft + i, b = r.yBottom + i, rr = r.xRight - 1 - i, t = r.yTop - 1 - i;
-    if (rr <= l || t <= b) break;
-    Line(hps, l, b, l, t, lit);
-    Line(hps, l, t, rr, t, lit);
-    Line(hps, rr, t, rr, b, shade);
-    Line(hps, rr, b, l, b, shade);
-  }
-}
+void Bevel(HPS hps, const RECTL& r, int width, bool sunken) { gpi::look::Bevel(hps, r, gpi::look::Palette{}, sunken, width); }
 
-void FocusFrame(HPS hps, const RECTL& r) {
-  GpiSetColor(hps, look::kDark);
-  for (LONG x = r.xLeft; x < r.xRight; x += 2) {
-    POINTL a{x, r.yBottom}, b{x, r.yTop - 1};
-    GpiSetPel(hps, &a);
-    GpiSetPel(hps, &b);
-  }
-  for (LONG y = r.yBottom; y < r.yTop; y += 2) {
-    POINTL a{r.xLeft, y}, b{r.xRight - 1, y};
-    GpiSetPel(hps, &a);
-    GpiSetPel(hps, &b);
-  }
-}
+void FocusFrame(HPS hps, const RECTL& r) { gpi::look::FocusRect(hps, r, look::kDark); }
 
 void DrawText(HPS hps, std::string_view text, RECTL r, LONG rgb, ULONG flags) {
   if (text.empty()) return;

@@ -265,7 +265,9 @@ HWND CreateDialogFrame(HWND parent, HWND owner, PFNWP dlgProc, ULONG id, ULONG f
   fcd.cb = sizeof fcd;
   fcd.flCreateFlags = fcf;
   fcd.idResources = static_cast<USHORT>(id);
-  HWND dlg = WinCreateWindow(parent ? parent : HWND_DESKTOP, WC_FRAME, title, style & ~WS_VISIBLE, x, y, cx, cy,
+  // The frame paints its face around its controls, never over them.
+  HWND dlg = WinCreateWindow(parent ? parent : HWND_DESKTOP, WC_FRAME, title, (style & ~WS_VISIBLE) | WS_CLIPCHILDREN,
+                             x, y, cx, cy,
                              owner, HWND_TOP, id, &fcd, nullptr);
   if (!dlg) return 0;
   DialogState* s = States().Create(dlg);

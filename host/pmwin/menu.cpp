@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
 #include "host/pmwin/control_text.h"
 #include "host/pmwin/resource_registry.h"
@@ -114,6 +115,14 @@ SIZEL PopupSize(HWND menu) {
 std::vector<RECTL> ItemRects(HWND menu, const MenuState& s) {
   std::vector<RECTL> rects;
   RECTL r = ClientRect(menu);
+  USHORT id = WindowId(menu);
+  if ((id == FID_SYSMENU || id == FID_MINMAX) && WinQueryWindow(menu, QW_PARENT) != HWND_DESKTOP) {
+    // Frame controls: the items share the window as square buttons.
+    LONG n = std::max<LONG>(1, static_cast<LONG>(s.items.size()));
+    LONG w = (r.xRight - r.xLeft) / n;
+    for (LONG i = 0; i < n; ++i) rects.push_back(RECTL{r.xLeft + i * w, r.yBottom, r.xLeft + (i + 1) * w, r.yTop});
+    return rects;
+  }
   HPS hps = WinGetPS(menu);
   FontBox f = hps ? QueryFont(hps) : FontBox{};
   if (IsBar(menu)) {
@@ -147,12 +156,54 @@ int ItemAt(HWND menu, LONG x, LONG y) {
   return -1;
 }
 
+// The system menu and the minimize and maximize buttons of a frame.
+void PaintFrameButtons(HWND menu, HPS hps, const MenuState& s) {
+  namespace gl = gpi::look;
+  const gl::Palette pal;
+  std::vector<RECTL> rects = ItemRects(menu, s);
+  bool maximized = WinQueryWindowULong(WinQueryWindow(menu, QW_PARENT), QWL_STYLE) & WS_MAXIMIZED;
+  for (size_t i = 0; i < rects.size() && i < s.items.size(); ++i) {
+    RECTL r = rects[i];
+    bool pressed = static_cast<int>(i) == s.hot;
+    gl::Button(hps, r, pal, pressed ? unsigned{gl::kPressed} : 0u);
+    LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
+    LONG cx = r.xLeft + w / 2 + (pressed ? 1 : 0), cy = r.yBottom + h / 2 - (pressed ? 1 : 0);
+    switch (s.items[i].id) {
+      case SC_SYSMENU:  // a bar across the middle, as on the original
+        Fill(hps, RECTL{r.xLeft + w / 4, cy - 1, r.xRight - w / 4, cy + 2}, look::kDark);
+        Line(hps, r.xLeft + w / 4, cy + 2, r.xRight - w / 4, cy + 2, look::kLight);
+        break;
+      case SC_MINIMIZE:
+        FrameRect(hps, RECTL{cx - 2, cy - 2, cx + 3, cy + 3}, look::kDark);
+        break;
+      case SC_MAXIMIZE:
+        if (maximized) {
+          FrameRect(hps, RECTL{cx - 4, cy - 4, cx + 3, cy + 3}, look::kDark);
+          FrameRect(hps, RECTL{cx - 2, cy - 2, cx + 5, cy + 5}, look::kDark);
+        } else {
+          FrameRect(hps, RECTL{cx - w / 3, cy - h / 3, cx + w / 3, cy + h / 3}, look::kDark);
+          Line(hps, cx - w / 3, cy + h / 3 - 2, cx + w / 3 - 1, cy + h / 3 - 2, look::kDark);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 void PaintMenu(HWND menu, const MenuState& s) {
   RECTL upd;
   HPS hps = WinBeginPaint(menu, NULLHANDLE, &upd);
   if (!hps) return;
   UseRgb(hps);
   RECTL all = ClientRect(menu);
+  USHORT ownId = WindowId(menu);
+  if ((ownId == FID_SYSMENU || ownId == FID_MINMAX) && WinQueryWindow(menu, QW_PARENT) != HWND_DESKTOP) {
+    Fill(hps, all, look::kFace);
+    PaintFrameButtons(menu, hps, s);
+    WinEndPaint(hps);
+    return;
+  }
   Fill(hps, all, look::kFace);
   bool bar = IsBar(menu);
   if (!bar) {
@@ -283,7 +334,7 @@ HWND OpenSub(size_t level, int index) {
   POINTL o = ScreenOf(menu);
   SIZEL sz = PopupSize(it.sub);
   LONG x, y;
-  if (IsBar(menu)) {
+  if (IsBar(menu) || WindowId(menu) == FID_SYSMENU) {
     x = o.x + r.xLeft;
     y = o.y + r.yBottom - sz.cy;
   } else {
@@ -699,8 +750,16 @@ bool MenuSessionKey(const QMSG& q) {
     // F10, or Alt pressed and released alone, opens the frame's action bar;
     // Alt with a letter opens the pull-down with that mnemonic.
     HWND top = TopLevelOf(q.hwnd);
-    HWND bar = top ? WinWindowFromID(top, FID_MENU) : 0;
-    if (!bar || !States().Get(bar) || !WinIsWindowEnabled(top)) return false;
+    if (!top || !WinIsWindowEnabled(top)) return false;
+    HWND sys = WinWindowFromID(top, FID_SYSMENU);
+    bool altSpace = !keyUp && (m.fs & KC_ALT) && !(m.fs & KC_CTRL) && (m.chr == ' ' || ((m.fs & KC_VIRTUALKEY) && m.vkey == VK_SPACE));
+    if (altSpace && sys && States().Get(sys) && !States().Get(sys)->items.empty()) {
+      Begin(sys, OwnerOf(sys), true, false);
+      Choose(0, 0, false);
+      return true;
+    }
+    HWND bar = WinWindowFromID(top, FID_MENU);
+    if (!bar || !States().Get(bar)) return false;
     bool f10 = !keyUp && (m.fs & KC_VIRTUALKEY) && m.vkey == VK_F10 && !(m.fs & (KC_SHIFT | KC_CTRL | KC_ALT));
     bool lonealt = keyUp && (m.fs & KC_LONEKEY) && (m.fs & KC_VIRTUALKEY) && m.vkey == VK_ALT;
     if (f10 || lonealt) {
@@ -843,7 +902,9 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (index < 0) return MRFROMLONG(TRUE);
         HWND owner = OwnerOf(hwnd);
         if (WindowId(hwnd) == FID_MINMAX) {
-          PostChoice(owner, s->items[static_cast<size_t>(index)], true);
+          MenuItemRec it = s->items[static_cast<size_t>(index)];
+          if (it.id == SC_MAXIMIZE && (WinQueryWindowULong(owner, QWL_STYLE) & WS_MAXIMIZED)) it.id = SC_RESTORE;
+          PostChoice(owner, it, true);
           return MRFROMLONG(TRUE);
         }
         Begin(hwnd, owner, true, true);

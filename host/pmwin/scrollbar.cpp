@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
 #include "host/pmwin/scrollbar_geometry.h"
 
@@ -88,31 +89,16 @@ void Paint(HWND hwnd, const ScrollBarState& s) {
     return RECTL{r.xLeft + from, r.yBottom, r.xLeft + from + len, r.yTop};
   };
   Fill(hps, r, look::kTrough);
-  auto arrowButton = [&](RECTL b, bool up, bool down) {
-    Fill(hps, b, look::kFace);
-    Bevel(hps, b, 1, down);
-    LONG cx = (b.xLeft + b.xRight) / 2, cy = (b.yBottom + b.yTop) / 2;
-    LONG n = std::max<LONG>(2, std::min(b.xRight - b.xLeft, b.yTop - b.yBottom) / 4);
-    LONG color = enabled ? look::kDark : look::kShadow;
-    for (LONG i = 0; i < n; ++i) {
-      // A small solid triangle pointing away from the trough.
-      if (vert) {
-        LONG y = up ? cy + n / 2 - i : cy - n / 2 + i;
-        Line(hps, cx - (n - 1 - i), y, cx + (n - 1 - i), y, color);
-      } else {
-        LONG x = up ? cx - n / 2 + i : cx + n / 2 - i;
-        Line(hps, x, cy - (n - 1 - i), x, cy + (n - 1 - i), color);
-      }
-    }
-  };
-  arrowButton(span(0, g.arrow), true, s.pressed == ScrollPart::LineUp && s.pressedInside);
-  arrowButton(span(g.length - g.arrow, g.arrow), false, s.pressed == ScrollPart::LineDown && s.pressedInside);
-  if (enabled && g.thumbLength > 0) {
-    RECTL t = span(g.thumbStart, g.thumbLength);
-    Fill(hps, t, look::kFace);
-    FrameRect(hps, t, look::kShadow);
-    Bevel(hps, Inset(t, 1, 1), 1, false);
-  }
+  namespace gl = gpi::look;
+  const gl::Palette pal;
+  unsigned dis = enabled ? 0u : unsigned{gl::kDisabled};
+  bool upPressed = s.pressed == ScrollPart::LineUp && s.pressedInside;
+  bool downPressed = s.pressed == ScrollPart::LineDown && s.pressedInside;
+  gl::ArrowButton(hps, span(0, g.arrow), vert ? gl::Arrow::Up : gl::Arrow::Left, pal,
+                  dis | (upPressed ? unsigned{gl::kPressed} : 0u));
+  gl::ArrowButton(hps, span(g.length - g.arrow, g.arrow), vert ? gl::Arrow::Down : gl::Arrow::Right, pal,
+                  dis | (downPressed ? unsigned{gl::kPressed} : 0u));
+  if (enabled && g.thumbLength > 0) gl::Button(hps, span(g.thumbStart, g.thumbLength), pal, 0);
   WinEndPaint(hps);
 }
 

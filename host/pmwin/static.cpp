@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
 
 namespace os2host {
@@ -56,9 +57,7 @@ void PaintGroupBox(HWND hwnd, HPS hps, RECTL r, const std::string& text) {
   FontBox f = QueryFont(hps);
   LONG mid = r.yTop - f.height / 2;
   RECTL box{r.xLeft, r.yBottom, r.xRight, mid + 1};
-  // An etched frame: shadow line with a lit line inside.
-  FrameRect(hps, RECTL{box.xLeft, box.yBottom + 1, box.xRight - 1, box.yTop}, look::kShadow);
-  FrameRect(hps, RECTL{box.xLeft + 1, box.yBottom, box.xRight, box.yTop - 1}, look::kLight);
+  gpi::look::GroupFrame(hps, box, gpi::look::Palette{});
   if (!text.empty()) {
     LONG w = TextWidth(hps, text);
     RECTL tr{r.xLeft + 6, r.yTop - f.height, r.xLeft + 6 + w + 4, r.yTop};
