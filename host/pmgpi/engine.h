@@ -42,6 +42,7 @@ struct PresSpace {
   std::map<LONG, LogicalFont> lcids;
   LONG charset = LCID_DEFAULT;
   FontInstance* font = nullptr;  // current font; null means the default font
+  USHORT selection = 0;          // FATTR_SEL_* of the current logical font
 };
 
 struct Bitmap {

@@ -277,6 +277,28 @@ TEST(TextOutput, BitmapFontRendersExactPixels) {
             "................\n");
 }
 
+TEST(TextOutput, SelectionFlagsEmboldenAndUnderlineWithoutChangingAdvances) {
+  Scene plain(40, 20), styled(40, 20);
+  FONTMETRICS fm;
+  FATTRS fa;
+  ASSERT_TRUE(FirstBitmapFont(plain.hps, "System Monospaced", 100, &fa, &fm));
+  ASSERT_EQ(GpiCreateLogFont(plain.hps, nullptr, 1, &fa), FONT_MATCH);
+  GpiSetCharSet(plain.hps, 1);
+  fa.fsSelection = FATTR_SEL_BOLD | FATTR_SEL_UNDERSCORE;
+  ASSERT_EQ(GpiCreateLogFont(styled.hps, nullptr, 1, &fa), FONT_MATCH);
+  GpiSetCharSet(styled.hps, 1);
+  POINTL at{2, 6};
+  GpiCharStringAt(plain.hps, &at, 2, "Il");
+  GpiCharStringAt(styled.hps, &at, 2, "Il");
+  EXPECT_GT(styled.Inked(), plain.Inked() + 2 * fm.lAveCharWidth - 1);
+  EXPECT_LT(Ink(styled).bottom, 6) << "the underline lies below the baseline";
+  POINTL p1, p2;
+  GpiQueryCurrentPosition(plain.hps, &p1);
+  GpiQueryCurrentPosition(styled.hps, &p2);
+  EXPECT_EQ(p1.x, p2.x);
+  EXPECT_EQ(TextWidth(styled.hps, "Il"), TextWidth(plain.hps, "Il"));
+}
+
 TEST(TextOutput, OverpaintBackMixFillsTheCharacterBox) {
   Scene s(30, 20);
   FONTMETRICS fm;

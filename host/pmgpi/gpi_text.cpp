@@ -52,18 +52,23 @@ int Width(FontInstance* f, std::u32string_view text) {
 
 // Draws text with its baseline starting at `at` (framebuffer coordinates);
 // returns the advance. `underline`: index of a character to underline, or -1.
-int DrawRun(PresSpace& ps, const Target& t, FontInstance* f, POINTL at, std::u32string_view text, uint32_t fg,
-            Mix mix, bool halftone, long underline) {
+int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view text, uint32_t fg, Mix mix,
+            bool halftone, long underline, bool bold = false) {
   const FONTMETRICS& fm = f->Metrics();
   int x = at.x;
   for (size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = f->GlyphOf(text[i]);
+    // Bold is simulated by striking each glyph twice, a pixel apart.
+    const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
     for (int gy = 0; gy < g.height; ++gy) {
-      int y = at.y + g.top - 1 - gy;
-      for (int gx = 0; gx < g.width; ++gx) {
-        int px = x + g.left + gx;
+      const int y = at.y + g.top - 1 - gy;
+      const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
+      for (int gx = 0; gx < columns; ++gx) {
+        const int px = x + g.left + gx;
         if (halftone && ((px + y) & 1)) continue;
-        BlendPixel(t, px, y, g.coverage[static_cast<size_t>(gy) * g.width + gx], fg, mix);
+        uint8_t cov = gx < g.width ? row[gx] : 0;
+        if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
+        BlendPixel(t, px, y, cov, fg, mix);
       }
     }
     if (static_cast<long>(i) == underline) {
@@ -72,7 +77,6 @@ int DrawRun(PresSpace& ps, const Target& t, FontInstance* f, POINTL at, std::u32
     }
     x += g.advance;
   }
-  (void)ps;
   return x - at.x;
 }
 
@@ -91,8 +95,19 @@ bool CharStringAt(PresSpace& ps, POINTL at, std::u32string_view text) {
   uint32_t fg;
   if (!f || !e.Resolve(ps, ps.color, false, &fg)) return false;
   POINTL fb = ToFb(ps, at);
-  DrawBackground(ps, ps.target, f, fb, Width(f, text));
-  int adv = DrawRun(ps, ps.target, f, fb, text, fg, ForegroundMix(ps.mix), false, -1);
+  const int width = Width(f, text);
+  const Mix mix = ForegroundMix(ps.mix);
+  DrawBackground(ps, ps.target, f, fb, width);
+  int adv = DrawRun(ps.target, f, fb, text, fg, mix, false, -1, (ps.selection & FATTR_SEL_BOLD) != 0);
+  const FONTMETRICS& fm = f->Metrics();
+  if (ps.selection & FATTR_SEL_UNDERSCORE) {
+    int uy = fb.y - static_cast<int>(fm.lUnderscorePosition);
+    FillRect(ps.target, {fb.x, uy - static_cast<int>(fm.lUnderscoreSize) + 1, fb.x + width, uy + 1}, fg, mix);
+  }
+  if (ps.selection & FATTR_SEL_STRIKEOUT) {
+    int sy = fb.y + static_cast<int>(fm.lStrikeoutPosition);
+    FillRect(ps.target, {fb.x, sy, fb.x + width, sy + static_cast<int>(fm.lStrikeoutSize)}, fg, mix);
+  }
   ps.pos = {at.x + adv, at.y};
   return true;
 }
@@ -192,7 +207,8 @@ LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr
   POINTL at = ToFb(ps, POINTL{x, base});
   if (!(fl & DT_ERASERECT) && BackgroundMix(ps.back_mix) != Mix::LeaveAlone)
     FillRect(t, {at.x, at.y - fm.lMaxDescender, at.x + width, at.y + fm.lMaxAscender}, bg, BackgroundMix(ps.back_mix));
-  DrawRun(ps, t, f, at, line, fg, Mix::Overpaint, (fl & DT_HALFTONE) != 0, underline);
+  DrawRun(t, f, at, line, fg, Mix::Overpaint, (fl & DT_HALFTONE) != 0, underline,
+          (ps.selection & FATTR_SEL_BOLD) != 0);
   if (fl & DT_UNDERSCORE) {
     int uy = at.y - static_cast<int>(fm.lUnderscorePosition);
     FillRect(t, {at.x, uy - static_cast<int>(fm.lUnderscoreSize) + 1, at.x + width, uy + 1}, fg, Mix::Overpaint);
@@ -328,7 +344,10 @@ LONG APIENTRY GpiCreateLogFont(HPS hps, const STR8* /*pName*/, LONG lLcid, const
   LogicalFont& lf = ps->lcids[lLcid];
   lf.attrs = *pfatAttrs;
   lf.font = f;
-  if (ps->charset == lLcid) ps->font = f;
+  if (ps->charset == lLcid) {
+    ps->font = f;
+    ps->selection = pfatAttrs->fsSelection;
+  }
   return exact ? FONT_MATCH : FONT_DEFAULT;
 }
 
@@ -343,6 +362,7 @@ BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lLcid) {
   if (ps->charset != LCID_DEFAULT && !ps->lcids.count(ps->charset)) {
     ps->charset = LCID_DEFAULT;
     ps->font = nullptr;
+    ps->selection = 0;
   }
   return TRUE;
 }
@@ -353,12 +373,14 @@ BOOL APIENTRY GpiSetCharSet(HPS hps, LONG llcid) {
   if (llcid == LCID_DEFAULT) {
     ps->charset = LCID_DEFAULT;
     ps->font = nullptr;
+    ps->selection = 0;
     return TRUE;
   }
   auto it = ps->lcids.find(llcid);
   if (it == ps->lcids.end()) return FALSE;
   ps->charset = llcid;
   ps->font = it->second.font;
+  ps->selection = it->second.attrs.fsSelection;
   return TRUE;
 }
 

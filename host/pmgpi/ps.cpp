@@ -62,6 +62,7 @@ void ResetPSAttributes(HPS hps) {
   ps->lcids.clear();
   ps->charset = LCID_DEFAULT;
   ps->font = nullptr;
+  ps->selection = 0;
 }
 
 bool SetPSFontFromPresParam(HPS hps, const char* size_dot_face) {
@@ -80,6 +81,7 @@ bool SetPSFontFromPresParam(HPS hps, const char* size_dot_face) {
   FontInstance* font = e.fonts.ForFaceSize(face.c_str(), decipoints);
   if (!font) return false;
   ps->font = font;
+  ps->selection = 0;
   ps->charset = LCID_DEFAULT;
   return true;
 }
