@@ -35,6 +35,10 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const USHORT id = SHORT1FROMMP(mp1);
       Log("command " + std::to_string(id) + " src " + std::to_string(SHORT1FROMMP(mp2)));
       if (id == 2) DosBeep(440, 100);
+      if (id == 7) {
+        DosSleep(300);
+        Log("slept");
+      }
       if (id == 4) {
         const ULONG r = WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, NULLHANDLE, 400, nullptr);
         Log("dialog " + std::to_string(r));
@@ -201,6 +205,16 @@ TEST_F(HeadlessDriverTest, ABeepMovesTheClockByItsDuration) {
   EXPECT_EQ(log_, want);
   EXPECT_TRUE(HasLine("+250 beep 440 100")) << Dump();
   EXPECT_EQ(driver_->Clock().MonotonicMs(), 450);
+}
+
+TEST_F(HeadlessDriverTest, SleepingMovesTheClockWithoutRealTime) {
+  Start("command 77 7\nwait 50\n", true, 200);
+  Loop();
+  EXPECT_EQ(status_, 0);
+  // The sleep holds the program up past the tick at 200, which then runs once.
+  const std::vector<std::string> want = {"command 7 src 2 @0", "slept @300", "tick 1 @300"};
+  EXPECT_EQ(log_, want);
+  EXPECT_EQ(driver_->Clock().MonotonicMs(), 350);
 }
 
 TEST_F(HeadlessDriverTest, ClockSetsTheWallClockOnly) {
