@@ -132,7 +132,10 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
       if (visible) r.Subtract(new_rect);
       Invalidate(parent, r, true);
     }
-    if (visible && (show || moved || zorder || (sized && (w->cls && (w->cls->style & CS_SIZEREDRAW))))) {
+    if (visible && zorder) {
+      // Siblings that now lie above or below it repaint where they overlap.
+      Invalidate(parent, Region(new_rect), true);
+    } else if (visible && (show || moved || (sized && (w->cls && (w->cls->style & CS_SIZEREDRAW))))) {
       InvalidateAll(w);
     } else if (visible && sized) {
       Region r(MakeRect(0, 0, w->cx, w->cy));
