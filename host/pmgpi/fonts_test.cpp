@@ -368,6 +368,9 @@ TEST(DrawText, CentresInTheRectangleAndErasesIt) {
   EXPECT_LT(ink.right, q.xRight);
   EXPECT_GE(ink.bottom, q.yBottom);
   EXPECT_LT(ink.top, q.yTop);
+  // Empty text still erases.
+  EXPECT_EQ(WinDrawText(s.hps, 0, "", &r, 0, 0, DT_CENTER | DT_VCENTER | DT_ERASERECT | DT_TEXTATTRS), 0);
+  EXPECT_EQ(s.Inked(), 0);
 }
 
 TEST(DrawText, AlignmentFlags) {
