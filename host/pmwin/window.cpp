@@ -83,6 +83,9 @@ void SetClockForTests(std::function<int64_t()> clock) { ClockOverride() = std::m
 void AddStartupHook(StartupHook hook) { StartupHooks().push_back(hook); }
 
 void ResetWindowManagerForTests() {
+  // The graphics engine must not keep presentation spaces on pixels that go.
+  for (auto& slot : WM().slots)
+    if (slot && slot->hwnd && slot->fb) ForgetFramebufferOf(slot.get());
   State() = std::make_unique<WindowManager>();
   MakeSpecialWindows(WM());
 }
