@@ -40,7 +40,7 @@ struct Session {
   bool rootIsBar = false;
   bool byMouse = false;
   bool armed = false;       // a release may choose (the pointer moved or pressed inside)
-  HWND captureBefore = 0;
+  int suspended = 0;        // the owner is handling WM_INITMENU (it may open a message box)
 };
 
 Session& TheSession() {
@@ -315,6 +315,20 @@ void PlaceOnScreen(HWND menu, LONG x, LONG y, SIZEL sz) {
   WinSetWindowPos(menu, HWND_TOP, x, y, sz.cx, sz.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
 }
 
+// The owner prepares a menu. It may run a modal message box meanwhile (the
+// log window apologises for an empty submenu): the session lets go of the
+// mouse and the keys until the owner returns.
+void SendInitMenu(USHORT id, HWND menu) {
+  Session& ss = TheSession();
+  if (!ss.owner) return;
+  ++ss.suspended;
+  HWND root = ss.chain.empty() ? 0 : ss.chain.front();
+  if (root && WinQueryCapture(HWND_DESKTOP) == root) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+  WinSendMsg(ss.owner, WM_INITMENU, MPFROMSHORT(id), MPFROMHWND(menu));
+  --ss.suspended;
+  if (ss.active && root && WinIsWindow(NULLHANDLE, root)) WinSetCapture(HWND_DESKTOP, root);
+}
+
 // Opens item index of chain level `level`'s menu. Returns the submenu.
 HWND OpenSub(size_t level, int index) {
   Session& ss = TheSession();
@@ -326,7 +340,7 @@ HWND OpenSub(size_t level, int index) {
   if (!it.sub || (it.attr & MIA_DISABLED)) return 0;
   HideFrom(level + 1);
   SetHot(menu, index);
-  if (ss.owner) WinSendMsg(ss.owner, WM_INITMENU, MPFROMSHORT(it.id), MPFROMHWND(it.sub));
+  SendInitMenu(it.id, it.sub);
   if (!ss.active || !WinIsWindow(NULLHANDLE, it.sub) || !WinIsWindow(NULLHANDLE, menu)) return 0;
   s = States().Get(menu);
   std::vector<RECTL> rects = ItemRects(menu, *s);
@@ -779,6 +793,7 @@ bool MenuSessionKey(const QMSG& q) {
     }
     return false;
   }
+  if (ss.suspended) return false;
   if (keyUp) return true;
   size_t level = ss.chain.size() - 1;
   HWND menu = ss.chain[level];
@@ -892,7 +907,7 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON2DOWN:
     case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DBLCLK:
-      if (ss.active) {
+      if (ss.active && !ss.suspended) {
         SessionMouse(hwnd, msg, mp1);
         return MRFROMLONG(TRUE);
       }
@@ -916,7 +931,7 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP:
     case WM_BUTTON2UP:
     case WM_MOUSEMOVE:
-      if (ss.active) {
+      if (ss.active && !ss.suspended) {
         SessionMouse(hwnd, msg, mp1);
         return MRFROMLONG(TRUE);
       }
@@ -966,7 +981,7 @@ BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG 
   WinSetOwner(hwndMenu, hwndOwner);
   Begin(hwndMenu, hwndOwner, false, (fs & PU_KEYBOARD) == 0);
   TheSession().armed = false;
-  if (hwndOwner) WinSendMsg(hwndOwner, WM_INITMENU, MPFROMSHORT(WindowId(hwndMenu)), MPFROMHWND(hwndMenu));
+  SendInitMenu(WindowId(hwndMenu), hwndMenu);
   if (!TheSession().active || !WinIsWindow(NULLHANDLE, hwndMenu)) return FALSE;
   POINTL p{x, y};
   WinMapWindowPoints(hwndParent, HWND_DESKTOP, &p, 1);

@@ -199,6 +199,27 @@ TEST_F(MenuTest, KeyboardChoosesByArrowsAndMnemonics) {
   EXPECT_TRUE(Commands(client).empty());
 }
 
+TEST_F(MenuTest, AMessageBoxWhileASubmenuOpensGetsTheKeys) {
+  ULONG answer = 0;
+  Handlers()[{client, WM_INITMENU}] = [&](HWND, ULONG, MPARAM mp1, MPARAM) {
+    // As the log window apologises for an empty submenu.
+    if (SHORT1FROMMP(mp1) == 135) {
+      Key(VK_NEWLINE);
+      answer = WinMessageBox(HWND_DESKTOP, client, "Sorry", "Tarnvik v2.20", 148, MB_OK | MB_WARNING);
+    }
+    return MRFROMLONG(0);
+  };
+  Type("o", KC_ALT);
+  Pump();
+  EXPECT_EQ(answer, static_cast<ULONG>(MBID_OK));
+  EXPECT_TRUE(MenuSessionActive());
+  EXPECT_TRUE(WinIsWindowVisible(SubOf(bar, 135))) << "the submenu opens after the box";
+  Key(VK_ESC);
+  Key(VK_ESC);
+  Pump();
+  EXPECT_FALSE(MenuSessionActive());
+}
+
 TEST_F(MenuTest, MouseOpensAndChooses) {
   ClickItem(bar, 134);
   Pump();
