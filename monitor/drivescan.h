@@ -1,0 +1,28 @@
+// The drive scan of a refresh: which drives are listed under the title and
+// how much each has free.
+#ifndef TARNVIK_MONITOR_DRIVESCAN_H
+#define TARNVIK_MONITOR_DRIVESCAN_H
+
+#include <cstdint>
+
+#include "monitor/refresh_state.h"
+#include "os2/os2.h"
+
+namespace tarnvik {
+
+struct DriveScanOptions {
+  bool LocalDrivesOnly = true;
+  const bool* ExcludedDrives = nullptr;  // 26 flags, 0 = A:; null: none
+};
+
+// Rebuilds r.DriveTable from C: to Z: and returns how many entries it wrote.
+// Drives found empty, changed or removable are marked in r.DriveSkip and
+// never examined again.
+ULONG ScanDrives(RefreshState& r, const DriveScanOptions& o);
+
+// Free bytes of a drive (1 = A:) from its allocation figures.
+APIRET QueryDriveFree(ULONG drive, uint64_t* free);
+
+}  // namespace tarnvik
+
+#endif  // TARNVIK_MONITOR_DRIVESCAN_H

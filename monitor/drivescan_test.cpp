@@ -1,0 +1,88 @@
+// The drive scan against a prefix whose drive map gives fixed figures.
+#include "monitor/drivescan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/doscalls/hostview_testing.h"
+
+namespace tarnvik {
+namespace {
+
+class DriveScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefix_.Map("C: local drive_c free=100M total=1G\n"
+                "D: remote " + prefix_.Dir("nas") + " free=2G total=4G\n"
+                "E: removable " + prefix_.Dir("cdrom") + "\n"
+                "F: pseudo " + prefix_.Dir("pipe") + "\n"
+                "G: notready\n"
+                "H: local " + prefix_.Dir("big") + " free=5T total=8T\n"
+                "I: local " + prefix_.Dir("other") + " free=1M total=2M\n"
+                "S: swap used=16M total=64M\n");
+  }
+
+  std::string Letters(const RefreshState& r, ULONG n) const {
+    std::string s;
+    for (ULONG i = 0; i < n; ++i) s += r.DriveTable[i].Letter;
+    return s;
+  }
+
+  os2host::TestPrefix prefix_;
+  RefreshState r_;
+  bool excluded_[26] = {};
+};
+
+TEST_F(DriveScanTest, ListsFixedDrivesInLetterOrderWithTheirFreeSpace) {
+  DriveScanOptions o;
+  o.ExcludedDrives = excluded_;
+  ULONG n = ScanDrives(r_, o);
+  ASSERT_EQ(Letters(r_, n), "CHIS");
+  EXPECT_EQ(r_.DriveTable[0].FreeBytes, 100ull << 20);
+  // Past 4 GiB the figure is the real one, not a capped 32-bit product.
+  EXPECT_EQ(r_.DriveTable[1].FreeBytes, 5ull << 40);
+  EXPECT_EQ(r_.DriveTable[3].FreeBytes, 48ull << 20);
+}
+
+TEST_F(DriveScanTest, RemoteDrivesOnlyWhenLocalDrivesOnlyIsOffAndExcludedNever) {
+  excluded_['I' - 'A'] = true;
+  DriveScanOptions o;
+  o.ExcludedDrives = excluded_;
+  o.LocalDrivesOnly = false;
+  ULONG n = ScanDrives(r_, o);
+  EXPECT_EQ(Letters(r_, n), "CDHS");
+  EXPECT_EQ(r_.DriveTable[1].FreeBytes, 2ull << 30);
+  // An excluded drive is not even examined, so it is not marked either.
+  EXPECT_FALSE(r_.DriveSkip['I' - 'A']);
+}
+
+TEST_F(DriveScanTest, EmptyAndRemovableDrivesAreExaminedOnce) {
+  DriveScanOptions o;
+  ScanDrives(r_, o);
+  EXPECT_TRUE(r_.DriveSkip['E' - 'A']);
+  EXPECT_TRUE(r_.DriveSkip['G' - 'A']);
+  EXPECT_FALSE(r_.DriveSkip['F' - 'A']);  // a pseudo drive is asked again, just never listed
+  EXPECT_FALSE(r_.DriveSkip['C' - 'A']);
+
+  // Even once they become fixed disks they stay out for this run.
+  prefix_.Map("C: local drive_c free=100M total=1G\n"
+              "E: local " + prefix_.Dir("cdrom") + " free=1M total=2M\n"
+              "G: local " + prefix_.Dir("g") + " free=1M total=2M\n"
+              "J: local " + prefix_.Dir("j") + " free=1M total=2M\n");
+  ULONG n = ScanDrives(r_, o);
+  EXPECT_EQ(Letters(r_, n), "CJ");
+}
+
+TEST_F(DriveScanTest, ARemoteDriveThatHangsIsPassedOverAndAskedAgain) {
+  prefix_.Map("C: local drive_c free=100M total=1G\n"
+              "D: remote " + prefix_.Dir("nas") + " free=2G total=4G delay=60000\n");
+  DriveScanOptions o;
+  o.LocalDrivesOnly = false;
+  ULONG n = ScanDrives(r_, o);
+  EXPECT_EQ(Letters(r_, n), "C");
+  EXPECT_FALSE(r_.DriveSkip['D' - 'A']);
+}
+
+}  // namespace
+}  // namespace tarnvik

@@ -1,0 +1,48 @@
+#include "monitor/refresh_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarnvik {
+namespace {
+
+std::tm At(int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+Formatter Kb24() {
+  CountryFormats c;
+  c.TimeFormat = 1;
+  return ProgramFormatter(1024, false, ".", c);
+}
+
+TEST(RefreshLines, ExtremesLine) {
+  Formatter f = Kb24();
+  char line[kLineBytes];
+  BuildExtremesLine(line, sizeof line, f, 20971520, At(12, 21, 14, 5, 7), 10485760, At(12, 21, 13, 0, 0));
+  EXPECT_STREQ(line, "SwapMax = 20.480 KB at 14:05:07   SwapMin = 10.240 KB at 13:00:00  ");
+}
+
+TEST(RefreshLines, ChangeRecordAlignsBothNumbers) {
+  Formatter f = Kb24();
+  f.MaxGroupCount = 7;  // whatever was measured before does not count
+  char size[kLineBytes], free[kLineBytes];
+  BuildChangeRecord(size, free, sizeof size, f, 20971520, 104857600, At(12, 21, 14, 5, 7));
+  EXPECT_STREQ(size, "12/21 14:05:07  Swap size  : 20.480 KB ");
+  EXPECT_STREQ(free, "                Free space :102.400 KB ");
+
+  BuildChangeRecord(size, free, sizeof size, f, 4096, 1264123904, At(1, 5, 9, 0, 0));
+  EXPECT_STREQ(size, " 1/5  09:00:00  Swap size  :          4 KB ");
+  EXPECT_STREQ(free, "                Free space :  1.234.496 KB ");
+}
+
+}  // namespace
+}  // namespace tarnvik

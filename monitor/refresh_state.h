@@ -1,0 +1,69 @@
+// What the monitor window remembers from one refresh to the next: the swap
+// figures and their extremes, the drive list, and the layout and input flags
+// of the title bar and the list under it. One instance for the process; a
+// test may assign a fresh one.
+//
+// Sizes are 64-bit: a swap file or a disk of 4 GiB or more shows its real
+// figure, and the drive column widens for the longer numbers.
+#ifndef TARNVIK_MONITOR_REFRESH_STATE_H
+#define TARNVIK_MONITOR_REFRESH_STATE_H
+
+#include <cstdint>
+
+#include "os2/os2.h"
+
+namespace tarnvik {
+
+// C: to Z:.
+inline constexpr ULONG kMaxListedDrives = 24;
+inline constexpr uint64_t kNoMinimum = UINT64_MAX;
+
+struct DriveEntry {
+  char Letter = 0;         // 'C'..'Z'
+  uint64_t FreeBytes = 0;
+};
+
+struct RefreshState {
+  // Measurements.
+  uint64_t LastSwapSize = 0;
+  bool SizeChanged = false;      // a change record is due
+  bool AlternateToggle = false;  // display mode 112: set shows the swap size
+  uint64_t MaxSwapSize = 0;
+  LONGLONG MaxSwapTime = 0;
+  uint64_t MinSwapSize = kNoMinimum;
+  LONGLONG MinSwapTime = 0;
+  bool AlertShown = false;
+  bool FirstRefreshDone = false;
+
+  // The last successful answers; a failed query leaves them as they were.
+  uint64_t SwapFileSize = 0;  // of the last directory search that found it
+  uint64_t SwapDriveFree = 0;
+
+  // The drive list.
+  DriveEntry DriveTable[kMaxListedDrives] = {};
+  ULONG DriveCount = 0;  // keeps its value while the list is off
+  uint64_t PrevDriveFree[kMaxListedDrives] = {};
+  bool DriveSkip[26] = {};  // 0 = A:; never cleared during a run
+
+  // Layout of the title bar and the list.
+  ULONG MaxTitleLength = 0;
+  bool RelayoutPending = false;
+  ULONG DriveColumnWidth = 4;  // characters: (MaxGroupCount + 1) * 4
+  ULONG LastLayoutDriveCount = 0;
+  ULONG LastLayoutWidth = 0;
+  LONG LastShiftDriveCount = 0;
+
+  // Input.
+  bool FocusByClick = false;
+  bool PopupAtOrigin = false;
+  bool LogWindowCreated = false;
+};
+
+RefreshState& Refresh();
+
+// What the log window's Clear does to the extremes.
+void ResetExtremes(RefreshState& r);
+
+}  // namespace tarnvik
+
+#endif  // TARNVIK_MONITOR_REFRESH_STATE_H
