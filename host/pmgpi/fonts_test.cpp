@@ -202,6 +202,15 @@ TEST(LogicalFonts, PresentationParameterFont) {
   ASSERT_TRUE(SetPSFontFromPresParam(s.hps, "12.Helv"));
   EXPECT_EQ(Current(s.hps).sNominalPointSize, 120);
   EXPECT_STREQ(Current(s.hps).szFacename, "Helv");
+  // Attributes after the face: bold strikes wider, at the same advances.
+  Scene plain(60, 20), bold(60, 20);
+  ASSERT_TRUE(SetPSFontFromPresParam(plain.hps, "10.System Monospaced"));
+  ASSERT_TRUE(SetPSFontFromPresParam(bold.hps, "10.System Monospaced.Bold"));
+  POINTL at{1, 5};
+  GpiCharStringAt(plain.hps, &at, 4, "Swap");
+  GpiCharStringAt(bold.hps, &at, 4, "Swap");
+  EXPECT_GT(bold.Inked(), plain.Inked());
+  EXPECT_EQ(TextWidth(bold.hps, "Swap"), TextWidth(plain.hps, "Swap"));
   for (const char* bad : {"Helv", ".Helv", "10.", "x.Helv", "10.No Such Face"})
     EXPECT_FALSE(SetPSFontFromPresParam(s.hps, bad)) << bad;
   EXPECT_STREQ(Current(s.hps).szFacename, "Helv") << "a refused font leaves the current one";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "host/pmgpi/engine.h"
 
@@ -75,13 +76,28 @@ bool SetPSFontFromPresParam(HPS hps, const char* size_dot_face) {
   if (!std::all_of(points.begin(), points.end(), [](char c) { return c >= '0' && c <= '9'; }) || points.size() > 4)
     return false;
   int decipoints = std::atoi(points.c_str()) * 10;
-  // Attributes after the face ("10.Helv.Bold") are not distinguished.
+  // Attributes may follow the face: "10.Helv.Bold.Underscore".
   std::string face(dot + 1);
-  if (size_t more = face.find('.'); more != std::string::npos) face.resize(more);
+  USHORT selection = 0;
+  if (size_t more = face.find('.'); more != std::string::npos) {
+    std::string attrs = face.substr(more + 1);
+    face.resize(more);
+    size_t start = 0;
+    while (start <= attrs.size()) {
+      size_t end = attrs.find('.', start);
+      std::string a = attrs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (strcasecmp(a.c_str(), "Bold") == 0) selection |= FATTR_SEL_BOLD;
+      else if (strcasecmp(a.c_str(), "Underscore") == 0) selection |= FATTR_SEL_UNDERSCORE;
+      else if (strcasecmp(a.c_str(), "Strikeout") == 0) selection |= FATTR_SEL_STRIKEOUT;
+      else if (strcasecmp(a.c_str(), "Italic") == 0) selection |= FATTR_SEL_ITALIC;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
   FontInstance* font = e.fonts.ForFaceSize(face.c_str(), decipoints);
   if (!font) return false;
   ps->font = font;
-  ps->selection = 0;
+  ps->selection = selection;
   ps->charset = LCID_DEFAULT;
   return true;
 }
