@@ -1,0 +1,86 @@
+# Shared by the X11 scenarios: a private Xvfb, processes that die with the
+# scenario, and waiting with a watchdog instead of sleeping and hoping.
+#
+# Source it, then call xvfb_start. Every process started with `spawn` is
+# ended by its id when the scenario ends, however it ends.
+
+SKIP=77
+pids=()
+work=$(mktemp -d "${TMPDIR:-/tmp}/x11-scenario.XXXXXX")
+
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  if [[ "${keep_work:-0}" == 1 ]]; then
+    echo "files of the failed run: $work" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  keep_work=1
+  exit 1
+}
+
+# spawn CMD ARGS...: runs in the background; its pid is in $last_pid.
+spawn() {
+  "$@" &
+  last_pid=$!
+  pids+=("$last_pid")
+}
+
+xvfb_start() {
+  if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed" >&2
+    exit $SKIP
+  fi
+  local tool
+  for tool in xdotool xclip xwininfo xprop import stream; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps installs it)"
+  done
+  # Xvfb picks a free display number itself and writes it to fd 3.
+  local num="$work/display"
+  spawn bash -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1" >/dev/null 2>&1' _ "$num"
+  wait_for 10 test -s "$num" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$num")"
+}
+
+# wait_for SECONDS CMD...: runs CMD until it succeeds, for at most SECONDS.
+wait_for() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < end)) || return 1
+    sleep 0.05
+  done
+}
+
+# The X window of ours with that title, once the program has drawn it.
+drawn_window() {
+  local id
+  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+    if xprop -id "$id" _OS2HOST_PRESENTED 2>/dev/null | grep -q '= 1'; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# geometry ID: "X Y W H" of a window on the screen.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                           /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}'
+}
+
+# The pixels of a window or of a PNG file, as a digest to look up.
+window_digest() {
+  import -window "$1" "$work/last_window.png" 2>/dev/null && png_digest "$work/last_window.png"
+}
+png_digest() { stream -map rgb -storage-type char "$1" - 2>/dev/null | md5sum | cut -d' ' -f1; }
