@@ -51,8 +51,7 @@ const KindInfo& InfoOf(ULONG style) {
 // Siblings in creation order from the group start (WS_GROUP) to the next.
 std::vector<HWND> RadioGroupOf(HWND hwnd) {
   HWND parent = WinQueryWindow(hwnd, QW_PARENT);
-  std::vector<HWND> all;
-  for (HWND c = WinQueryWindow(parent, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) all.push_back(c);
+  std::vector<HWND> all = ChildrenInOrder(parent);
   size_t me = 0;
   while (me < all.size() && all[me] != hwnd) ++me;
   if (me == all.size()) return {hwnd};

@@ -42,6 +42,12 @@ void StoreWindowText(HWND hwnd, const std::string& text) {
   WinDefWindowProc(hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), MPVOID);
 }
 
+std::vector<HWND> ChildrenInOrder(HWND parent) {
+  std::vector<HWND> out;
+  for (HWND c = WinQueryWindow(parent, QW_BOTTOM); c; c = WinQueryWindow(c, QW_PREV)) out.push_back(c);
+  return out;
+}
+
 USHORT WindowId(HWND hwnd) { return WinQueryWindowUShort(hwnd, QWS_ID); }
 ULONG WindowStyle(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 

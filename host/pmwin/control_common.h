@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "os2/pmwin.h"
 
@@ -48,6 +49,12 @@ std::string WindowText(HWND hwnd);
 // Keeps the window manager's copy of a control's text (transcripts, the
 // default window procedure) in step with the control's own.
 void StoreWindowText(HWND hwnd, const std::string& text);
+
+// The children of a dialog in the order they were made. Each new control is
+// put on top of its siblings, so a control inside a group box lies above the
+// box and gets the clicks; the order of making is the tab order.
+std::vector<HWND> ChildrenInOrder(HWND parent);
+constexpr HWND kNewControlPlace = HWND_TOP;
 
 USHORT WindowId(HWND hwnd);
 ULONG WindowStyle(HWND hwnd);

@@ -13,7 +13,7 @@ class ControlMessagesTest : public ControlTest {
     owner = Child(HWND_DESKTOP, 1, 10, 10, 300, 200);
   }
   HWND Make(PCSZ cls, ULONG style, ULONG id, PCSZ text = "", LONG y = 10) {
-    return WinCreateWindow(owner, cls, text, style | WS_VISIBLE, 10, y, 120, 60, owner, HWND_BOTTOM, id, nullptr,
+    return WinCreateWindow(owner, cls, text, style | WS_VISIBLE, 10, y, 120, 60, owner, kNewControlPlace, id, nullptr,
                            nullptr);
   }
   std::vector<std::pair<USHORT, USHORT>> Notes() {

@@ -254,7 +254,7 @@ const std::vector<HWND>& ModalStack() { return Modal(); }
 
 std::vector<HWND> DialogItems(HWND dlg) {
   std::vector<HWND> items;
-  for (HWND c = WinQueryWindow(dlg, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT))
+  for (HWND c : ChildrenInOrder(dlg))
     if (!IsFrameControl(c)) items.push_back(c);
   return items;
 }
@@ -313,7 +313,7 @@ HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
     std::vector<uint8_t> store;
     PRESPARAMS* pp = BuildPresParams(it.pp, &store);
     HWND c = WinCreateWindow(dlg, it.cls, it.text, it.style, du.X(it.x), du.Y(it.y), du.X(it.cx), du.Y(it.cy), dlg,
-                             HWND_BOTTOM, it.id, const_cast<void*>(it.ctlData), pp);
+                             kNewControlPlace, it.id, const_cast<void*>(it.ctlData), pp);
     if (!c) std::fprintf(stderr, "dialog %lu: control %lu could not be created\n", static_cast<unsigned long>(t->id),
                          static_cast<unsigned long>(it.id));
   }

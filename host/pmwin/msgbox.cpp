@@ -198,13 +198,13 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   LONG bodyTop = oy + clientH - kMargin;
   if (icon) {
     WinCreateWindow(box, kMsgBoxIconClass, spec.icon, WS_VISIBLE, ox + kMargin, bodyTop - kIcon, kIcon, kIcon, box,
-                    HWND_BOTTOM, kTextId, nullptr, nullptr);
+                    kNewControlPlace, kTextId, nullptr, nullptr);
   }
   LONG y = bodyTop - std::max<LONG>(0, (bodyH - textH) / 2);
   for (const std::string& l : lines) {
     y -= f.height;
     WinCreateWindow(box, WC_STATIC, l.c_str(), SS_TEXT | DT_LEFT | DT_VCENTER | WS_VISIBLE, ox + textLeft, y,
-                    clientW - textLeft - kMargin, f.height, box, HWND_BOTTOM, kTextId, nullptr, nullptr);
+                    clientW - textLeft - kMargin, f.height, box, kNewControlPlace, kTextId, nullptr, nullptr);
   }
   LONG bx = ox + (clientW - rowW) / 2;
   HWND defButton = 0;
@@ -213,7 +213,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
     bool isDefault = b.mbid != MBID_HELP && index == spec.defaultIndex;
     ULONG bs = BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP | (index == 0 ? WS_GROUP : 0) |
                (isDefault ? BS_DEFAULT : 0) | (b.mbid == MBID_HELP ? BS_HELP | BS_NOPOINTERFOCUS : 0);
-    HWND h = WinCreateWindow(box, WC_BUTTON, b.text, bs, bx, oy + kMargin, buttonW, buttonH, box, HWND_BOTTOM, b.mbid,
+    HWND h = WinCreateWindow(box, WC_BUTTON, b.text, bs, bx, oy + kMargin, buttonW, buttonH, box, kNewControlPlace, b.mbid,
                              nullptr, nullptr);
     if (isDefault) defButton = h;
     bx += buttonW + gap;

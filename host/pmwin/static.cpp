@@ -52,8 +52,8 @@ void PaintText(HWND hwnd, HPS hps, RECTL r, ULONG style, const std::string& text
   }
 }
 
+// Only the frame and the title: the controls inside show through.
 void PaintGroupBox(HWND hwnd, HPS hps, RECTL r, const std::string& text) {
-  Fill(hps, r, look::kFace);
   FontBox f = QueryFont(hps);
   LONG mid = r.yTop - f.height / 2;
   RECTL box{r.xLeft, r.yBottom, r.xRight, mid + 1};
