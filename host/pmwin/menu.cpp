@@ -986,7 +986,7 @@ BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG 
   POINTL p{x, y};
   WinMapWindowPoints(hwndParent, HWND_DESKTOP, &p, 1);
   SIZEL sz = PopupSize(hwndMenu);
-  LONG px = p.x, py = p.y - sz.cy;  // the menu hangs below and right of the point
+  LONG px = p.x, py = p.y;  // the point is the menu's lower-left corner: it opens upwards
   MenuState* s = States().Get(hwndMenu);
   int index = s ? IndexOf(*s, static_cast<USHORT>(idItem)) : -1;
   if ((fs & PU_POSITIONONITEM) && index >= 0) {
@@ -998,7 +998,8 @@ BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG 
   LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   if ((fs & PU_HCONSTRAIN) && sw > 0) px = std::clamp<LONG>(px, 0, std::max<LONG>(0, sw - sz.cx));
   if ((fs & PU_VCONSTRAIN) && sh > 0) {
-    if (py < 0) py = std::min<LONG>(p.y, std::max<LONG>(0, sh - sz.cy));
+    // No room above the point: it hangs below it instead.
+    if (py + sz.cy > sh && p.y - sz.cy >= 0) py = p.y - sz.cy;
     py = std::clamp<LONG>(py, 0, std::max<LONG>(0, sh - sz.cy));
   }
   WinSetWindowPos(hwndMenu, HWND_TOP, px, py, sz.cx, sz.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);

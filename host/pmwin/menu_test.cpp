@@ -252,14 +252,21 @@ TEST_F(MenuTest, PopupMenuPreparesPositionsAndChooses) {
   SWP sp;
   WinQueryWindowPos(popup, &sp);
   EXPECT_TRUE(WinIsWindowVisible(popup));
-  EXPECT_LE(sp.x + sp.cx, 800) << "kept on the screen";
-  EXPECT_GE(sp.y, 0);
+  EXPECT_EQ(sp.x, 800 - sp.cx) << "kept on the screen";
+  EXPECT_EQ(sp.y, 510) << "opens upwards from the point";
   Key(VK_DOWN);  // from "~Settings" to "C~olors"
   Key(VK_NEWLINE);
   Pump();
   EXPECT_EQ(Commands(owner, WM_COMMAND, CMDSRC_MENU), std::vector<USHORT>{145});
   EXPECT_FALSE(WinIsWindowVisible(popup));
   EXPECT_EQ(Commands(owner, WM_MENUEND), std::vector<USHORT>{1000});
+  // Near the top of the screen it hangs below the point instead.
+  ASSERT_TRUE(WinPopupMenu(owner, owner, popup, 0, 95, 0, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_KEYBOARD));
+  WinQueryWindowPos(popup, &sp);
+  EXPECT_EQ(sp.y + sp.cy, 595);
+  Key(VK_ESC);
+  Pump();
+  EXPECT_FALSE(MenuSessionActive());
 }
 
 TEST_F(MenuTest, AcceleratorsBecomeCommandsOfTheFrame) {
