@@ -435,7 +435,10 @@ struct PRESPARAM_DATA {
 };
 
 // One control of a dialog template. Positions and sizes are dialog units
-// from the lower-left corner of the dialog's client area.
+// (a quarter of the system font's average character width across, an
+// eighth of its height up), measured from the lower-left corner of the
+// dialog's frame window. Controls are made in the order given, which is
+// also their tab order.
 struct DLGITEM_DATA {
   ULONG id;
   PCSZ cls;          // WC_BUTTON, ... or a class name ("#3" works too)
@@ -451,7 +454,7 @@ struct DLGTEMPLATE_DATA {
   ULONG frameFlags;  // FCF_*
   ULONG style;       // FS_*, WS_*
   PCSZ title;
-  SHORT x, y, cx, cy;  // dialog units; x, y from the parent's lower left
+  SHORT x, y, cx, cy;  // dialog units: the frame's position in its parent and its whole size
   const DLGITEM_DATA* items;
   ULONG count;
   const PRESPARAM_DATA* pp = nullptr;
