@@ -168,6 +168,10 @@ void SyncPaint() {
       }
     }
     if (!target) return;
+    // A parent that waits to be painted would paint over the child once its
+    // turn comes, so the outermost such ancestor goes first.
+    for (Window* a = WinQuiet(WinQuiet(target)->parent); a && a != Desktop(); a = WinQuiet(a->parent))
+      if (!a->update.Empty() && !a->in_paint) target = a->hwnd;
     QMSG q{};
     q.hwnd = target;
     q.msg = WM_PAINT;
@@ -248,6 +252,17 @@ extern "C" HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   Region vis = VisibleInWindow(w);
   paint.Intersect(vis);
   w->update.Clear();
+  // A window that does not clip its children paints over them, so they
+  // paint again afterwards, even those that already painted synchronously.
+  if (!(w->style & WS_CLIPCHILDREN) && !paint.Empty()) {
+    for (HWND c : w->children) {
+      Window* k = WinQuiet(c);
+      if (!k || !(k->style & WS_VISIBLE)) continue;
+      Region kr = paint;
+      kr.Offset(-k->x, -k->y);
+      Invalidate(k, kr, true);
+    }
+  }
   if (prclPaint) *prclPaint = paint.Bounds();
   POINTL origin{0, 0};
   Framebuffer* fb = WindowFramebuffer(hwnd, &origin);
@@ -297,7 +312,11 @@ static bool EndPS(HPS hps, bool end_paint) {
   return gpi::DestroyPS(hps);
 }
 
-extern "C" BOOL APIENTRY WinEndPaint(HPS hps) { return EndPS(hps, true) ? TRUE : FALSE; }
+extern "C" BOOL APIENTRY WinEndPaint(HPS hps) {
+  BOOL ok = EndPS(hps, true) ? TRUE : FALSE;
+  SyncPaint();
+  return ok;
+}
 
 extern "C" HPS APIENTRY WinGetPS(HWND hwnd) {
   Window* w = Win(hwnd);

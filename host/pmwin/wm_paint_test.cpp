@@ -1,6 +1,7 @@
 // Painting: merged invalidation, synchronous paint, children and clipping,
 // scrolling that moves pixels and invalidates only the uncovered strip.
 #include "host/pmwin/wm_test_support.h"
+#include "os2/pmgpi.h"
 
 namespace os2host::wmtest {
 namespace {
@@ -91,6 +92,37 @@ TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {
     EXPECT_EQ(painted[0].first, top);  // parents paint before children
     WinDestroyWindow(top);
   }
+}
+
+TEST_F(PaintTest, ChildrenStayOnTopOfAParentThatPaintsOverThem) {
+  HWND top = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);  // does not clip its children
+  HWND sync = Child(top, 2, 10, 10, 20, 20, WS_VISIBLE, "RecSync");
+  HWND plain = Child(top, 3, 50, 50, 20, 20);
+  auto filler = [](LONG rgb) {
+    return [rgb](HWND h, ULONG, MPARAM, MPARAM) {
+      RECTL r;
+      HPS hps = WinBeginPaint(h, 0, &r);
+      GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+      RECTL all;
+      WinQueryWindowRect(h, &all);
+      WinFillRect(hps, &all, rgb);
+      WinEndPaint(hps);
+      return MRFROMLONG(0);
+    };
+  };
+  Handlers()[{top, WM_PAINT}] = filler(0xFF0000);
+  Handlers()[{sync, WM_PAINT}] = filler(0x00FF00);
+  Handlers()[{plain, WM_PAINT}] = filler(0x0000FF);
+  Pump();
+  // The synchronous child paints at once, its parent only from the queue.
+  WinInvalidateRect(top, nullptr, TRUE);
+  Pump();
+  POINTL o;
+  Framebuffer* fb = WindowFramebuffer(top, &o);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(fb->RowFromBottom(15)[15], 0x00FF00u);
+  EXPECT_EQ(fb->RowFromBottom(55)[55], 0x0000FFu);
+  EXPECT_EQ(fb->RowFromBottom(40)[40], 0xFF0000u);
 }
 
 TEST_F(PaintTest, ScrollMovesPixelsAndInvalidatesOnlyTheStrip) {
