@@ -3,8 +3,14 @@
 #include <cctype>
 #include <cstring>
 
+#include "log/private_messages.h"
+#include "monitor/focus.h"
 #include "monitor/help.h"
+#include "monitor/monitor_mouse.h"
+#include "monitor/monitor_paint.h"
 #include "monitor/monitor_state.h"
+#include "monitor/refresh.h"
+#include "monitor/titlebar_proc.h"
 #include "monitor/select_font.h"
 #include "resources/program_ids.h"
 #include "resources/program_texts.h"
@@ -128,7 +134,7 @@ MRESULT InitMonitor(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   QueryCountry(m, s);
   CreateHelp(m, hwnd);
   if (!ClaimSingleInstance(m, hwnd)) {
-    // The window is destroyed unseen; its WM_DESTROY finds no profile.
+    // The modal loop ends at once; WM_DESTROY finds no profile and saves nothing.
     WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
     return MRFROMLONG(FALSE);
   }
@@ -181,7 +187,7 @@ void DestroyMonitor(HWND hwnd) {
 }  // namespace
 
 MRESULT EXPENTRY MonitorTitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return Monitor().TitleBarProc(hwnd, msg, mp1, mp2);
+  return TitleBarMessage(hwnd, msg, mp1, mp2);
 }
 
 MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -191,8 +197,21 @@ MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return InitMonitor(hwnd, msg, mp1, mp2);
 
     case WM_TIMER:
-      if (SHORT1FROMMP(mp1) == TID_EARLY_REFRESH) WinStopTimer(m.Hab, hwnd, TID_EARLY_REFRESH);
-      return MRFROMLONG(0);
+      return MonitorTimer(hwnd, mp1, mp2);
+
+    case WM_PAINT:
+      return MonitorPaint(hwnd);
+    case WM_ERASEBACKGROUND:
+      return MonitorEraseBackground();
+    case WM_FOCUSCHANGE:
+      return MonitorFocusChange(hwnd, mp1, mp2);
+    case WM_MONITORDEACTIVATE:
+      return MonitorDeactivate(hwnd, mp1, mp2);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON1MOTIONEND:
+      return MonitorMouse(hwnd, msg, mp1, mp2);
 
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
