@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "host/pmwin/resource_registry.h"
+#include "host/pmwin/wm.h"
 
 namespace os2host {
 
@@ -75,6 +76,31 @@ bool TryTable(HACCEL haccel, HWND target, QMSG* qmsg) {
   return true;
 }
 
+// The keys every window has, after the program's tables: F1 asks the focus
+// window's frame for help, Alt+F4 closes it.
+bool SystemKey(QMSG* qmsg) {
+  CHARMSG key = CHARMSG_FROM(qmsg->mp1, qmsg->mp2);
+  if ((key.fs & KC_KEYUP) || !(key.fs & KC_VIRTUALKEY)) return false;
+  USHORT mods = key.fs & (KC_SHIFT | KC_CTRL | KC_ALT);
+  HWND top = TopLevelOf(qmsg->hwnd);
+  if (!top) return false;
+  if (key.vkey == VK_F1 && mods == 0) {
+    qmsg->hwnd = top;
+    qmsg->msg = WM_HELP;
+    qmsg->mp1 = MPFROMSHORT(0);
+    qmsg->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
+    return true;
+  }
+  if (key.vkey == VK_F4 && mods == KC_ALT) {
+    qmsg->hwnd = top;
+    qmsg->msg = WM_SYSCOMMAND;
+    qmsg->mp1 = MPFROMSHORT(SC_CLOSE);
+    qmsg->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool TranslateAccelerators(QMSG* qmsg) {
@@ -92,7 +118,8 @@ bool TranslateAccelerators(QMSG* qmsg) {
     }
   }
   auto q = s.byFrame.find(NULLHANDLE);
-  return q != s.byFrame.end() && TryTable(q->second, qmsg->hwnd, qmsg);
+  if (q != s.byFrame.end() && TryTable(q->second, qmsg->hwnd, qmsg)) return true;
+  return SystemKey(qmsg);
 }
 
 }  // namespace os2host

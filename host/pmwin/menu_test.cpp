@@ -294,6 +294,15 @@ TEST_F(MenuTest, AcceleratorsBecomeCommandsOfTheFrame) {
   EXPECT_EQ(Commands(client, WM_COMMAND, CMDSRC_ACCELERATOR), std::vector<USHORT>{141});
   EXPECT_TRUE(WinDestroyAccelTable(h));
   EXPECT_EQ(WinQueryAccelTable(hab, frame), 0u);
+  // Keys of every frame: F1 asks for help, Alt+F4 closes.
+  Log().clear();
+  Record(frame);
+  Key(VK_F1);
+  Key(VK_F4, KC_ALT);
+  Pump();
+  EXPECT_EQ(Commands(client, WM_HELP, CMDSRC_ACCELERATOR), std::vector<USHORT>{0});
+  EXPECT_EQ(Commands(frame, WM_SYSCOMMAND, CMDSRC_ACCELERATOR), std::vector<USHORT>{SC_CLOSE});
+  EXPECT_EQ(Commands(client, WM_CLOSE).size(), 1u);
 }
 
 }  // namespace

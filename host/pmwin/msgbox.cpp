@@ -64,9 +64,13 @@ MRESULT EXPENTRY MsgBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(0);
     }
-    case WM_HELP:
-      AskForHelp(b);
+    case WM_HELP: {
+      // The Help button, or F1: only a box that offers help asks for it.
+      bool help = false;
+      for (const MsgBoxButton& btn : b.spec.buttons) help |= btn.mbid == MBID_HELP;
+      if (help) AskForHelp(b);
       return MRFROMLONG(0);
+    }
     case WM_CHAR: {
       CHARMSG m = CHARMSG_FROM(mp1, mp2);
       if (IsKeyDown(m, VK_F1) && (m.fs & (KC_SHIFT | KC_CTRL | KC_ALT)) == 0) {
