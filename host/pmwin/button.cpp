@@ -251,7 +251,7 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     case WM_CHAR: {
       CHARMSG m = CHARMSG_FROM(mp1, mp2);
-      bool space = (m.fs & KC_VIRTUALKEY) && m.vkey == VK_SPACE;
+      bool space = ((m.fs & KC_VIRTUALKEY) && m.vkey == VK_SPACE) || ((m.fs & KC_CHAR) && m.chr == ' ');
       if (space && !(m.fs & (KC_CTRL | KC_ALT))) {
         // Pressed on the key going down: a script or display that sends no
         // release still presses the button once; repeats do not.

@@ -236,7 +236,7 @@ void PaintMenu(HWND menu, const MenuState& s) {
     RECTL lr = r;
     lr.xLeft += bar ? kPadX : kCheckRoom;
     DrawText(hps, label, lr, fore, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-    if (!key.empty()) DrawText(hps, key, RECTL{keyX, r.yBottom, r.xRight - kArrowRoom, r.yTop}, fore, DT_LEFT | DT_VCENTER);
+    if (!key.empty()) DrawText(hps, key, RECTL{keyX, r.yBottom, r.xRight - kArrowRoom, r.yTop}, fore, DT_RIGHT | DT_VCENTER);
     if (!bar && (it.attr & MIA_CHECKED)) {
       LONG cx = r.xLeft + 4, cy = (r.yBottom + r.yTop) / 2;
       for (int d = 0; d < 2; ++d) {
