@@ -257,6 +257,13 @@ bool TrackingMouse(HWND hwnd, ULONG msg, MPARAM mp1) {
     WinSetWindowPos(frame, 0, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
     return true;
   }
+  if (msg != WM_BUTTON1UP && msg != WM_MOUSEMOVE) {
+    // Another press while tracking: the release went missing (the display
+    // kept it); the drag is over and the press is handled as usual.
+    wm.tracking = Tracking();
+    if (wm.capture == hwnd) wm.capture = 0;
+    return false;
+  }
   if (msg == WM_BUTTON1UP) {
     Tracking done = t;
     wm.tracking = Tracking();
