@@ -71,11 +71,41 @@ HWND MenuOf(HWND hwnd) {
   HWND parent = WinQueryWindow(hwnd, QW_PARENT);
   if (parent && parent != HWND_DESKTOP)
     if (HWND m = WinWindowFromID(parent, FID_MENU)) return m;
+  // A pop-up menu the window has shown (WinPopupMenu made it the owner).
+  for (HWND top = WinQueryWindow(HWND_DESKTOP, QW_TOP); top; top = WinQueryWindow(top, QW_NEXT))
+    if (ClassIs(top, "#4") && WinQueryWindow(top, QW_OWNER) == hwnd) return top;
   return 0;
 }
 
-std::string DescribeMenu(HWND menu, USHORT submenuId, HWND owner) {
-  HWND sub = OpenSubmenuAsUser(menu, submenuId, owner);
+namespace {
+
+// The menu of `win` that holds item id: its own menu first, then any pop-up
+// menu of the program (a submenu's owner is its parent menu; a root's is not).
+HWND MenuWithItem(HWND win, USHORT id) {
+  if (HWND m = MenuOf(win); m && MenuHoldingItem(m, id)) return m;
+  for (HWND top = WinQueryWindow(HWND_DESKTOP, QW_TOP); top; top = WinQueryWindow(top, QW_NEXT)) {
+    if (!ClassIs(top, "#4")) continue;
+    HWND owner = WinQueryWindow(top, QW_OWNER);
+    if (owner && ClassIs(owner, "#4")) continue;
+    if (MenuHoldingItem(top, id)) return top;
+  }
+  return 0;
+}
+
+// Commands of a pop-up reach the window the script named, as WinPopupMenu
+// with that window as owner would send them.
+HWND OwnerFor(HWND win, HWND menu, HWND owner) {
+  if (owner) return owner;
+  if (!ClassIs(win, "#4") && WinQueryWindow(menu, QW_PARENT) == HWND_DESKTOP) return win;
+  return 0;
+}
+
+}  // namespace
+
+std::string DescribeMenu(HWND win, USHORT submenuId, HWND owner) {
+  HWND menu = MenuWithItem(win, submenuId);
+  if (!menu) return {};
+  HWND sub = OpenSubmenuAsUser(menu, submenuId, OwnerFor(win, menu, owner));
   if (!sub) return {};
   std::string out;
   for (const MenuItemView& it : MenuItems(sub)) {
@@ -100,6 +130,9 @@ std::string DescribeMenu(HWND menu, USHORT submenuId, HWND owner) {
   return out;
 }
 
-bool ChooseMenuItem(HWND menu, USHORT id, HWND owner) { return ChooseMenuItemAsUser(menu, id, owner); }
+bool ChooseMenuItem(HWND win, USHORT id, HWND owner) {
+  HWND menu = MenuWithItem(win, id);
+  return menu && ChooseMenuItemAsUser(menu, id, OwnerFor(win, menu, owner));
+}
 
 }  // namespace os2host

@@ -36,16 +36,20 @@ bool SetTextAsUser(HWND control, std::string_view text);
 // Selects row `row` of a list box as a click would.
 bool SelectRowAsUser(HWND listbox, long row);
 
-// The menu of a window: a frame's action bar, or the menu window itself.
+// The menu of a window: the menu window itself, a frame's action bar, or a
+// pop-up menu the window has shown.
 HWND MenuOf(HWND hwnd);
-// Opens submenu `submenuId` of `menu` as a user would (its owner gets
-// WM_INITMENU) and lists its items, one line each:
+// Opens submenu `submenuId` of win's menu as a user would (the owner gets
+// WM_INITMENU) and lists its items, one line each. win may be a menu, a
+// frame or its client, or a window with a pop-up menu: when win's own menu
+// lacks the item, the program's pop-up menus are searched, and win is the
+// owner that hears WM_INITMENU and the commands. Lines:
 //   `  131 "~Start" disabled` / `  154 "S~how Extrema" checked` /
 //   `  separator` / `  1006 "~Working Set" submenu`
 // Empty when there is no such submenu.
-std::string DescribeMenu(HWND menu, USHORT submenuId, HWND owner = 0);
-// Chooses item `id` of `menu` (its submenus searched) as a user would.
-bool ChooseMenuItem(HWND menu, USHORT id, HWND owner = 0);
+std::string DescribeMenu(HWND win, USHORT submenuId, HWND owner = 0);
+// Chooses item `id` of win's menu (submenus searched) as a user would.
+bool ChooseMenuItem(HWND win, USHORT id, HWND owner = 0);
 
 }  // namespace os2host
 

@@ -260,6 +260,12 @@ TEST_F(MenuTest, PopupMenuPreparesPositionsAndChooses) {
   EXPECT_EQ(Commands(owner, WM_COMMAND, CMDSRC_MENU), std::vector<USHORT>{145});
   EXPECT_FALSE(WinIsWindowVisible(popup));
   EXPECT_EQ(Commands(owner, WM_MENUEND), std::vector<USHORT>{1000});
+  // A script names the owner; the pop-up's items are found through it.
+  HWND stranger = Child(HWND_DESKTOP, 101, 0, 0, 10, 10);
+  EXPECT_EQ(MenuOf(owner), popup);
+  EXPECT_TRUE(ChooseMenuItem(stranger, 120));
+  Pump();
+  EXPECT_EQ(Commands(stranger, WM_COMMAND, CMDSRC_MENU), std::vector<USHORT>{120});
   // Near the top of the screen it hangs below the point instead.
   ASSERT_TRUE(WinPopupMenu(owner, owner, popup, 0, 95, 0, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_KEYBOARD));
   WinQueryWindowPos(popup, &sp);
