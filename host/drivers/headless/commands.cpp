@@ -60,9 +60,11 @@ std::string Label(std::string text) {
   return out;
 }
 
+// The labels of the buttons under parent, bottom of the z-order (the first
+// made) first, which is the order a box shows them in.
 std::string AllButtonLabels(HWND parent) {
   std::string out;
-  for (HWND c = WinQueryWindow(parent, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+  for (HWND c = WinQueryWindow(parent, QW_BOTTOM); c; c = WinQueryWindow(c, QW_PREV)) {
     if (ClassName(c) == "#3") {
       if (!out.empty()) out += ", ";
       out += Cp850ToUtf8(Label(WindowText(c)));

@@ -296,6 +296,7 @@ TEST_F(HeadlessDriverTest, CommandsThatCannotBeDoneEndTheRunWithStatus3) {
       {"shot screen /nonexistent/dir/x.png\n", "+0 error 1: cannot write /nonexistent/dir/x.png"},
       {"select 77 0\n", "+0 error 1: 77 is not a list box"},
       {"print text 77/5\n", "+0 error 1: no window 77/5"},
+      {"command 77 3\nanswer Maybe\n", "+0 error 2: the message box has no button Maybe to press (it has Yes, No)"},
   };
   for (const Case& c : cases) {
     log_.clear();

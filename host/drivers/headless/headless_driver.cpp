@@ -150,6 +150,7 @@ void HeadlessDriver::Line(const std::string& event) {
 
 void HeadlessDriver::Finish(int status) {
   if (finished_.exchange(true)) return;  // the watchdog may have ended the run
+  final_status_ = status;
   options_.exit(status);
 }
 
@@ -178,6 +179,7 @@ void HeadlessDriver::StartWatchdog() {
       }
       if (now - since >= options_.watchdog_ms) {
         if (finished_.exchange(true)) return;
+        final_status_ = 3;
         const int line = current_line_.load() ? current_line_.load() : 1;
         {
           std::lock_guard<std::mutex> tl(transcript_mutex_);
@@ -299,7 +301,12 @@ bool HeadlessDriver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
 // a program that never goes idle makes none, and neither does one that goes
 // idle over and over with a timer it never serves.
 bool HeadlessDriver::ScriptedWait(InputEvent* ev, int64_t timeout_ms) {
-  if (finished_) return false;
+  // An exit that returns (a test's) is asked again at every idle call, so
+  // that each nested modal loop gets to end.
+  if (finished_) {
+    options_.exit(final_status_);
+    return false;
+  }
   const int64_t before = clock_.MonotonicMs();
   struct NoteProgress {
     HeadlessDriver* d;

@@ -40,7 +40,8 @@ struct HeadlessOptions {
   // time moving) before it ends with an error; 0: no watchdog.
   int64_t watchdog_ms = 30000;
   // Ends the run with a status. Default: flush everything and _exit, since the
-  // window manager is somewhere up the stack and must not be unwound.
+  // window manager is somewhere up the stack and must not be unwound. An exit
+  // that returns is called again at every later idle call.
   std::function<void(int status)> exit;
   // Install the virtual clock and the beep hook for the whole host.
   bool install_hooks = true;
@@ -152,6 +153,7 @@ class HeadlessDriver : public Driver {
   bool waiting_ = false;
   int64_t wait_target_ms_ = 0;
   std::atomic<bool> finished_{false};
+  std::atomic<int> final_status_{0};
   bool message_box_opened_ = false;
   std::vector<uint32_t> answered_dialogs_;
   std::set<std::string> seen_windows_;  // shown at least once, by script name
