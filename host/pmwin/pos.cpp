@@ -21,6 +21,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
   if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
   WindowManager& wm = WM();
   SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd, 0, 0};
+  const ULONG asked = fl;
 
   // Minimize, maximize and restore become a size and a position.
   bool was_min = (w->style & WS_MINIMIZED) != 0;
@@ -71,10 +72,12 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
   const char* state_note = nullptr;
   if ((fl & SWP_MINIMIZE) && !was_min) {
     if (!was_max) {
-      w->restore_x = w->x;
-      w->restore_y = w->y;
-      w->restore_cx = w->cx;
-      w->restore_cy = w->cy;
+      // A position or size given with the minimize is where the window
+      // comes back to, as a window first shown minimized must.
+      w->restore_x = (asked & SWP_MOVE) ? x : w->x;
+      w->restore_y = (asked & SWP_MOVE) ? y : w->y;
+      w->restore_cx = (asked & SWP_SIZE) ? std::max<LONG>(cx, 0) : w->cx;
+      w->restore_cy = (asked & SWP_SIZE) ? std::max<LONG>(cy, 0) : w->cy;
     }
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
     state_note = "minimized";
