@@ -22,4 +22,41 @@ expect_status 0
   count 0 0 40 768 FFFFFF 30720 count 168 446 1024 468 FFFFFF 18832 colours 40 446 168 468 3 ||
   fail "the monitor window is not at its stored place"
 
+# Close from the pop-up menu asks first (No keeps the program), then ends it
+# and the settings are written; with /X it ends without a question.
+new_case close_command
+tool setinipath "$ini"
+tool write "$ini" RefreshInterval=0
+run 'command 100 120
+answer No
+command 100 120
+answer Yes'
+expect_status 0
+expect_transcript <<'EOF2'
++0 window 100 shown
++0 drawn 100
++0 msgbox 0 "Tarnvik v2.20" "Are you sure you want to terminate TARNVIK2 ?" Yes|No|Help question
++0 window 0 shown
++0 drawn 0
++0 window 0 hidden
++0 window 0 destroyed
++0 msgbox 0 "Tarnvik v2.20" "Are you sure you want to terminate TARNVIK2 ?" Yes|No|Help question
++0 window 0 shown
++0 drawn 0
++0 window 0 hidden
++0 window 0 destroyed
++0 window 100 hidden
++0 window 100 destroyed
+EOF2
+expect_stored "$ini" RefreshInterval=5000
+tool write "$ini" RefreshInterval=0
+run 'command 100 120' /X
+expect_transcript <<'EOF2'
++0 window 100 shown
++0 drawn 100
++0 window 100 hidden
++0 window 100 destroyed
+EOF2
+expect_stored "$ini" RefreshInterval=5000
+
 finish
