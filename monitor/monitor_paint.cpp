@@ -1,0 +1,57 @@
+#include "monitor/monitor_paint.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "monitor/monitor_state.h"
+#include "monitor/refresh.h"
+#include "settings/settings_state.h"
+
+namespace tarnvik {
+
+size_t DriveLine(char* buffer, size_t capacity, Formatter& f, const DriveEntry& e, char swapLetter) {
+  if (buffer == nullptr || capacity == 0) return 0;
+  std::snprintf(buffer, capacity, " %c: ", e.Letter);
+  return f.FormatSize(buffer, capacity, e.Letter == swapLetter ? " * " : "", e.FreeBytes, kSizeAligned);
+}
+
+MRESULT MonitorPaint(HWND hwnd) {
+  const MonitorState& m = Monitor();
+  const SettingsState& s = Settings();
+  const RefreshState& r = Refresh();
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  if (!hps) return MRFROMLONG(0);
+  RECTL all;
+  WinQueryWindowRect(hwnd, &all);
+  WinFillRect(hps, &all, s.TitleBackColor);
+  GpiSetColor(hps, s.TitleForeColor);
+  WinDrawBorder(hps, &all, 1, 1, CLR_NEUTRAL, CLR_NEUTRAL, DB_STANDARD);
+
+  if (s.ShowDrives && WinIsWindowShowing(hwnd)) {
+    FATTRS font = m.MonitorFont.Attrs;
+    GpiCreateLogFont(hps, nullptr, 1, &font);
+    GpiSetCharSet(hps, 1);
+    if (r.DriveCount > 0) {
+      Formatter f = MonitorFormatter();
+      f.MaxGroupCount = 0;
+      for (ULONG i = 0; i < r.DriveCount; ++i) f.FormatSize(nullptr, 0, nullptr, r.DriveTable[i].FreeBytes, kSizeMeasure);
+      const FontMeasures fm = MonitorMeasures();
+      const char swapLetter = static_cast<char>('A' + m.SwapDrive - 1);
+      for (ULONG i = 0; i < r.DriveCount; ++i) {
+        char line[64];
+        const size_t n = DriveLine(line, sizeof line, f, r.DriveTable[i], swapLetter);
+        // C: at the top, just under the title bar.
+        POINTL at{fm.CharWidth, static_cast<LONG>(r.DriveCount - 1 - i) * fm.LineHeight + fm.BaselineOffset};
+        GpiCharStringAt(hps, &at, static_cast<LONG>(n), line);
+      }
+    }
+    GpiSetCharSet(hps, LCID_DEFAULT);
+    GpiDeleteSetId(hps, 1);
+  }
+  WinEndPaint(hps);
+  return MRFROMLONG(0);
+}
+
+MRESULT MonitorEraseBackground() { return MRFROMLONG(TRUE); }
+
+}  // namespace tarnvik

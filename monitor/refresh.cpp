@@ -1,0 +1,198 @@
+#include "monitor/refresh.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "monitor/alert.h"
+#include "monitor/drivescan.h"
+#include "monitor/monitor_state.h"
+#include "monitor/refresh_lines.h"
+#include "monitor/refresh_state.h"
+#include "monitor/title.h"
+#include "resources/program_ids.h"
+#include "settings/settings_state.h"
+
+namespace tarnvik {
+
+namespace {
+
+std::tm LocalTime(LONGLONG t) {
+  std::tm local{};
+  HostLocalTime(t, &local);
+  return local;
+}
+
+void BeepPair(ULONG first, ULONG second) {
+  DosBeep(first, 100);
+  DosBeep(second, 100);
+}
+
+void CreateLog(MonitorState& m, SettingsState& s) {
+  LogWindow& w = MonitorLog();
+  w.Settings = {&s.ShowExtrema, &s.LogVisible, &s.LogMinimized, &s.AutoScroll, &s.LogFont, &s.LogFontMetrics};
+  w.ExtensionOff = m.ExtensionOff;
+  m.LogFrame = CreateLogWindow(m.Hab, w);
+  Refresh().LogWindowCreated = true;
+}
+
+// Step 2: the swap file's size. A failed search keeps the previous record.
+uint64_t MeasureSwapSize(MonitorState& m) {
+  HDIR h = HDIR_SYSTEM;
+  ULONG count = 1;
+  FILEFINDBUF3L found{};
+  if (DosFindFirst(m.SwapFilePath, &h, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARDL) == NO_ERROR)
+    m.SwapFind = found;
+  DosFindClose(h);
+  return m.SwapFind.cbFile < 0 ? 0 : static_cast<uint64_t>(m.SwapFind.cbFile);
+}
+
+// Step 7: the drive list, and whether any listed figure changed.
+bool ScanDriveList(RefreshState& r, const SettingsState& s) {
+  DriveScanOptions o;
+  o.LocalDrivesOnly = s.LocalDrivesOnly;
+  o.ExcludedDrives = s.ExcludedDrives;
+  r.DriveCount = ScanDrives(r, o);
+  Formatter f = MonitorFormatter();
+  f.MaxGroupCount = 0;
+  bool changed = false;
+  for (ULONG i = 0; i < r.DriveCount; ++i) {
+    const uint64_t free = r.DriveTable[i].FreeBytes;
+    f.FormatSize(nullptr, 0, nullptr, free, kSizeMeasure);
+    if (r.PrevDriveFree[i] != free) {
+      r.PrevDriveFree[i] = free;
+      changed = true;
+    }
+  }
+  r.DriveColumnWidth = (f.MaxGroupCount + 1) * 4;
+  return changed;
+}
+
+void WriteExtremes(RefreshState& r, uint64_t size) {
+  if (size != r.MaxSwapSize && size != r.MinSwapSize) return;
+  LogWindow* log = CurrentLogWindow();
+  if (!log || !log->ExtremaBar) return;
+  char line[kLineBytes];
+  Formatter f = MonitorFormatter();
+  BuildExtremesLine(line, sizeof line, f, r.MaxSwapSize, LocalTime(r.MaxSwapTime), r.MinSwapSize,
+                    LocalTime(r.MinSwapTime));
+  WinSetWindowText(log->ExtremaBar, line);
+}
+
+void WriteChangeRecord(RefreshState& r, const SettingsState& s, uint64_t size, uint64_t free) {
+  Formatter f = MonitorFormatter();
+  f.Divisor = DivisorForUnit(s.LogUnit, s.UnitDivisor);
+  r.SizeChanged = false;
+  char sizeLine[kLineBytes];
+  char freeLine[kLineBytes];
+  BuildChangeRecord(sizeLine, freeLine, sizeof sizeLine, f, size, free, LocalTime(HostTime()));
+  LogWindow* log = CurrentLogWindow();
+  if (!log) return;
+  AppendLogLine(*log, "");
+  AppendLogLine(*log, sizeLine);
+  AppendLogLine(*log, freeLine);
+}
+
+void RaiseToTop(HWND hwnd) { WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); }
+
+}  // namespace
+
+LogWindow& MonitorLog() {
+  static LogWindow log;
+  return log;
+}
+
+Formatter MonitorFormatter() {
+  const MonitorState& m = Monitor();
+  const SettingsState& s = Settings();
+  CountryFormats country;
+  country.DateFormat = m.CountryInfo.fsDateFmt;
+  country.TimeFormat = m.CountryInfo.fsTimeFmt;
+  return ProgramFormatter(s.UnitDivisor, s.RoundNumbers, s.ThousandsSeparator, country);
+}
+
+FontMeasures MonitorMeasures() {
+  const FONTMETRICS& fm = Monitor().MonitorFont.Metrics;
+  FontMeasures fmx;
+  fmx.CharWidth = fm.lAveCharWidth;
+  fmx.LineHeight = fm.lMaxBaselineExt;
+  fmx.BaselineOffset = fm.lMaxDescender;
+  return fmx;
+}
+
+void RunRefresh(HWND hwnd) {
+  MonitorState& m = Monitor();
+  SettingsState& s = Settings();
+  RefreshState& r = Refresh();
+
+  r.FirstRefreshDone = true;
+  const uint64_t size = MeasureSwapSize(m);
+  uint64_t free = 0;
+  if (QueryDriveFree(m.SwapDrive, &free) == NO_ERROR) r.SwapDriveFree = free;
+  free = r.SwapDriveFree;
+  const LONGLONG now = HostTime();
+  const std::tm local = LocalTime(now);
+
+  if (size != r.LastSwapSize) {
+    // The first figure is no change the user needs to hear about.
+    if (r.LastSwapSize != 0 && s.BeepOnChange) {
+      if (size < r.LastSwapSize)
+        BeepPair(3520, 1760);
+      else
+        BeepPair(1760, 3520);
+    }
+    r.LastSwapSize = size;
+    r.SizeChanged = true;
+  }
+
+  char title[kTitleBytes];
+  TitleOptions to;
+  to.DisplayMode = s.DisplayMode;
+  to.ShowDate = s.ShowDate;
+  to.ShowClock = s.ShowClock;
+  to.ShowSeconds = s.ShowSeconds;
+  Formatter tf = MonitorFormatter();
+  const size_t titleLength = ComposeTitle(title, sizeof title, to, tf, r.AlternateToggle, size, free, local);
+
+  const bool listChanged = s.ShowDrives && ScanDriveList(r, s);
+
+  const FontMeasures fm = MonitorMeasures();
+  const LayoutMove move = ComputeLayout(r, s, fm, m.BaseHeight, static_cast<ULONG>(titleLength));
+  if (move.Resize) {
+    m.MonitorWidth = move.cx;
+    m.MonitorHeight = move.cy;
+    WinSetWindowPos(hwnd, NULLHANDLE, move.x, move.y, move.cx, move.cy, SWP_SIZE | SWP_MOVE);
+  } else if (listChanged) {
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+  }
+
+  WinSetWindowText(hwnd, title);
+
+  if (size >= r.MaxSwapSize) {
+    r.MaxSwapSize = size;
+    r.MaxSwapTime = now;
+  }
+  if (size <= r.MinSwapSize) {
+    r.MinSwapSize = size;
+    r.MinSwapTime = now;
+  }
+  WriteExtremes(r, size);
+
+  if (s.LoggingOn && r.SizeChanged) WriteChangeRecord(r, s, size, free);
+
+  if (s.RefreshAction == 121 || (s.RefreshAction == 122 && !WinIsWindowShowing(hwnd))) RaiseToTop(hwnd);
+
+  UpdateLowSpaceAlert(hwnd, r, s, free);
+}
+
+MRESULT MonitorTimer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  MonitorState& m = Monitor();
+  const USHORT id = SHORT1FROMMP(mp1);
+  if (id == TID_EARLY_REFRESH) WinStopTimer(m.Hab, hwnd, TID_EARLY_REFRESH);
+  // The log window exists before anything is written to it.
+  if (!Refresh().LogWindowCreated) CreateLog(m, Settings());
+  if (id == kWorkingSetTimer) return MRFROMLONG(0);
+  RunRefresh(hwnd);
+  return WinDefDlgProc(hwnd, WM_TIMER, mp1, mp2);
+}
+
+}  // namespace tarnvik
