@@ -27,6 +27,7 @@ enum : USHORT {
   IDM_BEEP = 14,
   IDM_SEPARATOR = 15,
   IDM_EXIT = 16,
+  IDM_COPY = 17,
 };
 
 enum : ULONG {
@@ -42,6 +43,7 @@ const MENUITEM_DATA kFileItems[] = {
     {IDM_CHECKED, MIS_TEXT, MIA_CHECKED, "~Checked"},
     {IDM_DISABLED, MIS_TEXT, MIA_DISABLED, "D~isabled"},
     {IDM_BEEP, MIS_TEXT, 0, "~Beep"},
+    {IDM_COPY, MIS_TEXT, 0, "C~opy"},
     {IDM_SEPARATOR, MIS_SEPARATOR, 0, nullptr},
     {IDM_EXIT, MIS_TEXT, 0, "E~xit"},
 };
@@ -229,6 +231,23 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           DosBeep(440, 100);
           DosBeep(880, 50);
           return 0;
+        case IDM_COPY: {
+          // The lines as OS/2 text, in giveable shared memory the clipboard
+          // takes over.
+          std::string text;
+          for (const auto& l : MonoLines()) text += l + "\r\n";
+          PVOID mem = nullptr;
+          if (DosAllocSharedMem(&mem, nullptr, static_cast<ULONG>(text.size() + 1),
+                                PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE) == NO_ERROR) {
+            std::memcpy(mem, text.c_str(), text.size() + 1);
+            if (WinOpenClipbrd(g.hab)) {
+              WinEmptyClipbrd(g.hab);
+              WinSetClipbrdData(g.hab, reinterpret_cast<ULONG_PTR>(mem), CF_TEXT, CFI_POINTER);
+              WinCloseClipbrd(g.hab);
+            }
+          }
+          return 0;
+        }
         case IDM_EXIT:
           WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
           return 0;

@@ -7,6 +7,7 @@
 //   command 100 5000+W   size the log frame so its client area is W wide
 //   command 100 6000     write an extremes line into the extremes bar
 //   command 100 7000     toggle AutoScroll
+//   command 100 7001     minimize the log window, 7002 restore it
 //
 // `print text 100/client` answers with the log window's view state, one
 // field after another. Options: --hidden (LogVisible 0), --minimized
@@ -111,6 +112,8 @@ void Command(USHORT id) {
     WinSetWindowText(g.log.ExtremaBar, "Max : 20.480 KB 12/21 14:05:00   Min : 16.384 KB 12/21 14:00:00");
   } else if (id == 7000) {
     g.settings.AutoScroll = !g.settings.AutoScroll;
+  } else if (id == 7001 || id == 7002) {
+    WinSetWindowPos(g.log.Frame, NULLHANDLE, 0, 0, 0, 0, id == 7001 ? SWP_MINIMIZE : SWP_RESTORE);
   }
 }
 

@@ -46,7 +46,7 @@ xvfb_start() {
   done
   # Xvfb picks a free display number itself and writes it to fd 3.
   local num="$work/display"
-  spawn bash -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1" >/dev/null 2>&1' _ "$num"
+  spawn bash -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1" >/dev/null 2>&1' _ "$num"
   wait_for 10 test -s "$num" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$num")"
 }
