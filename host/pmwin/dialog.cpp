@@ -25,6 +25,7 @@ struct DialogState {
   ULONG result = DID_ERROR;
   int loops = 0;             // modal loops running for it
   HWND initialFocus = 0;
+  bool wasActive = false;    // it was the active window when dismissed
 };
 
 ControlStates<DialogState>& States() {
@@ -364,8 +365,9 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
     s->result = DID_ERROR;
     WinShowWindow(hwndDlg, FALSE);
   }
-  bool hadFocus = WinQueryFocus(HWND_DESKTOP) == 0 || TopLevelOf(WinQueryFocus(HWND_DESKTOP)) == hwndDlg;
-  if (!quit && hadFocus && ownerTop && WinIsWindow(NULLHANDLE, ownerTop) && WinIsWindowVisible(ownerTop))
+  // The owner takes the activation back from a dialog that had it.
+  if (!quit && s->wasActive && ownerTop && WinIsWindow(NULLHANDLE, ownerTop) && WinIsWindowVisible(ownerTop) &&
+      WinQueryActiveWindow(HWND_DESKTOP) != ownerTop)
     WinSetActiveWindow(HWND_DESKTOP, ownerTop);
   s = States().Get(hwndDlg);
   return s ? s->result : DID_ERROR;
@@ -375,6 +377,7 @@ BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   using namespace os2host;
   DialogState* s = States().Get(hwndDlg);
   if (!s) return FALSE;
+  if (!s->dismissed) s->wasActive = WinQueryActiveWindow(HWND_DESKTOP) == hwndDlg;
   s->dismissed = true;
   s->result = usResult;
   WinShowWindow(hwndDlg, FALSE);

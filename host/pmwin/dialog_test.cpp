@@ -227,6 +227,26 @@ TEST_F(DialogTest, HelpButtonAsksForHelpWithoutClosing) {
   EXPECT_EQ(seen.commands, std::vector<USHORT>{DID_OK});
 }
 
+TEST_F(DialogTest, TheOwnerIsDisabledMeanwhileAndActiveAfterwards) {
+  HWND client = 0;
+  HWND owner = Frame(300, FCF_TITLEBAR, &client);
+  WinSetActiveWindow(HWND_DESKTOP, owner);
+  bool ownerEnabled = true;
+  HWND active = 0;
+  seen.onInit = [&](HWND dlg) {
+    Then([&, dlg] {
+      ownerEnabled = WinIsWindowEnabled(owner);
+      active = WinQueryActiveWindow(HWND_DESKTOP);
+      WinDismissDlg(dlg, 3);
+    });
+  };
+  EXPECT_EQ(Run(owner), 3u);
+  EXPECT_FALSE(ownerEnabled);
+  EXPECT_NE(active, owner) << "the dialog was active while it ran";
+  EXPECT_TRUE(WinIsWindowEnabled(owner));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
+}
+
 TEST_F(DialogTest, TimersOfEveryWindowRunInsideTheModalLoop) {
   HWND owner = Child(HWND_OBJECT, 1, 0, 0, 0, 0, 0);
   int ownerTicks = 0;
