@@ -56,6 +56,7 @@ struct Surface {
   bool mapped = false;      // MapNotify seen
   bool focus_wanted = false;  // activate once the server can focus it
   bool presented = false;
+  bool user_time_zero = false;  // _NET_WM_USER_TIME says: never focus on your own
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shm_used = false;
@@ -119,6 +120,7 @@ class X11Driver final : public Driver {
   Time ServerTime();
   void SetWmState(Surface& s);
   void SetNormalHints(Surface& s);
+  void SetUserTimeZero(Surface& s);
   void ApplyFocus(Surface& s);
   void GiveFocusBack();
   void ReleaseImage(Surface& s);

@@ -375,9 +375,7 @@ void X11Driver::ShowSurface(SurfaceId id, bool visible) {
     if (!s->desc.popup) {
       // Shown is not activated: the window manager must not hand it the
       // focus on its own. Activation, if wanted, comes as its own call.
-      const long zero = 0;
-      XChangeProperty(dpy_, s->win, atom_.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(&zero), 1);
+      SetUserTimeZero(*s);
       XWMHints* h = XGetWMHints(dpy_, s->win);
       XWMHints hints = h ? *h : XWMHints{};
       if (h) XFree(h);
@@ -402,14 +400,20 @@ void X11Driver::ShowSurface(SurfaceId id, bool visible) {
 void X11Driver::RaiseSurface(SurfaceId id, bool activate) {
   Surface* s = Find(id);
   if (!s) return;
-  if (!activate && !s->desc.popup) {
-    const long zero = 0;
-    XChangeProperty(dpy_, s->win, atom_.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&zero), 1);
-  }
+  if (!activate && !s->desc.popup) SetUserTimeZero(*s);
   XRaiseWindow(dpy_, s->win);
   if (activate) ActivateSurface(id);
   XFlush(dpy_);
+}
+
+void X11Driver::SetUserTimeZero(Surface& s) {
+  // Written once, not at every raise: each write wakes us with a
+  // PropertyNotify, and the monitor raises itself at every refresh.
+  if (s.user_time_zero) return;
+  s.user_time_zero = true;
+  const long zero = 0;
+  XChangeProperty(dpy_, s.win, atom_.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&zero), 1);
 }
 
 void X11Driver::ActivateSurface(SurfaceId id) {
@@ -438,6 +442,7 @@ void X11Driver::ApplyFocus(Surface& s) {
     const long t = static_cast<long>(last_user_time_);
     XChangeProperty(dpy_, s.win, atom_.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&t), 1);
+    s.user_time_zero = false;
   }
   XSetInputFocus(dpy_, s.win, RevertToPointerRoot, CurrentTime);
 }
@@ -608,7 +613,10 @@ void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
   w = std::min(w, s.image->width - x);
   h = std::min(h, s.image->height - y);
   if (w <= 0 || h <= 0) return;
-  if (s.shm_used) {
+  // Small rectangles (a title's text, a blinking cursor) go through the
+  // socket: shared memory would cost a round trip before the next write.
+  constexpr int kShmMinPixels = 64 * 64;
+  if (s.shm_used && w * h >= kShmMinPixels) {
     XShmPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h, False);
     shm_busy_ = true;
   } else {

@@ -63,7 +63,7 @@ class XvfbServer {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0), dup2(null, 1), dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -190,7 +190,7 @@ class X11DriverTest : public ::testing::Test {
     for (int y = 0; y < fb->height; ++y)
       for (int x = 0; x < fb->width; ++x)
         fb->pixels[static_cast<size_t>(y) * fb->width + x] =
-            static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | ((x ^ y) & 0xff));
+            static_cast<uint32_t>(((x * 4) & 0xff) << 16 | ((y * 4) & 0xff) << 8 | ((x ^ y) & 0xff));
     driver_->ShowSurface(id, true);
     driver_->Present(id, *fb, {0, 0, fb->width, fb->height});
     const Window w = driver_->WindowOf(id);
@@ -254,38 +254,45 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     }
     Framebuffer fb;
     SurfaceDesc desc;
-    desc.rect = {100, 200, 64, 48};  // lower-left at y=200: the top edge is 768-248 = 520 in X
+    desc.rect = {100, 200, 160, 100};  // lower-left at y=200: the top edge is 768-300 = 468 in X
     const SurfaceId id = ShowDrawn(desc, &fb);
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(probe_, driver_->WindowOf(id), DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
     EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 520);
-    EXPECT_EQ(Screen(100, 520, 64, 48), fb.pixels);
+    EXPECT_EQ(y, 468);
+    EXPECT_EQ(Screen(100, 468, 160, 100), fb.pixels);
 
-    // A 10x5 rectangle at PM (2, 3) changes; a pixel outside it changes in
-    // the framebuffer too but is not presented and must not show.
+    // A small rectangle (sent through the socket) and a large one (through
+    // shared memory where there is some) change; a pixel outside both
+    // changes in the framebuffer too but is not presented and must not show.
     Framebuffer next = fb;
-    for (int py = 3; py < 8; ++py)
-      for (int px = 2; px < 12; ++px) next.RowFromBottom(py)[px] = 0x00ff0000;
-    next.RowFromBottom(40)[50] = 0x0000ff00;
-    driver_->Present(id, next, {2, 3, 10, 5});
+    auto fill = [&](const SurfaceRect& r, uint32_t colour) {
+      for (int py = r.y; py < r.y + r.cy; ++py)
+        for (int px = r.x; px < r.x + r.cx; ++px) next.RowFromBottom(py)[px] = colour;
+    };
+    const SurfaceRect small{2, 3, 10, 5}, large{40, 20, 80, 60};
+    fill(small, 0x00ff0000);
+    fill(large, 0x000000ff);
+    next.RowFromBottom(90)[150] = 0x0000ff00;
+    driver_->Present(id, next, small);
+    driver_->Present(id, next, large);
     Framebuffer want = next;
-    want.RowFromBottom(40)[50] = fb.RowFromBottom(40)[50];
-    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 520, 64, 48) == want.pixels; }));
+    want.RowFromBottom(90)[150] = fb.RowFromBottom(90)[150];
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 468, 160, 100) == want.pixels; }));
 
     // Covered and uncovered by another client's window: the driver answers
     // Expose from its own copy.
-    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 510, 100, 80, 0, 0, 0x123456);
+    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 458, 200, 130, 0, 0, 0x123456);
     XSetWindowAttributes a;
     a.override_redirect = True;
     XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &a);
     XMapRaised(probe_, cover);
     XSync(probe_, False);
-    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 520, 1, 1)[0] == 0x123456; }));
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 468, 1, 1)[0] == 0x123456; }));
     XDestroyWindow(probe_, cover);
     XSync(probe_, False);
-    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 520, 64, 48) == want.pixels; }));
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 468, 160, 100) == want.pixels; }));
     driver_->DestroySurface(id);
   }
 }
