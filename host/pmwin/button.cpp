@@ -232,7 +232,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
-      if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
+      WinDefWindowProc(hwnd, msg, mp1, mp2);  // a click activates the frame
+      if (!States().Get(hwnd) || !WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
       if (!(WindowStyle(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
       if (!WinIsWindow(NULLHANDLE, hwnd)) return MRFROMLONG(TRUE);
       s->tracking = true;

@@ -224,8 +224,11 @@ PRESPARAMS* BuildPresParams(const PRESPARAM_DATA* pp, std::vector<uint8_t>* stor
   return reinterpret_cast<PRESPARAMS*>(store->data());
 }
 
-// Duplicate control ids in a template are a programmer's error.
+// Duplicate control ids in a template are a programmer's error. Templates
+// are constant data, so each is checked the first time it loads.
 void CheckTemplate(const DLGTEMPLATE_DATA& t) {
+  static std::set<const DLGTEMPLATE_DATA*> checked;
+  if (!checked.insert(&t).second) return;
   std::set<ULONG> seen;
   for (ULONG i = 0; i < t.count; ++i) {
     ULONG id = t.items[i].id;

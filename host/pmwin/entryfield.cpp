@@ -331,7 +331,8 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return MRFROMLONG(0);
     }
     case WM_BUTTON1DOWN: {
-      if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
+      WinDefWindowProc(hwnd, msg, mp1, mp2);  // a click activates the frame
+      if (!States().Get(hwnd) || !WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
       s->dragging = true;
       if (!s->focus) WinSetFocus(HWND_DESKTOP, hwnd);
       if (!WinIsWindow(NULLHANDLE, hwnd)) return MRFROMLONG(TRUE);
