@@ -8,6 +8,7 @@
 #include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
 #include "host/pmwin/control_text.h"
+#include "host/pmwin/dialog.h"
 
 namespace os2host {
 
@@ -263,6 +264,9 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_SETFOCUS:
       s->focus = SHORT1FROMMP(mp2) != 0;
+      if (s->focus) DialogFocusMoved(hwnd);
+      s = States().Get(hwnd);
+      if (!s) return MRFROMLONG(0);
       if (!s->focus) SetHilite(hwnd, s, false);
       Repaint(hwnd);
       return MRFROMLONG(0);

@@ -1,6 +1,7 @@
 #include "host/pmwin/dialog.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,8 @@ struct DialogState {
   int loops = 0;             // modal loops running for it
   HWND initialFocus = 0;
   bool wasActive = false;    // it was the active window when dismissed
+  HWND templateDefault = 0;  // the default button as made; 0 until looked for
+  bool defaultKnown = false;
 };
 
 ControlStates<DialogState>& States() {
@@ -250,6 +253,27 @@ void ResetDialogs() {
 }
 
 bool IsDialogWindow(HWND hwnd) { return States().Get(hwnd) != nullptr; }
+
+void DialogFocusMoved(HWND control) {
+  HWND dlg = WinQueryWindow(control, QW_PARENT);
+  DialogState* s = States().Get(dlg);
+  if (!s) return;
+  std::vector<HWND> pushes;
+  for (HWND h : DialogItems(dlg))
+    if (ClassIs(h, "#3") && ButtonKindOf(WindowStyle(h)) == ButtonKind::Push) pushes.push_back(h);
+  if (!s->defaultKnown) {
+    s->defaultKnown = true;
+    for (HWND h : pushes)
+      if (WindowStyle(h) & BS_DEFAULT) {
+        s->templateDefault = h;
+        break;
+      }
+  }
+  bool isPush = std::find(pushes.begin(), pushes.end(), control) != pushes.end();
+  HWND wanted = isPush ? control : s->templateDefault;
+  if (!wanted) return;  // a dialog without a default button keeps none
+  for (HWND h : pushes) WinSendMsg(h, BM_SETDEFAULT, MPFROMSHORT(h == wanted), MPVOID);
+}
 
 void SetDialogInitialFocus(HWND dlg, HWND focus) {
   if (DialogState* s = States().Get(dlg)) s->initialFocus = focus;

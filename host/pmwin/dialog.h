@@ -25,6 +25,11 @@ HWND CreateDialogFrame(HWND parent, HWND owner, PFNWP dlgProc, ULONG id, ULONG f
 // Sends WM_INITDLG and shows the dialog if its style asks for it.
 void InitDialog(HWND dlg, PVOID createParams, bool show);
 
+// A control of a dialog took the focus: a push button takes the default
+// emphasis (Enter presses it), any other control gives it back to the
+// template's default button. Controls call this from WM_SETFOCUS.
+void DialogFocusMoved(HWND control);
+
 // The control that gets the focus when the dialog first shows.
 void SetDialogInitialFocus(HWND dlg, HWND focus);
 

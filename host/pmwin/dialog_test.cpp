@@ -217,6 +217,22 @@ TEST_F(DialogTest, EscEnterTabArrowsAndMnemonics) {
   EXPECT_EQ(seen.one, 0);
 }
 
+TEST_F(DialogTest, TheDefaultEmphasisFollowsTheFocusedPushButton) {
+  auto isDefault = [](HWND dlg, USHORT id) { return (WinQueryWindowULong(WinWindowFromID(dlg, id), QWL_STYLE) & BS_DEFAULT) != 0; };
+  std::vector<std::pair<bool, bool>> states;  // (OK default, Cancel default)
+  seen.onInit = [&](HWND dlg) {
+    auto note = [&, dlg] { states.push_back({isDefault(dlg, DID_OK), isDefault(dlg, DID_CANCEL)}); };
+    Then(note);
+    Then([&, dlg] { WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, DID_CANCEL)); });
+    Then(note);
+    Then([&, dlg] { WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, kEntry)); });
+    Then(note);
+    Then([&] { Key(VK_NEWLINE); });  // the template's default again
+  };
+  EXPECT_EQ(Run(), static_cast<ULONG>(DID_OK));
+  EXPECT_EQ(states, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}}));
+}
+
 TEST_F(DialogTest, HelpButtonAsksForHelpWithoutClosing) {
   seen.onInit = [&](HWND dlg) {
     Click(WinWindowFromID(dlg, kHelpBtn));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/pmwin/control_common.h"
+#include "host/pmwin/dialog.h"
 #include "host/pmwin/entryfield_edit.h"
 
 namespace os2host {
@@ -324,6 +325,7 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SETFOCUS: {
       bool gain = SHORT1FROMMP(mp2) != 0;
       s->focus = gain;
+      if (gain) DialogFocusMoved(hwnd);
       // Coming to a field selects its text, so typing replaces it.
       if (gain && !s->dragging) s->buf.SetSel(0, s->buf.text().size());
       WinInvalidateRect(hwnd, nullptr, FALSE);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/pmwin/control_common.h"
+#include "host/pmwin/dialog.h"
 
 namespace os2host {
 
@@ -393,6 +394,7 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETFOCUS: {
       bool gain = SHORT1FROMMP(mp2) != 0;
       s->focus = gain;
+      if (gain) DialogFocusMoved(hwnd);
       WinInvalidateRect(hwnd, nullptr, TRUE);
       NotifyOwner(hwnd, gain ? LN_SETFOCUS : LN_KILLFOCUS);
       return MRFROMLONG(0);

@@ -4,6 +4,7 @@
 
 #include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
+#include "host/pmwin/dialog.h"
 #include "host/pmwin/scrollbar_geometry.h"
 
 namespace os2host {
@@ -159,6 +160,9 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     }
     case WM_QUERYDLGCODE:
       return MRFROMSHORT(DLGC_SCROLLBAR);
+    case WM_SETFOCUS:
+      if (SHORT1FROMMP(mp2)) DialogFocusMoved(hwnd);
+      return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: {
       WinDefWindowProc(hwnd, msg, mp1, mp2);
