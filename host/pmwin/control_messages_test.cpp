@@ -3,6 +3,10 @@
 // states and groups.
 #include "host/pmwin/control_test_support.h"
 
+namespace os2host {
+uint32_t ColorIndexToRgb(LONG index);  // the window manager's default colour table
+}
+
 namespace os2host::wmtest {
 namespace {
 
@@ -162,6 +166,29 @@ TEST_F(ControlMessagesTest, ButtonsCheckStatesGroupsAndDefault) {
   WinSendMsg(push, BM_SETDEFAULT, MPFROMSHORT(TRUE), MPVOID);
   EXPECT_TRUE(WinQueryWindowULong(push, QWL_STYLE) & BS_DEFAULT);
   EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(push, WM_QUERYDLGCODE, MPVOID, MPVOID)) & DLGC_DEFAULT);
+}
+
+TEST_F(ControlMessagesTest, StaticTextTakesItsColoursFromPresentationParameters) {
+  // As the colour dialog's sample: text and background by colour index.
+  HWND sample = Make(WC_STATIC, SS_TEXT | DT_CENTER | DT_VCENTER, 204, "Tarnvik v2.20");
+  LONG fore = CLR_BLUE, back = CLR_CYAN;
+  WinSetPresParam(sample, PP_FOREGROUNDCOLORINDEX, sizeof fore, &fore);
+  WinSetPresParam(sample, PP_BACKGROUNDCOLORINDEX, sizeof back, &back);
+  Pump();
+  POINTL origin{};
+  Framebuffer* fb = WindowFramebuffer(sample, &origin);
+  ASSERT_NE(fb, nullptr);
+  auto pixel = [&](int x, int y) { return fb->RowFromBottom(origin.y + y)[origin.x + x]; };
+  EXPECT_EQ(pixel(1, 1), ColorIndexToRgb(CLR_CYAN));
+  bool textInBlue = false;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) textInBlue |= pixel(x, y) == ColorIndexToRgb(CLR_BLUE);
+  EXPECT_TRUE(textInBlue);
+  // A new background colour shows at the next paint.
+  back = CLR_YELLOW;
+  WinSetPresParam(sample, PP_BACKGROUNDCOLORINDEX, sizeof back, &back);
+  Pump();
+  EXPECT_EQ(pixel(1, 1), ColorIndexToRgb(CLR_YELLOW));
 }
 
 }  // namespace
