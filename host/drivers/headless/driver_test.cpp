@@ -458,22 +458,23 @@ TEST(HeadlessScreen, ComposesVisibleSurfacesInZOrderOnTheDesktop) {
   surface(4, {180, -10, 50, 30}, 0x123456);  // hangs off the lower right corner
 
   auto at = [](const Framebuffer& fb, int x, int y) { return fb.RowFromBottom(y)[x]; };
+  EXPECT_EQ(HeadlessDriver::DesktopColor(), 0xFFFFFFu);  // CLR_BACKGROUND by default: white
   Framebuffer s = d->ComposeScreen();
   ASSERT_EQ(s.width, 200);
   ASSERT_EQ(s.height, 100);
-  EXPECT_EQ(at(s, 0, 0), HeadlessDriver::kDesktopColor);
+  EXPECT_EQ(at(s, 0, 0), HeadlessDriver::DesktopColor());
   EXPECT_EQ(at(s, 15, 15), 0xFF0000u);
   EXPECT_EQ(at(s, 45, 25), 0x00FF00u);  // the later surface is on top
   EXPECT_EQ(at(s, 199, 0), 0x123456u);
   EXPECT_EQ(at(s, 199, 19), 0x123456u);
-  EXPECT_EQ(at(s, 199, 20), HeadlessDriver::kDesktopColor);
+  EXPECT_EQ(at(s, 199, 20), HeadlessDriver::DesktopColor());
 
   d->RaiseSurface(red, false);
   s = d->ComposeScreen();
   EXPECT_EQ(at(s, 45, 25), 0xFF0000u);
   d->MinimizeSurface(red, true);
   s = d->ComposeScreen();
-  EXPECT_EQ(at(s, 15, 15), HeadlessDriver::kDesktopColor);
+  EXPECT_EQ(at(s, 15, 15), HeadlessDriver::DesktopColor());
 
   // A partial present changes only its rectangle.
   Framebuffer fb;

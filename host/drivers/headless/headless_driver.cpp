@@ -11,6 +11,7 @@
 
 #include "host/doscalls/beep.h"
 #include "host/doscalls/clock.h"
+#include "host/pmgpi/engine.h"
 
 namespace os2host {
 
@@ -269,10 +270,12 @@ HeadlessDriver::Surface* HeadlessDriver::SurfaceOfWindow(uint32_t hwnd) {
   return nullptr;
 }
 
+uint32_t HeadlessDriver::DesktopColor() { return gpi::DefaultColorRgb(CLR_BACKGROUND); }
+
 Framebuffer HeadlessDriver::ComposeScreen() const {
   Framebuffer screen;
   const int sw = options_.screen_width, sh = options_.screen_height;
-  screen.Resize(sw, sh, kDesktopColor);
+  screen.Resize(sw, sh, DesktopColor());
   for (SurfaceId id : z_order_) {
     const Surface& s = surfaces_.at(id);
     if (!s.visible || s.minimized) continue;

@@ -103,7 +103,8 @@ class HeadlessDriver : public Driver {
   headless::VirtualClock& Clock() { return clock_; }
   bool Finished() const { return finished_; }
 
-  static constexpr uint32_t kDesktopColor = 0x00FFFFFF;
+  // The desktop behind the windows: CLR_BACKGROUND of the default colour table.
+  static uint32_t DesktopColor();
 
  private:
   struct Surface {
