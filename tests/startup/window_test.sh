@@ -22,6 +22,17 @@ expect_status 0
   count 0 0 40 768 FFFFFF 30720 count 168 446 1024 468 FFFFFF 18832 colours 40 446 168 468 3 ||
   fail "the monitor window is not at its stored place"
 
+# The profile path dialog stands in the middle of the screen: 308 x 140
+# pixels, so 358 columns of desktop on either side and 314 rows above and
+# below.
+new_case profile_dialog_centred
+run "shot dialog $work/dialog.png
+shot screen $work/screen.png"
+"$PNG_CHECK" "$work/dialog.png" size 308 140 || fail "the profile path dialog has another size"
+"$PNG_CHECK" "$work/screen.png" count 0 0 358 768 FFFFFF 274944 count 666 0 1024 768 FFFFFF 274944 \
+  count 358 0 666 314 FFFFFF 96712 count 358 454 666 768 FFFFFF 96712 colours 358 314 666 454 3 ||
+  fail "the profile path dialog is not centred"
+
 # Close from the pop-up menu asks first (No keeps the program), then ends it
 # and the settings are written; with /X it ends without a question.
 new_case close_command
