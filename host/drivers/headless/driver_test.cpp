@@ -348,8 +348,8 @@ TEST_F(HeadlessDriverTest, UnattendedRunsAnswerADialogWithItsDefaultButton) {
   }
   ASSERT_FALSE(log_.empty());
   EXPECT_EQ(log_.back().substr(0, log_.back().find(" @")), "dialog " + std::to_string(DID_OK));
-  EXPECT_TRUE(HasLine(R"(+0 text 400 "Probe dialog")") || Dump().find("window 400 shown") != std::string::npos)
-      << Dump();
+  // Written to the transcript before it was answered (real time stamps).
+  EXPECT_NE(Dump().find(" window 400 shown\n"), std::string::npos) << Dump();
 }
 
 TEST_F(HeadlessDriverTest, HostFiguresAndTheClipboard) {
