@@ -15,13 +15,15 @@ command -v openbox >/dev/null || fail "openbox is missing (scripts/deps installs
 command -v xlogo >/dev/null || fail "xlogo is missing (x11-apps; scripts/deps installs it)"
 mkdir -p "$work/home"
 spawn env HOME="$work/home" openbox --sm-disable >/dev/null 2>&1
-wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+# Openbox names itself early in its start-up and manages windows only once
+# it has worked out the screen's work area, which it publishes last.
+wait_for 10 bash -c 'xprop -root _NET_WORKAREA | grep -q "= "' || fail "openbox did not start"
 
 # The user's program, focused.
-spawn xlogo -geometry 300x200+100+100
+spawn xlogo -geometry 300x200+100+100 >"$work/xlogo.log" 2>&1
 other=
 find_other() { other=$(xdotool search --onlyvisible --class xlogo | head -n1) && [[ -n "$other" ]]; }
-wait_for 10 find_other || fail "xlogo did not appear"
+wait_for 10 find_other || fail "xlogo did not appear: $(cat "$work/xlogo.log"; xwininfo -root -tree | grep -i xlogo)"
 xdotool windowactivate --sync "$other"
 focused() { [[ "$(xdotool getwindowfocus)" == "$1" ]]; }
 wait_for 5 focused "$other" || fail "xlogo did not get the focus"
