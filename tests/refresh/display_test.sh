@@ -126,4 +126,26 @@ EOF
 # Moved 100 right and 100 up from (0, 0), and 8 characters wider.
 png moved.png pixel 50 650 FFFFFF pixel 150 650 000080 pixel 310 650 000080 pixel 150 760 FFFFFF
 
+# The refresh action: Move to top raises the monitor over the log window
+# that its first tick opened on top of it; None leaves it under; Keep
+# visible raises it only when no part of it shows. The alert raises it
+# whatever the action. The log window covers screen columns 52 to 664 and
+# rows 38 to 497.
+zorder_case() {
+  new_case "$1"
+  record DisplayMode=110 ShowDate=0 ShowDrives=0 MonitorY=400 "${@:2}"
+  run 'wait 2000
+shot screen screen.png'
+}
+zorder_case move_to_top RefreshAction=121 MonitorX=200
+png screen.png count 200 346 400 368 000080 1000
+zorder_case none RefreshAction=123 MonitorX=200
+png screen.png count 200 346 400 368 000080 0
+zorder_case keep_visible_covered RefreshAction=122 MonitorX=200
+png screen.png count 200 346 400 368 000080 1000
+zorder_case keep_visible_showing RefreshAction=122 MonitorX=600
+png screen.png count 600 346 664 368 000080 0 count 665 346 800 368 000080 500
+zorder_case alert_raises RefreshAction=123 MonitorX=200 FreeSpaceLimit=200000000
+png screen.png count 200 346 400 368 FF0000 1000
+
 finish
