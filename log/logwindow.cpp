@@ -72,6 +72,7 @@ MRESULT CreateClient(LogWindow& w, HWND client, MPARAM mp1, MPARAM mp2) {
   w.View.Client = client;
   w.Frame = WinQueryWindow(client, QW_PARENT);
   w.Menu = WinWindowFromID(w.Frame, FID_MENU);
+  WinAssociateHelpInstance(w.HelpInstance, w.Frame);
   TrimExtensionMenu(w);
   w.View.AutoScroll = w.Settings.AutoScroll;
   if (w.Settings.LogFontMetrics->lMaxBaselineExt <= 0) {
