@@ -67,9 +67,9 @@ quit"
 expect_transcript <<EOF2
 +0 window 500 shown
 +0 drawn 500
-+0 msgbox 0 "Tarnvik v2.20" "This directory is too long: the profile path, with \\\\TARNVIK2.INI,\nmay have at most 149 characters.\nPlease enter a shorter directory." OK warning
 +0 window 0 shown
 +0 drawn 0
++0 msgbox 0 "Tarnvik v2.20" "This directory is too long: the profile path, with \\\\TARNVIK2.INI,\nmay have at most 149 characters.\nPlease enter a shorter directory." OK warning
 +0 window 0 hidden
 +0 window 0 destroyed
 +0 text 500/501 "${long//\\/\\\\}"
@@ -94,9 +94,9 @@ expect_transcript <<'EOF2'
 +0 drawn 500
 +0 window 500 hidden
 +0 window 500 destroyed
-+0 msgbox 0 "Tarnvik v2.20" "Q:\\X\\TARNVIK2.INI: Unable to open this profile\nParameters will be reset to default\nvalues and won't be saved when exiting." OK error
 +0 window 0 shown
 +0 drawn 0
++0 msgbox 0 "Tarnvik v2.20" "Q:\\X\\TARNVIK2.INI: Unable to open this profile\nParameters will be reset to default\nvalues and won't be saved when exiting." OK error
 +0 window 0 hidden
 +0 window 0 destroyed
 +0 window 100 shown
@@ -115,9 +115,9 @@ for size in 164 166; do
   run 'answer OK
 quit'
   expect_transcript <<'EOF2'
-+0 msgbox 0 "Tarnvik v2.20" "Parameters were saved by a different version of TARNVIK2. They will be reset to default value." OK warning
 +0 window 0 shown
 +0 drawn 0
++0 msgbox 0 "Tarnvik v2.20" "Parameters were saved by a different version of TARNVIK2. They will be reset to default value." OK warning
 +0 window 0 hidden
 +0 window 0 destroyed
 +0 window 100 shown
@@ -185,7 +185,7 @@ done
 
 # Every stored setting comes back as it was, apart from what the program
 # must not keep: drive bits outside C: to Z:, and an empty separator, which
-# is "." after start-up.
+# is "." after start-up. A chosen log font stays the log font.
 new_case round_trip
 tool setinipath "$ini"
 values=(TitleForeColor=2 TitleBackColor=9 LoggingOn=0 ShowDrives=0 LocalDrivesOnly=0 BeepOnChange=0
@@ -195,9 +195,9 @@ values=(TitleForeColor=2 TitleBackColor=9 LoggingOn=0 ShowDrives=0 LocalDrivesOn
 tool write "$ini" "${values[@]}" RawExcludedDrives=0x04000029
 run 'quit'
 expect_stored "$ini" size=165 "${values[@]}" ExcludedDrives=40
-tool write "$ini" ThousandsSeparator=0
+tool write "$ini" ThousandsSeparator=0 LogFontFace='System Proportional'
 run 'quit'
-expect_stored "$ini" ThousandsSeparator=46
+expect_stored "$ini" ThousandsSeparator=46 LogFontFace='System Proportional'
 
 # /H: help at start (here the message that there is no help file) and the
 # drive list off, also in the saved settings.
@@ -208,9 +208,9 @@ run 'answer OK
 quit' /H
 expect_transcript <<'EOF2'
 +0 window 100 shown
-+0 msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable." OK error
 +0 window 0 shown
 +0 drawn 0
++0 msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable." OK error
 +0 drawn 100
 +0 window 0 hidden
 +0 window 0 destroyed

@@ -4,6 +4,7 @@
 //
 //   settings_tool show PROFILE            the stored record, one field a line
 //   settings_tool write PROFILE [F=V...]  a record of the defaults with F set to V
+//                                         (also LogFontFace=NAME, RawExcludedDrives=BITS)
 //   settings_tool raw PROFILE SIZE        a record of SIZE bytes (a wrong size)
 //   settings_tool inipath                 "IniPath" of the user profile
 //   settings_tool setinipath PATH         store "IniPath" as the program does
@@ -111,6 +112,13 @@ int Write(const char* profile, int argc, char** argv) {
     if (eq == std::string::npos) return Fail("not NAME=VALUE: " + a);
     std::string name = a.substr(0, eq);
     if (name == "RawExcludedDrives") continue;  // stored below, as given
+    if (name == "LogFontFace") {
+      std::string face = a.substr(eq + 1, 31);
+      r.LogFont = {};
+      r.LogFont[0] = 56;
+      std::memcpy(r.LogFont.data() + 8, face.c_str(), face.size() + 1);
+      continue;
+    }
     long long v = std::strtoll(a.c_str() + eq + 1, nullptr, 0);
     bool known = false;
     for (const Field& f : kFields) {

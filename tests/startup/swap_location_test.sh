@@ -9,9 +9,9 @@ printf 'C: local empty_c\nS: local swap\n' >"$work/prefix/drives"
 run 'answer OK'
 expect_status 0
 expect_transcript <<'EOF2'
-+0 msgbox 0 "Tarnvik v2.20" "Could not open CONFIG.SYS" OK warning
 +0 window 0 shown
 +0 drawn 0
++0 msgbox 0 "Tarnvik v2.20" "Could not open CONFIG.SYS" OK warning
 +0 window 0 hidden
 +0 window 0 destroyed
 EOF2
@@ -23,9 +23,9 @@ config_sys '  rem SWAPPATH=D:\\\nREMARK SWAPPATH=D:\\\nSWAPPATH D:\\PAGE\nSET HE
 run 'answer OK'
 expect_status 0
 expect_transcript <<'EOF2'
-+0 msgbox 0 "Tarnvik v2.20" "No SWAPPATH statement found in CONFIG.SYS.\nUse /P: parameter or put the directory for\nSWAPPER.DAT in DPATH list.\n" OK error
 +0 window 0 shown
 +0 drawn 0
++0 msgbox 0 "Tarnvik v2.20" "No SWAPPATH statement found in CONFIG.SYS.\nUse /P: parameter or put the directory for\nSWAPPER.DAT in DPATH list.\n" OK error
 +0 window 0 hidden
 +0 window 0 destroyed
 EOF2
@@ -49,9 +49,9 @@ config_sys 'SET HELP=C:\\OS2\\HELP\n'
 run 'answer OK' '/P:C:\NOWHERE\'
 expect_status 0
 expect_transcript <<'EOF2'
-+0 msgbox 0 "Tarnvik v2.20" "No SWAPPATH statement found in CONFIG.SYS.\nUse /P: parameter or put the directory for\nSWAPPER.DAT in DPATH list.\n" OK error
 +0 window 0 shown
 +0 drawn 0
++0 msgbox 0 "Tarnvik v2.20" "No SWAPPATH statement found in CONFIG.SYS.\nUse /P: parameter or put the directory for\nSWAPPER.DAT in DPATH list.\n" OK error
 +0 window 0 hidden
 +0 window 0 destroyed
 EOF2
@@ -91,9 +91,9 @@ new_case too_long
 long=$(printf 'C:\\%0260d' 0)
 run 'answer OK' "/P:$long"
 expect_transcript <<'EOF2'
-+0 msgbox 0 "Tarnvik v2.20" "The directory given with /P: is too long.\nThe program will end." OK error
 +0 window 0 shown
 +0 drawn 0
++0 msgbox 0 "Tarnvik v2.20" "The directory given with /P: is too long.\nThe program will end." OK error
 +0 window 0 hidden
 +0 window 0 destroyed
 EOF2
