@@ -269,15 +269,12 @@ int main() {
   WinRegisterMenu(&kMenu);
   WinRegisterDialogTemplate(&kDialog);
   WinRegisterClass(g.hab, "DemoClient", ClientProc, CS_SIZEREDRAW, 0);
-  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX;
   g.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "DemoClient", "Demo", 0, NULLHANDLE, kFrameId, &g.client);
   if (!g.frame) {
     std::fprintf(stderr, "demo: no frame window\n");
     return 1;
   }
-  // The menu bar is loaded by hand, as programs that build their frame in
-  // steps do; WinLoadMenu makes it the frame's FID_MENU.
-  WinLoadMenu(g.frame, NULLHANDLE, kFrameId);
   WinSetWindowPos(g.frame, HWND_TOP, 40, 360, 360, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
 
   QMSG qmsg;
