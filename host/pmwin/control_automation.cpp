@@ -29,7 +29,8 @@ bool PressButtonByText(HWND box, std::string_view text) {
   for (HWND h : DialogItems(box)) {
     if (!ClassIs(h, "#3") || ButtonKindOf(WindowStyle(h)) != ButtonKind::Push) continue;
     if (!SameShownText(WindowText(h), text)) continue;
-    if (!WinIsWindowEnabled(h) || !WinIsWindowVisible(h)) return false;
+    ULONG style = WindowStyle(h);
+    if ((style & WS_DISABLED) || !(style & WS_VISIBLE)) return false;
     WinSendMsg(h, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
     return true;
   }

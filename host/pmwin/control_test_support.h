@@ -20,9 +20,11 @@ class ControlDriver : public FakeDriver {
     std::string title, text, buttons, icon;
   };
   std::vector<Box> boxes;
+  std::function<void()> onMessageBox;  // runs while the driver is told, as a script would
   void NoteMessageBox(uint32_t id, const std::string& title, const std::string& text, const std::string& buttons,
                       const std::string& icon) override {
     boxes.push_back({id, title, text, buttons, icon});
+    if (onMessageBox) onMessageBox();
   }
 };
 

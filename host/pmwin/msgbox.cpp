@@ -225,10 +225,11 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   }
   InitDialog(box, nullptr, false);
   SetDialogInitialFocus(box, defButton);
-
+  // The driver hears of the box before it shows; a script may answer at
+  // once, which the hidden box takes as well (the press waits in the queue).
   std::string joined = ButtonList(spec);
-  GetDriver()->NoteMessageBox(idWindow, Cp850ToUtf8(title), Cp850ToUtf8(text), joined, spec.icon);
   Open().push_back(box);
+  GetDriver()->NoteMessageBox(idWindow, Cp850ToUtf8(title), Cp850ToUtf8(text), joined, spec.icon);
   ULONG r = WinProcessDlg(box);
   auto& open = Open();
   open.erase(std::remove(open.begin(), open.end(), box), open.end());

@@ -63,6 +63,12 @@ TEST_F(MsgBoxTest, TellsTheDriverTitleTextButtonsAndIcon) {
   EXPECT_EQ(Box(0x000C), static_cast<ULONG>(MBID_ERROR));  // no such button set
 }
 
+TEST_F(MsgBoxTest, AScriptMayAnswerWhileTheDriverIsTold) {
+  cdrv->onMessageBox = [] { EXPECT_TRUE(PressButtonByText(TopMessageBox(), "No")); };
+  EXPECT_EQ(Box(MB_YESNO | MB_ICONQUESTION), static_cast<ULONG>(MBID_NO));
+  EXPECT_FALSE(drv->starved);
+}
+
 TEST_F(MsgBoxTest, AnswersByKey) {
   struct Case { const char* what; ULONG style; std::function<void(MsgBoxTest*)> keys; ULONG answer; };
   const Case cases[] = {
