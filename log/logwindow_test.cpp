@@ -220,6 +220,34 @@ TEST_F(LogWindowTest, JumpsGoToEitherEndOfTheLog) {
   EXPECT_EQ(Thumb(log.View.VertScroll), 0);
 }
 
+TEST_F(LogWindowTest, TheExtensionsStateTrimsTheMiravelSubmenu) {
+  struct Case {
+    bool off, ready;
+    bool submenu, items;
+  } cases[] = {
+      {true, false, false, false},  // switched off: no submenu
+      {false, false, true, false},  // loaded but not ready: present and empty
+      {false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    WinDestroyWindow(frame);
+    log = LogWindow{};
+    log.Settings = settings.Ref();
+    log.ExtensionOff = c.off;
+    log.ExtensionReady = c.ready;
+    frame = CreateLogWindow(hab, log);
+    ASSERT_NE(frame, NULLHANDLE);
+    auto has = [&](USHORT id) {
+      MENUITEM item{};
+      return WinSendMsg(log.Menu, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&item)) != 0;
+    };
+    SCOPED_TRACE(std::string(c.off ? "off" : "on") + (c.ready ? ", ready" : ""));
+    EXPECT_EQ(has(1002), c.submenu);
+    for (USHORT id : {1003, 1004, 1005, 1006, 1007}) EXPECT_EQ(has(id), c.items) << id;
+    EXPECT_TRUE(has(1100)) << "the rest of the menu bar stays";
+  }
+}
+
 TEST_F(LogWindowTest, TheClientsTextIsEveryLineOfTheLog) {
   char text[64] = "unchanged";
   EXPECT_EQ(WinQueryWindowText(log.View.Client, sizeof text, text), 0);
