@@ -161,6 +161,7 @@ MRESULT EXPENTRY ProfilePathDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         char dir[kProfilePathBytes];
         char probe[kProfilePathBytes];
         WinQueryDlgItemText(hwnd, IDC_PROFILEPATH_ENTRY, sizeof dir, dir);
+        // Only the length matters here, and the drive letter does not change it.
         if (!MakeProfilePath(dir, 'C', probe, sizeof probe)) {
           WinMessageBox(HWND_DESKTOP, hwnd, kProfilePathTooLong, kProgramTitle, 0, MB_OK | MB_WARNING);
           return MRFROMLONG(0);
