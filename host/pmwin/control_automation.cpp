@@ -48,8 +48,11 @@ bool SetCheckAsUser(HWND control, bool on) {
   ButtonKind kind = ButtonKindOf(WindowStyle(control));
   if (kind == ButtonKind::Push || kind == ButtonKind::User) return false;
   auto state = [&] { return SHORT1FROMMR(WinSendMsg(control, BM_QUERYCHECK, MPVOID, MPVOID)) == 1; };
-  // A three-state box may need two clicks; a radio button cannot be turned off.
-  for (int i = 0; i < 3 && state() != on; ++i) {
+  // A three-state box may need two clicks; a radio button cannot be turned
+  // off; a box that does not toggle itself is clicked once, and the program
+  // decides.
+  int clicks = kind == ButtonKind::ThreeState && IsAutoButton(WindowStyle(control)) ? 2 : 1;
+  for (int i = 0; i < clicks && state() != on; ++i) {
     if (kind == ButtonKind::Radio && !on) return false;
     if (!PressControl(control)) return false;
   }
