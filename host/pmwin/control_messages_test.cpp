@@ -129,7 +129,14 @@ TEST_F(ControlMessagesTest, ListBoxInsertSelectAndQuery) {
   Pump();
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)), 4);
   EXPECT_EQ(Notes(), (std::vector<std::pair<USHORT, USHORT>>{{203, LN_SELECT}, {203, LN_ENTER}}));
+  // The same through the call-style macros.
+  EXPECT_EQ(WinQueryLboxCount(lb), 5);
+  EXPECT_EQ(WinQueryLboxSelectedItem(lb), 4);
+  EXPECT_EQ(WinQueryLboxItemText(lb, 1, buf, sizeof buf), 4);
+  EXPECT_STREQ(buf, "blue");
+  EXPECT_EQ(WinDeleteLboxItem(lb, 0), 4);
   WinSendMsg(lb, LM_DELETEALL, MPVOID, MPVOID);
+  EXPECT_EQ(WinQueryLboxSelectedItem(lb), LIT_NONE);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, MPVOID, MPVOID)), 0u);
   EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))),
             LIT_NONE);

@@ -101,6 +101,13 @@ TEST_F(MenuTest, AttributesAndItemsAcrossSubmenus) {
   WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(116, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
   EXPECT_EQ(Attr(bar, 116, true, 0xFFFF), MIA_DISABLED);
 
+  // The call-style macros reach submenus too.
+  EXPECT_TRUE(WinCheckMenuItem(bar, 140, TRUE));
+  EXPECT_TRUE(WinIsMenuItemChecked(bar, 140));
+  EXPECT_TRUE(WinEnableMenuItem(bar, 131, TRUE));
+  EXPECT_TRUE(WinIsMenuItemEnabled(bar, 131));
+  EXPECT_FALSE(WinIsMenuItemValid(bar, 9999));
+
   char text[40];
   EXPECT_TRUE(WinSendMsg(bar, MM_SETITEMTEXT, MPFROMSHORT(140), MPFROMP("~Scroll")));
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMTEXT, MPFROM2SHORT(140, sizeof text), MPFROMP(text))), 7);

@@ -404,6 +404,35 @@ static inline USHORT WinQueryButtonCheckstate(HWND hwndDlg, ULONG id) {
 }
 #define WinIsControlEnabled(hwndDlg, id) (WinIsWindowEnabled(WinWindowFromID(hwndDlg, id)))
 
+// List boxes and menus through their messages.
+#define WinQueryLboxCount(hwndLbox) ((LONG)(SHORT)(uintptr_t)WinSendMsg(hwndLbox, LM_QUERYITEMCOUNT, (MPARAM)0, (MPARAM)0))
+#define WinInsertLboxItem(hwndLbox, index, psz) \
+  ((LONG)(SHORT)(uintptr_t)WinSendMsg(hwndLbox, LM_INSERTITEM, MPFROMLONG(index), MPFROMP(psz)))
+#define WinDeleteLboxItem(hwndLbox, index) \
+  ((LONG)(SHORT)(uintptr_t)WinSendMsg(hwndLbox, LM_DELETEITEM, MPFROMLONG(index), (MPARAM)0))
+#define WinQueryLboxSelectedItem(hwndLbox) \
+  ((LONG)(SHORT)(uintptr_t)WinSendMsg(hwndLbox, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST), (MPARAM)0))
+#define WinQueryLboxItemText(hwndLbox, index, psz, cchMax) \
+  ((LONG)(SHORT)(uintptr_t)WinSendMsg(hwndLbox, LM_QUERYITEMTEXT, MPFROM2SHORT(index, cchMax), MPFROMP(psz)))
+#define WinQueryLboxItemTextLength(hwndLbox, index) \
+  ((SHORT)(uintptr_t)WinSendMsg(hwndLbox, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(index), (MPARAM)0))
+#define WinSetLboxItemText(hwndLbox, index, psz) \
+  ((BOOL)(uintptr_t)WinSendMsg(hwndLbox, LM_SETITEMTEXT, MPFROMLONG(index), MPFROMP(psz)))
+#define WinCheckMenuItem(hwndMenu, id, fCheck)                                                  \
+  ((BOOL)(uintptr_t)WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),               \
+                               MPFROM2SHORT(MIA_CHECKED, (USHORT)((fCheck) ? MIA_CHECKED : 0))))
+#define WinEnableMenuItem(hwndMenu, id, fEnable)                                                \
+  ((BOOL)(uintptr_t)WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),               \
+                               MPFROM2SHORT(MIA_DISABLED, (USHORT)((fEnable) ? 0 : MIA_DISABLED))))
+#define WinIsMenuItemChecked(hwndMenu, id) \
+  ((BOOL)(uintptr_t)WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMLONG(MIA_CHECKED)))
+#define WinIsMenuItemEnabled(hwndMenu, id) \
+  (!(BOOL)(uintptr_t)WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMLONG(MIA_DISABLED)))
+#define WinIsMenuItemValid(hwndMenu, id) \
+  ((BOOL)(uintptr_t)WinSendMsg(hwndMenu, MM_ISITEMVALID, MPFROM2SHORT(id, TRUE), MPFROMLONG(FALSE)))
+#define WinSetMenuItemText(hwndMenu, id, psz) \
+  ((BOOL)(uintptr_t)WinSendMsg(hwndMenu, MM_SETITEMTEXT, MPFROMLONG(id), MPFROMP(psz)))
+
 // Menus.
 HWND APIENTRY WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
 BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
