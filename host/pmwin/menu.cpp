@@ -268,18 +268,16 @@ HWND OwnerOf(HWND menu) {
   return o;
 }
 
+// Closes the menus of the chain from `level` on. An action bar, the root of
+// its session, stays on the frame; everything else is hidden.
 void HideFrom(size_t level) {
   Session& ss = TheSession();
   while (ss.chain.size() > level) {
     HWND m = ss.chain.back();
     ss.chain.pop_back();
     SetHot(m, -1);
-    if (ss.chain.size() > 0 || !ss.rootIsBar) {
-      if (!(ss.chain.empty() && ss.rootIsBar)) WinShowWindow(m, FALSE);
-    }
-  }
-  if (!ss.chain.empty()) {
-    // The menu that opened the closed one keeps its item highlighted.
+    bool barRoot = ss.chain.empty() && ss.rootIsBar;
+    if (!barRoot) WinShowWindow(m, FALSE);
   }
 }
 
