@@ -41,6 +41,7 @@ struct Session {
   bool byMouse = false;
   bool armed = false;       // a release may choose (the pointer moved or pressed inside)
   int suspended = 0;        // the owner is handling WM_INITMENU (it may open a message box)
+  unsigned buttons = 1;     // mouse buttons that choose (bit 0: button 1)
 };
 
 Session& TheSession() {
@@ -433,7 +434,8 @@ void SessionMouse(HWND hwnd, ULONG msg, MPARAM mp1) {
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
   auto [level, index] = HitChain(p);
   bool down = msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DBLCLK;
-  bool up = msg == WM_BUTTON1UP || msg == WM_BUTTON2UP;
+  // Only the buttons the menu was opened for choose; any press outside ends it.
+  bool up = (msg == WM_BUTTON1UP && (ss.buttons & 1)) || (msg == WM_BUTTON2UP && (ss.buttons & 2));
   if (level < 0) {
     if (down) Finish(true);
     return;
@@ -979,6 +981,8 @@ BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG 
   WinSetOwner(hwndMenu, hwndOwner);
   Begin(hwndMenu, hwndOwner, false, (fs & PU_KEYBOARD) == 0);
   TheSession().armed = false;
+  unsigned buttons = ((fs & PU_MOUSEBUTTON1) ? 1u : 0u) | ((fs & PU_MOUSEBUTTON2) ? 2u : 0u);
+  TheSession().buttons = buttons ? buttons : 1u;
   SendInitMenu(WindowId(hwndMenu), hwndMenu);
   if (!TheSession().active || !WinIsWindow(NULLHANDLE, hwndMenu)) return FALSE;
   POINTL p{x, y};

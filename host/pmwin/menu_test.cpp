@@ -273,6 +273,19 @@ TEST_F(MenuTest, PopupMenuPreparesPositionsAndChooses) {
   EXPECT_TRUE(ChooseMenuItem(stranger, 120));
   Pump();
   EXPECT_EQ(Commands(stranger, WM_COMMAND, CMDSRC_MENU), std::vector<USHORT>{120});
+  // With PU_MOUSEBUTTON1 button 2 does not choose, button 1 does.
+  ASSERT_TRUE(WinPopupMenu(owner, owner, popup, 10, 10, 0, PU_MOUSEBUTTON1));
+  RECTL r{};
+  WinSendMsg(popup, MM_QUERYITEMRECT, MPFROM2SHORT(120, FALSE), MPFROMP(&r));
+  InjectMouse(popup, r.xLeft + 5, r.yBottom + 3, 2, MouseAction::Move);
+  InjectMouse(popup, r.xLeft + 5, r.yBottom + 3, 2, MouseAction::Up);
+  Pump();
+  EXPECT_TRUE(MenuSessionActive());
+  InjectMouse(popup, r.xLeft + 5, r.yBottom + 3, 1, MouseAction::Down);
+  InjectMouse(popup, r.xLeft + 5, r.yBottom + 3, 1, MouseAction::Up);
+  Pump();
+  EXPECT_FALSE(MenuSessionActive());
+  EXPECT_EQ(Commands(owner, WM_COMMAND, CMDSRC_MENU), (std::vector<USHORT>{145, 120}));
   // Near the top of the screen it hangs below the point instead.
   ASSERT_TRUE(WinPopupMenu(owner, owner, popup, 0, 95, 0, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_KEYBOARD));
   WinQueryWindowPos(popup, &sp);
