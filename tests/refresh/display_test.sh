@@ -126,6 +126,17 @@ EOF
 # Moved 100 right and 100 up from (0, 0), and 8 characters wider.
 png moved.png pixel 50 650 FFFFFF pixel 150 650 000080 pixel 310 650 000080 pixel 150 760 FFFFFF
 
+# Dragging the list moves the window as the title bar does; hidden then, the
+# list leaves the bottom edge where it was dropped (screen row 667).
+new_case drag_on_list
+record DisplayMode=110 ShowDate=0
+run 'wait 2000
+drag 100 20 5 120 105
+click 100 20 40 double
+wait 0
+shot screen hidden.png'
+png hidden.png pixel 150 650 000080 pixel 150 665 000080 pixel 150 668 FFFFFF pixel 150 644 FFFFFF
+
 # The refresh action: Move to top raises the monitor over the log window
 # that its first tick opened on top of it; None leaves it under; Keep
 # visible raises it only when no part of it shows. The alert raises it
