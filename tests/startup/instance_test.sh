@@ -17,11 +17,7 @@ run 'answer Help
 answer OK' '/I:C:\'
 expect_status 0
 expect_transcript <<'EOF2'
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "TARNVIK2 is already running. Only one copy may be active at a time.\n\nPress Ok to exit." OK|Help error
-+0 window 0 hidden
-+0 window 0 destroyed
 +0 window 100 shown
 +0 window 100 hidden
 +0 window 100 destroyed

@@ -72,9 +72,12 @@ run() {
     timeout 60 "$TARNVIK2" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
 }
 
-# expect_transcript < EXPECTED
+# expect_transcript < EXPECTED: the transcript without the window lines of
+# message boxes (id 0), whose place around the box's own line says nothing
+# about the program.
 expect_transcript() {
-  if ! diff -u --label expected --label transcript - "$work/transcript" >&2; then
+  if ! diff -u --label expected --label transcript - \
+    <(grep -Ev '^\+[0-9]+ (window 0 |drawn 0$)' "$work/transcript" || true) >&2; then
     fail "the transcript differs"
     sed 's/^/  stderr: /' "$work/stderr" >&2
   fi

@@ -67,11 +67,7 @@ quit"
 expect_transcript <<EOF2
 +0 window 500 shown
 +0 drawn 500
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "This directory is too long: the profile path, with \\\\TARNVIK2.INI,\nmay have at most 149 characters.\nPlease enter a shorter directory." OK warning
-+0 window 0 hidden
-+0 window 0 destroyed
 +0 text 500/501 "${long//\\/\\\\}"
 +0 window 500 hidden
 +0 window 500 destroyed
@@ -94,11 +90,7 @@ expect_transcript <<'EOF2'
 +0 drawn 500
 +0 window 500 hidden
 +0 window 500 destroyed
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "Q:\\X\\TARNVIK2.INI: Unable to open this profile\nParameters will be reset to default\nvalues and won't be saved when exiting." OK error
-+0 window 0 hidden
-+0 window 0 destroyed
 +0 window 100 shown
 +0 drawn 100
 +0 window 100 hidden
@@ -115,11 +107,7 @@ for size in 164 166; do
   run 'answer OK
 quit'
   expect_transcript <<'EOF2'
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "Parameters were saved by a different version of TARNVIK2. They will be reset to default value." OK warning
-+0 window 0 hidden
-+0 window 0 destroyed
 +0 window 100 shown
 +0 drawn 100
 +0 window 100 hidden
@@ -208,12 +196,8 @@ run 'answer OK
 quit' /H
 expect_transcript <<'EOF2'
 +0 window 100 shown
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable." OK error
 +0 drawn 100
-+0 window 0 hidden
-+0 window 0 destroyed
 +0 window 100 hidden
 +0 window 100 destroyed
 EOF2

@@ -9,11 +9,7 @@ printf 'C: local empty_c\nS: local swap\n' >"$work/prefix/drives"
 run 'answer OK'
 expect_status 0
 expect_transcript <<'EOF2'
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "Could not open CONFIG.SYS" OK warning
-+0 window 0 hidden
-+0 window 0 destroyed
 EOF2
 
 # Comments, a statement without "=" and no DPATH: there is no usable
@@ -23,11 +19,7 @@ config_sys '  rem SWAPPATH=D:\\\nREMARK SWAPPATH=D:\\\nSWAPPATH D:\\PAGE\nSET HE
 run 'answer OK'
 expect_status 0
 expect_transcript <<'EOF2'
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "No SWAPPATH statement found in CONFIG.SYS.\nUse /P: parameter or put the directory for\nSWAPPER.DAT in DPATH list.\n" OK error
-+0 window 0 hidden
-+0 window 0 destroyed
 EOF2
 
 # /P: with the file there: CONFIG.SYS is never needed.
@@ -49,11 +41,7 @@ config_sys 'SET HELP=C:\\OS2\\HELP\n'
 run 'answer OK' '/P:C:\NOWHERE\'
 expect_status 0
 expect_transcript <<'EOF2'
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "No SWAPPATH statement found in CONFIG.SYS.\nUse /P: parameter or put the directory for\nSWAPPER.DAT in DPATH list.\n" OK error
-+0 window 0 hidden
-+0 window 0 destroyed
 EOF2
 
 # Along DPATH (a SET statement of CONFIG.SYS) without any SWAPPATH.
@@ -91,11 +79,7 @@ new_case too_long
 long=$(printf 'C:\\%0260d' 0)
 run 'answer OK' "/P:$long"
 expect_transcript <<'EOF2'
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "The directory given with /P: is too long.\nThe program will end." OK error
-+0 window 0 hidden
-+0 window 0 destroyed
 EOF2
 
 finish

@@ -46,16 +46,8 @@ expect_status 0
 expect_transcript <<'EOF2'
 +0 window 100 shown
 +0 drawn 100
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "Are you sure you want to terminate TARNVIK2 ?" Yes|No|Help question
-+0 window 0 hidden
-+0 window 0 destroyed
-+0 window 0 shown
-+0 drawn 0
 +0 msgbox 0 "Tarnvik v2.20" "Are you sure you want to terminate TARNVIK2 ?" Yes|No|Help question
-+0 window 0 hidden
-+0 window 0 destroyed
 +0 window 100 hidden
 +0 window 100 destroyed
 EOF2
