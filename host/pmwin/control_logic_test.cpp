@@ -1,5 +1,5 @@
 // The window-free logic of the controls: texts, accelerator matching,
-// message-box specs and wrapping, entry-field editing, scroll-bar geometry.
+// message-box forms and wrapping, entry-field editing, scroll-bar geometry.
 #include <gtest/gtest.h>
 
 #include "host/pmwin/accel_table.h"
@@ -77,7 +77,7 @@ TEST(Accelerators, MatchesTheLogWindowKinds) {
   }
 }
 
-TEST(MessageBoxSpec, ButtonsIconsAndDefaults) {
+TEST(MessageBoxForm, ButtonsIconsAndDefaults) {
   struct Case { ULONG style; const char* buttons; const char* icon; size_t def; USHORT esc; };
   const Case cases[] = {
       {MB_OK | MB_ERROR | MB_HELP, "OK|Help", "error", 0, MBID_OK},
@@ -91,17 +91,17 @@ TEST(MessageBoxSpec, ButtonsIconsAndDefaults) {
       {MB_ENTER, "Enter", "none", 0, MBID_ENTER},
   };
   for (const Case& c : cases) {
-    MsgBoxSpec s = MsgBoxSpecFor(c.style);
+    MsgBoxForm s = MsgBoxFormFor(c.style);
     EXPECT_TRUE(s.valid);
     EXPECT_EQ(ButtonList(s), c.buttons) << c.style;
     EXPECT_STREQ(s.icon, c.icon) << c.style;
     EXPECT_EQ(s.defaultIndex, c.def) << c.style;
     EXPECT_EQ(s.cancelId, c.esc) << c.style;
   }
-  EXPECT_FALSE(MsgBoxSpecFor(0x000C).valid);
+  EXPECT_FALSE(MsgBoxFormFor(0x000C).valid);
 }
 
-TEST(MessageBoxSpec, WrapsAtNewlinesAndWords) {
+TEST(MessageBoxForm, WrapsAtNewlinesAndWords) {
   auto width = [](std::string_view s) { return static_cast<int>(s.size()); };
   EXPECT_EQ(WrapText("TARNVIK2 is already running.\n\nPress Ok to exit.", 40, width),
             (std::vector<std::string>{"TARNVIK2 is already running.", "", "Press Ok to exit."}));

@@ -21,7 +21,7 @@ constexpr LONG kMargin = 12;
 constexpr LONG kIcon = 32;
 
 struct BoxState {
-  MsgBoxSpec spec;
+  MsgBoxForm form;
   ULONG idWindow = 0;
 };
 
@@ -36,7 +36,7 @@ std::vector<HWND>& Open() {
 }
 
 bool HasButton(const BoxState& b, USHORT id) {
-  for (const MsgBoxButton& btn : b.spec.buttons)
+  for (const MsgBoxButton& btn : b.form.buttons)
     if (btn.mbid == id && id != MBID_HELP) return true;
   return false;
 }
@@ -60,14 +60,14 @@ MRESULT EXPENTRY MsgBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       } else if (id == DID_CANCEL && SHORT1FROMMP(mp2) != CMDSRC_PUSHBUTTON) {
         // Esc answers with the box's cancelling button; a box without one
         // (Yes/No) stays.
-        if (b.spec.cancelId) WinDismissDlg(hwnd, b.spec.cancelId);
+        if (b.form.cancelId) WinDismissDlg(hwnd, b.form.cancelId);
       }
       return MRFROMLONG(0);
     }
     case WM_HELP: {
       // The Help button, or F1: only a box that offers help asks for it.
       bool help = false;
-      for (const MsgBoxButton& btn : b.spec.buttons) help |= btn.mbid == MBID_HELP;
+      for (const MsgBoxButton& btn : b.form.buttons) help |= btn.mbid == MBID_HELP;
       if (help) AskForHelp(b);
       return MRFROMLONG(0);
     }
@@ -75,14 +75,14 @@ MRESULT EXPENTRY MsgBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       CHARMSG m = CHARMSG_FROM(mp1, mp2);
       if (IsKeyDown(m, VK_F1) && (m.fs & (KC_SHIFT | KC_CTRL | KC_ALT)) == 0) {
         bool help = false;
-        for (const MsgBoxButton& btn : b.spec.buttons) help |= btn.mbid == MBID_HELP;
+        for (const MsgBoxButton& btn : b.form.buttons) help |= btn.mbid == MBID_HELP;
         if (help) AskForHelp(b);
         return MRFROMLONG(TRUE);
       }
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
     case WM_CLOSE:
-      if (b.spec.cancelId) WinDismissDlg(hwnd, b.spec.cancelId);
+      if (b.form.cancelId) WinDismissDlg(hwnd, b.form.cancelId);
       return MRFROMLONG(0);
     case WM_DESTROY: {
       MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -150,8 +150,8 @@ bool IsMessageBox(HWND hwnd) { return Boxes().count(hwnd) != 0; }
 extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
                                         ULONG idWindow, ULONG flStyle) {
   using namespace os2host;
-  MsgBoxSpec spec = MsgBoxSpecFor(flStyle);
-  if (!spec.valid) return MBID_ERROR;
+  MsgBoxForm form = MsgBoxFormFor(flStyle);
+  if (!form.valid) return MBID_ERROR;
   std::string text = pszText ? pszText : "";
   std::string title = pszCaption ? pszCaption : "Error";
 
@@ -167,13 +167,13 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   LONG textW = 0;
   for (const std::string& l : lines) textW = std::max(textW, width(l));
   LONG buttonW = 0;
-  for (const MsgBoxButton& b : spec.buttons) buttonW = std::max(buttonW, width(ParseMnemonic(b.text).shown) + 20);
+  for (const MsgBoxButton& b : form.buttons) buttonW = std::max(buttonW, width(ParseMnemonic(b.text).shown) + 20);
   buttonW = std::max<LONG>(buttonW, 10 * f.avgWidth);
   LONG buttonH = f.height + 10;
   LONG gap = 8;
-  LONG nButtons = static_cast<LONG>(spec.buttons.size());
+  LONG nButtons = static_cast<LONG>(form.buttons.size());
   LONG rowW = nButtons * buttonW + (nButtons - 1) * gap;
-  bool icon = std::strcmp(spec.icon, "none") != 0;
+  bool icon = std::strcmp(form.icon, "none") != 0;
   LONG textLeft = kMargin + (icon ? kIcon + kMargin : 0);
   LONG textH = static_cast<LONG>(lines.size()) * f.height;
   LONG clientW = std::max({textLeft + textW + kMargin, rowW + 2 * kMargin, 20 * f.avgWidth});
@@ -188,7 +188,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   HWND box = CreateDialogFrame(parent, owner, MsgBoxProc, idWindow, fcf, style, title.c_str(), 0, 0, clientW, clientH);
   if (!box) return MBID_ERROR;
   BoxState& st = Boxes()[box];
-  st.spec = spec;
+  st.form = form;
   st.idWindow = idWindow;
 
   // The frame around that client area, centred on the screen.
@@ -201,7 +201,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
 
   LONG bodyTop = oy + clientH - kMargin;
   if (icon) {
-    WinCreateWindow(box, kMsgBoxIconClass, spec.icon, WS_VISIBLE, ox + kMargin, bodyTop - kIcon, kIcon, kIcon, box,
+    WinCreateWindow(box, kMsgBoxIconClass, form.icon, WS_VISIBLE, ox + kMargin, bodyTop - kIcon, kIcon, kIcon, box,
                     kNewControlPlace, kTextId, nullptr, nullptr);
   }
   LONG y = bodyTop - std::max<LONG>(0, (bodyH - textH) / 2);
@@ -213,8 +213,8 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   LONG bx = ox + (clientW - rowW) / 2;
   HWND defButton = 0;
   size_t index = 0;
-  for (const MsgBoxButton& b : spec.buttons) {
-    bool isDefault = b.mbid != MBID_HELP && index == spec.defaultIndex;
+  for (const MsgBoxButton& b : form.buttons) {
+    bool isDefault = b.mbid != MBID_HELP && index == form.defaultIndex;
     ULONG bs = BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP | (index == 0 ? WS_GROUP : 0) |
                (isDefault ? BS_DEFAULT : 0) | (b.mbid == MBID_HELP ? BS_HELP | BS_NOPOINTERFOCUS : 0);
     HWND h = WinCreateWindow(box, WC_BUTTON, b.text, bs, bx, oy + kMargin, buttonW, buttonH, box, kNewControlPlace, b.mbid,
@@ -227,9 +227,9 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   SetDialogInitialFocus(box, defButton);
   // The driver hears of the box before it shows; a script may answer at
   // once, which the hidden box takes as well (the press waits in the queue).
-  std::string joined = ButtonList(spec);
+  std::string joined = ButtonList(form);
   Open().push_back(box);
-  GetDriver()->NoteMessageBox(idWindow, Cp850ToUtf8(title), Cp850ToUtf8(text), joined, spec.icon);
+  GetDriver()->NoteMessageBox(idWindow, Cp850ToUtf8(title), Cp850ToUtf8(text), joined, form.icon);
   ULONG r = WinProcessDlg(box);
   auto& open = Open();
   open.erase(std::remove(open.begin(), open.end(), box), open.end());

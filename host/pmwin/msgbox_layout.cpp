@@ -40,27 +40,27 @@ const ButtonSet& SetFor(ULONG kind, bool* valid) {
 
 }  // namespace
 
-MsgBoxSpec MsgBoxSpecFor(ULONG style) {
-  MsgBoxSpec spec;
-  const ButtonSet& set = SetFor(style & 0x000F, &spec.valid);
-  spec.buttons = set.buttons;
-  spec.cancelId = set.cancelId;
+MsgBoxForm MsgBoxFormFor(ULONG style) {
+  MsgBoxForm form;
+  const ButtonSet& set = SetFor(style & 0x000F, &form.valid);
+  form.buttons = set.buttons;
+  form.cancelId = set.cancelId;
   size_t def = (style & MB_DEFBUTTON3) == MB_DEFBUTTON3 ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
-  spec.defaultIndex = def < spec.buttons.size() ? def : 0;
-  if (style & MB_HELP) spec.buttons.push_back(kHelp);
+  form.defaultIndex = def < form.buttons.size() ? def : 0;
+  if (style & MB_HELP) form.buttons.push_back(kHelp);
   switch (style & 0x00F0) {
-    case MB_ICONQUESTION: spec.icon = "question"; break;
-    case MB_ICONEXCLAMATION: spec.icon = "warning"; break;
-    case MB_ICONASTERISK: spec.icon = "information"; break;
-    case MB_ICONHAND: spec.icon = "error"; break;
-    default: spec.icon = "none"; break;
+    case MB_ICONQUESTION: form.icon = "question"; break;
+    case MB_ICONEXCLAMATION: form.icon = "warning"; break;
+    case MB_ICONASTERISK: form.icon = "information"; break;
+    case MB_ICONHAND: form.icon = "error"; break;
+    default: form.icon = "none"; break;
   }
-  return spec;
+  return form;
 }
 
-std::string ButtonList(const MsgBoxSpec& spec) {
+std::string ButtonList(const MsgBoxForm& form) {
   std::string out;
-  for (const MsgBoxButton& b : spec.buttons) {
+  for (const MsgBoxButton& b : form.buttons) {
     if (!out.empty()) out += '|';
     out += ParseMnemonic(b.text).shown;
   }

@@ -17,7 +17,7 @@ struct MsgBoxButton {
   const char* text;   // with its mnemonic
 };
 
-struct MsgBoxSpec {
+struct MsgBoxForm {
   std::vector<MsgBoxButton> buttons;  // in display order; Help last
   size_t defaultIndex = 0;            // among the buttons without Help
   const char* icon = "none";          // error, warning, information, question, none
@@ -25,10 +25,10 @@ struct MsgBoxSpec {
   bool valid = true;                  // false: unknown button set
 };
 
-MsgBoxSpec MsgBoxSpecFor(ULONG style);
+MsgBoxForm MsgBoxFormFor(ULONG style);
 
 // "OK|Help": the button texts as a user reads them.
-std::string ButtonList(const MsgBoxSpec& spec);
+std::string ButtonList(const MsgBoxForm& form);
 
 // Breaks text into lines no wider than maxWidth: at "\n" always, otherwise
 // between words; a word wider than the line is broken inside.
