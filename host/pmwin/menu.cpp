@@ -955,8 +955,9 @@ extern "C" {
 HWND APIENTRY WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
   const MENU_DATA* data = os2host::Resources().Menu(hmod, idMenu);
   if (!data) return NULLHANDLE;
+  // A frame gets an action bar; any other owner, a pop-up menu.
   bool frame = hwndFrame != NULLHANDLE && hwndFrame != HWND_DESKTOP && hwndFrame != HWND_OBJECT &&
-               WinQueryWindowULong(hwndFrame, QWL_STYLE) != 0 && os2host::ClassIs(hwndFrame, "#1");
+               os2host::ClassIs(hwndFrame, "#1");
   HWND menu;
   if (frame) {
     if (HWND old = WinWindowFromID(hwndFrame, FID_MENU)) WinDestroyWindow(old);
