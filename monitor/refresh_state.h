@@ -48,7 +48,7 @@ struct RefreshState {
   // Layout of the title bar and the list.
   ULONG MaxTitleLength = 0;
   bool RelayoutPending = false;
-  ULONG DriveColumnWidth = 4;  // characters: (MaxGroupCount + 1) * 4
+  ULONG DriveColumnWidth = 0;  // characters: (MaxGroupCount + 1) * 4, set by the scan
   ULONG LastLayoutDriveCount = 0;
   ULONG LastLayoutWidth = 0;
   LONG LastShiftDriveCount = 0;

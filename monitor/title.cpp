@@ -42,6 +42,8 @@ size_t ComposeTitle(char* buffer, size_t capacity, const TitleOptions& o, Format
   // appended.
   char part[32];
   if (o.ShowDate) {
+    // A date format the formatter does not know leaves its buffer alone.
+    part[0] = '\0';
     f.FormatDate(part, sizeof part, local);
     Append(buffer, capacity, part);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace tarnvik {
@@ -63,6 +64,17 @@ TEST(Title, AlternatingStartsWithTheSwapSize) {
   EXPECT_EQ(Title(o, toggle), " 20.480 KB Swap ");
   EXPECT_EQ(Title(o, toggle), "102.400 KB Free ");
   EXPECT_EQ(Title(o, toggle), " 20.480 KB Swap ");
+}
+
+TEST(Title, ADateFormatTheFormatterDoesNotKnowLeavesTheDateOut) {
+  Formatter f = Kb24();
+  f.Country.DateFormat = 7;
+  char buffer[kTitleBytes];
+  std::memset(buffer, 'x', sizeof buffer);
+  bool toggle = false;
+  ComposeTitle(buffer, sizeof buffer, TitleOptions{kModeSwapOnly, true, true, false}, f, toggle, kSwap, kFree,
+               At(12, 21, 14, 5));
+  EXPECT_STREQ(buffer, " 20.480 KB Swap 14:05  ");
 }
 
 TEST(Title, SizesPastFourGigabytesAreShownInFull) {
