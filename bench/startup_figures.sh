@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# bench/startup_figures.sh [BUILD_DIR]: whole-process figures of tarnvik2's
+# start and end, headless: from exec to the monitor window's first drawing,
+# and a whole run that reads the profile, opens the window and writes the
+# settings record at exit. Prints figures; never fails a build.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build/release}
+program=$build/bin/tarnvik2
+if [[ ! -x "$program" ]]; then
+  echo "startup_figures: no $program (build first)"
+  exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/prefix" "$work/rt"
+chmod 700 "$work/rt"
+
+run() {  # run SCRIPT_TEXT ARGS... -> milliseconds of real time
+  printf '%s\n' "$1" >"$work/run.script"
+  shift
+  local t0 t1
+  t0=$(date +%s%N)
+  env -u DISPLAY OS2HOST_DRIVER=headless OS2HOST_PREFIX="$work/prefix" XDG_RUNTIME_DIR="$work/rt" \
+    OS2HOST_SCRIPT="$work/run.script" OS2HOST_TRANSCRIPT="$work/transcript" "$program" "$@" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000000))
+}
+
+run 'press dialog/1
+quit' >/dev/null  # the first run makes the prefix and answers the profile question
+runs=10
+first=0
+whole=0
+for ((i = 0; i < runs; i++)); do
+  first=$((first + $(run 'wait 0')))
+  whole=$((whole + $(run 'quit')))
+done
+echo "start to the first drawn monitor window: $((first / runs)) ms (mean of $runs)"
+echo "start, profile read, window, record written at exit: $((whole / runs)) ms (mean of $runs)"
