@@ -225,8 +225,11 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   }
   InitDialog(box, nullptr, false);
   SetDialogInitialFocus(box, defButton);
-  // The driver hears of the box before it shows; a script may answer at
-  // once, which the hidden box takes as well (the press waits in the queue).
+  // Shown before the driver hears of it, so the transcript has the box on
+  // the screen and a script that answers at once finds it there.
+  WinShowWindow(box, TRUE);
+  if (defButton && WinIsWindow(NULLHANDLE, defButton)) WinSetFocus(HWND_DESKTOP, defButton);
+
   std::string joined = ButtonList(form);
   Open().push_back(box);
   GetDriver()->NoteMessageBox(idWindow, Cp850ToUtf8(title), Cp850ToUtf8(text), joined, form.icon);
