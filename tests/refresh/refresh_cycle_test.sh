@@ -99,6 +99,15 @@ expect_lines 'beep|text' <<'EOF'
 +5000 text 257/client ""
 EOF
 
+# Past 4 GiB the title shows the real free space, not a capped 32-bit one.
+new_case large_disk
+record DisplayMode=111 ShowDate=0 ShowClock=0
+run 'host free S 5497558138880
+wait 2000'
+expect_lines 'text 100' <<'EOF'
++2000 text 100 "  5.368.709.120 KB Free "
+EOF
+
 # Free space exactly at the limit: the alert beeps at every refresh and
 # turns the title bar red once; the first refresh above it ends both.
 new_case alert
