@@ -11,7 +11,7 @@
 
 namespace tarnvik {
 
-// Step 13 of the refresh, for the monitor window hwnd.
+// The end of every refresh: the alert on or off for the monitor window hwnd.
 void UpdateLowSpaceAlert(HWND hwnd, RefreshState& r, const SettingsState& s, uint64_t freeSpace);
 
 }  // namespace tarnvik

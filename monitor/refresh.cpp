@@ -35,7 +35,7 @@ void CreateLog(MonitorState& m, SettingsState& s) {
   Refresh().LogWindowCreated = true;
 }
 
-// Step 2: the swap file's size. A failed search keeps the previous record.
+// The swap file's size. A failed search keeps the previous record.
 uint64_t MeasureSwapSize(MonitorState& m) {
   HDIR h = HDIR_SYSTEM;
   ULONG count = 1;
@@ -46,7 +46,7 @@ uint64_t MeasureSwapSize(MonitorState& m) {
   return m.SwapFind.cbFile < 0 ? 0 : static_cast<uint64_t>(m.SwapFind.cbFile);
 }
 
-// Step 7: the drive list, and whether any listed figure changed.
+// The drive list, and whether any listed figure changed.
 bool ScanDriveList(RefreshState& r, const SettingsState& s) {
   DriveScanOptions o;
   o.LocalDrivesOnly = s.LocalDrivesOnly;

@@ -17,7 +17,7 @@ inline constexpr ULONG kWorkingSetTimer = 17;
 // WM_TIMER of the monitor window, whatever the timer.
 MRESULT MonitorTimer(HWND hwnd, MPARAM mp1, MPARAM mp2);
 
-// One refresh, steps 1 to 13; the caller does the default processing.
+// One refresh; the caller does the default processing.
 void RunRefresh(HWND hwnd);
 
 // The log window the monitor window creates at its first tick.
