@@ -1,196 +1,282 @@
-// The standard font dialog: the public fonts the caller allows, grouped by
-// face, the sizes of the face that is selected, a preview in the chosen
-// font, and OK, Cancel and the optional Reset and Help buttons. OK hands
-// the choice back as the font attributes that GpiCreateLogFont matches
-// exactly.
+// The standard font dialog: the engine's public fonts that the caller
+// allows as families, their styles and sizes, a preview in the chosen font,
+// and OK, Cancel and the optional Reset and Help buttons. OK hands the
+// choice back as font attributes that GpiCreateLogFont matches exactly;
+// anything else leaves the caller's attributes alone.
 #include <algorithm>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/pmctls/fontlist.h"
+#include "host/pmwin/wm.h"
 #include "os2/os2.h"
 
+namespace os2host::fontdlg {
 namespace {
 
 // The host's own resources are registered under a module handle no loaded
 // module gets.
 constexpr HMODULE kHostResources = 0xFFFFFFF0u;
 
+// Dialog units. The three lists stand side by side over the sample, the
+// buttons in a row at the bottom.
+constexpr SHORT kListY = 68, kListCy = 64, kLabelY = kListY + kListCy + 2;
+constexpr SHORT kButtonX = 6, kButtonStep = 44;
+
 const DLGITEM_DATA kItems[] = {
-    {0, WC_STATIC, "Name:", WS_VISIBLE | SS_TEXT | DT_LEFT, 6, 112, 100, 8},
-    {DID_FONTDLG_FACES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP, 6, 56, 110, 56},
-    {0, WC_STATIC, "Size:", WS_VISIBLE | SS_TEXT | DT_LEFT, 122, 112, 50, 8},
-    {DID_FONTDLG_SIZES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP, 122, 56, 52, 56},
-    {DID_FONTDLG_PREVIEW, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER, 6, 24, 168, 28},
-    {DID_OK, WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 6, 4, 40, 14},
+    {DID_FONTDLG_NAME_LABEL, WC_STATIC, "~Name:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 6, kLabelY, 104, 9},
+    {DID_FONTDLG_FACES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 6, kListY, 104, kListCy},
+    {DID_FONTDLG_STYLE_LABEL, WC_STATIC, "S~tyle:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 114, kLabelY, 58, 9},
+    {DID_FONTDLG_STYLES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 114, kListY, 58, kListCy},
+    {DID_FONTDLG_SIZE_LABEL, WC_STATIC, "~Size:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 176, kLabelY, 44, 9},
+    {DID_FONTDLG_SIZES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 176, kListY, 44, kListCy},
+    {DID_FONTDLG_SAMPLE, WC_STATIC, "Sample", WS_VISIBLE | SS_GROUPBOX | WS_GROUP, 6, 22, 214, 42},
+    {DID_FONTDLG_PREVIEW, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER, 10, 26, 206, 29},
+    {DID_OK, WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, 6, 4, 40, 14},
     {DID_CANCEL, WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 50, 4, 40, 14},
     {DID_FONTDLG_RESET, WC_BUTTON, "~Reset", WS_TABSTOP | BS_PUSHBUTTON, 94, 4, 40, 14},
-    {DID_FONTDLG_HELP, WC_BUTTON, "Help", WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, 138, 4, 36, 14},
+    {DID_FONTDLG_HELP, WC_BUTTON, "Help", WS_TABSTOP | BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS, 138, 4, 40, 14},
 };
 
 const DLGTEMPLATE_DATA kTemplate = {
-    FONTDLG_ID, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER, "Font", 40, 40, 180, 124, kItems,
+    FONTDLG_ID, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER, "Font", 0, 0, 226, 158, kItems,
     sizeof kItems / sizeof kItems[0]};
 
-struct Face {
-  std::string name;
-  std::vector<FONTMETRICS> sizes;  // by growing height
-};
+constexpr char kDefaultTitle[] = "Font";
+constexpr char kDefaultPreview[] = "abcdABCD";
 
 struct FontDialog {
   PFONTDLG fd = nullptr;
-  std::vector<Face> faces;
-  FATTRS initial{};
-  LONG face = -1;  // selected rows, -1 for none
-  LONG size = -1;
-  PFNWP previewProc = nullptr;
+  FontList fonts;
+  Pick pick;      // what the lists show
+  Pick initial;   // what Reset goes back to
+  bool filling = false;  // the lists' notices of our own changes are no choice
+  PFNWP staticProc = nullptr;
   std::string preview;
 };
 
-bool Allowed(const FONTMETRICS& m, ULONG fl) {
-  const bool outline = (m.fsDefn & FM_DEFN_OUTLINE) != 0;
-  const bool fixed = (m.fsType & FM_TYPE_FIXED) != 0;
-  if ((fl & FNTS_BITMAPONLY) && outline) return false;
-  if ((fl & FNTS_VECTORONLY) && !outline) return false;
-  if ((fl & FNTS_FIXEDWIDTHONLY) && !fixed) return false;
-  if ((fl & FNTS_PROPORTIONALONLY) && fixed) return false;
-  return true;
-}
-
-std::vector<Face> ListFaces(ULONG fl) {
-  std::vector<Face> faces;
-  const HPS hps = WinGetPS(HWND_DESKTOP);
-  LONG count = 0;
-  count = GpiQueryFonts(hps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), nullptr);
-  std::vector<FONTMETRICS> all(static_cast<size_t>(std::max<LONG>(count, 0)));
-  if (count > 0) GpiQueryFonts(hps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), all.data());
-  WinReleasePS(hps);
-  for (const FONTMETRICS& m : all) {
-    if (!Allowed(m, fl)) continue;
-    auto it = std::find_if(faces.begin(), faces.end(), [&](const Face& f) { return f.name == m.szFacename; });
-    if (it == faces.end()) it = faces.insert(faces.end(), Face{m.szFacename, {}});
-    it->sizes.push_back(m);
-  }
-  for (Face& f : faces)
-    std::stable_sort(f.sizes.begin(), f.sizes.end(),
-                     [](const FONTMETRICS& a, const FONTMETRICS& b) { return a.lMaxBaselineExt < b.lMaxBaselineExt; });
-  return faces;
-}
-
-FATTRS AttrsOf(const FONTMETRICS& m) {
-  FATTRS a{};
-  a.usRecordLength = sizeof a;
-  a.lMatch = m.lMatch;
-  std::memcpy(a.szFacename, m.szFacename, FACESIZE);
-  a.idRegistry = m.idRegistry;
-  a.usCodePage = m.usCodePage;
-  a.lMaxBaselineExt = m.lMaxBaselineExt;
-  a.lAveCharWidth = m.lAveCharWidth;
-  if (m.fsDefn & FM_DEFN_OUTLINE) a.fsFontUse = FATTR_FONTUSE_OUTLINE;
-  return a;
-}
-
-std::string SizeText(const FONTMETRICS& m) {
-  char text[32];
-  const int tenths = m.sNominalPointSize;
-  if (tenths % 10)
-    std::snprintf(text, sizeof text, "%d.%d", tenths / 10, tenths % 10);
-  else
-    std::snprintf(text, sizeof text, "%d", tenths / 10);
-  return text;
-}
-
 FontDialog* StateOf(HWND dlg) { return static_cast<FontDialog*>(WinQueryWindowPtr(dlg, QWL_USER)); }
 
-const FONTMETRICS* Chosen(const FontDialog& s) {
-  if (s.face < 0 || s.face >= static_cast<LONG>(s.faces.size())) return nullptr;
-  const Face& f = s.faces[static_cast<size_t>(s.face)];
-  if (s.size < 0 || s.size >= static_cast<LONG>(f.sizes.size())) return nullptr;
-  return &f.sizes[static_cast<size_t>(s.size)];
+const StyleChoice* StyleOf(const FontDialog& s, const Pick& p) {
+  if (p.family < 0 || p.family >= static_cast<int>(s.fonts.size())) return nullptr;
+  const FamilyChoice& f = s.fonts[static_cast<size_t>(p.family)];
+  if (p.style < 0 || p.style >= static_cast<int>(f.styles.size())) return nullptr;
+  return &f.styles[static_cast<size_t>(p.style)];
 }
 
-// The preview shows its text in the font that is chosen.
+const SizeChoice* SizeOf(const FontDialog& s, const Pick& p) {
+  const StyleChoice* st = StyleOf(s, p);
+  if (!st || p.size < 0 || p.size >= static_cast<int>(st->sizes.size())) return nullptr;
+  return &st->sizes[static_cast<size_t>(p.size)];
+}
+
+void FillList(HWND dlg, ULONG id, const std::vector<std::string>& rows) {
+  WinSendDlgItemMsg(dlg, id, LM_DELETEALL, MPVOID, MPVOID);
+  for (const std::string& r : rows)
+    WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(r.c_str()));
+}
+
+void SelectRow(HWND dlg, ULONG id, int row) {
+  if (row < 0) return;
+  WinSendDlgItemMsg(dlg, id, LM_SELECTITEM, MPFROMSHORT(row), MPFROMSHORT(TRUE));
+  // Keep the chosen row in view when the list opens far down.
+  const LONG top = SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYTOPINDEX, MPVOID, MPVOID));
+  if (row < top) WinSendDlgItemMsg(dlg, id, LM_SETTOPINDEX, MPFROMSHORT(row), MPVOID);
+}
+
+// Shows `p` in the lists: the style and size lists are filled anew when
+// the family or style they show changes.
+void Show(HWND dlg, FontDialog& s, Pick p) {
+  s.filling = true;
+  const bool newFamily = p.family != s.pick.family;
+  const bool newStyle = newFamily || p.style != s.pick.style;
+  if (newFamily) {
+    std::vector<std::string> rows;
+    if (p.family >= 0)
+      for (const StyleChoice& st : s.fonts[static_cast<size_t>(p.family)].styles) rows.push_back(st.label);
+    FillList(dlg, DID_FONTDLG_STYLES, rows);
+    SelectRow(dlg, DID_FONTDLG_FACES, p.family);
+  }
+  if (newStyle) {
+    std::vector<std::string> rows;
+    if (const StyleChoice* st = StyleOf(s, p))
+      for (const SizeChoice& c : st->sizes) rows.push_back(SizeLabel(c.decipoints));
+    FillList(dlg, DID_FONTDLG_SIZES, rows);
+    SelectRow(dlg, DID_FONTDLG_STYLES, p.style);
+  }
+  SelectRow(dlg, DID_FONTDLG_SIZES, p.size);
+  s.pick = p;
+  s.filling = false;
+  WinEnableControl(dlg, DID_OK, SizeOf(s, p) != nullptr);
+  WinInvalidateRect(WinWindowFromID(dlg, DID_FONTDLG_PREVIEW), nullptr, FALSE);
+}
+
+// A new family or style keeps the style's name and the size where the new
+// one has them.
+void ChooseFamily(HWND dlg, FontDialog& s, int family) {
+  if (family < 0 || family >= static_cast<int>(s.fonts.size())) return;
+  const StyleChoice* was = StyleOf(s, s.pick);
+  const SizeChoice* wasSize = SizeOf(s, s.pick);
+  Pick p{family, 0, -1};
+  const FamilyChoice& f = s.fonts[static_cast<size_t>(family)];
+  for (size_t i = 0; was && i < f.styles.size(); ++i)
+    if (f.styles[i].label == was->label) p.style = static_cast<int>(i);
+  if (f.styles.empty()) p.style = -1;
+  if (const StyleChoice* st = StyleOf(s, p)) p.size = SizeByPoints(*st, wasSize ? wasSize->decipoints : 100);
+  Show(dlg, s, p);
+}
+
+void ChooseStyle(HWND dlg, FontDialog& s, int style) {
+  const SizeChoice* wasSize = SizeOf(s, s.pick);
+  Pick p{s.pick.family, style, -1};
+  const StyleChoice* st = StyleOf(s, p);
+  if (!st) return;
+  p.size = SizeByPoints(*st, wasSize ? wasSize->decipoints : 100);
+  Show(dlg, s, p);
+}
+
+void ChooseSize(HWND dlg, FontDialog& s, int size) {
+  Pick p = s.pick;
+  p.size = size;
+  if (!SizeOf(s, p)) return;
+  Show(dlg, s, p);
+}
+
+// OK: the choice goes into the caller's record.
+void HandBack(FontDialog& s) {
+  const StyleChoice* st = StyleOf(s, s.pick);
+  const SizeChoice* sz = SizeOf(s, s.pick);
+  PFONTDLG fd = s.fd;
+  const FONTMETRICS& m = sz->metrics;
+  fd->fAttrs = AttrsOf(*st, *sz);
+  fd->sNominalPointSize = sz->decipoints;
+  fd->fxPointSize = static_cast<FIXED>((static_cast<LONG>(sz->decipoints) << 16) / 10);
+  fd->lEmHeight = m.lEmHeight;
+  fd->lXHeight = m.lXHeight;
+  fd->lExternalLeading = m.lExternalLeading;
+  fd->usWeight = m.usWeightClass;
+  fd->usWidth = m.usWidthClass;
+  if (fd->pszFamilyname && fd->usFamilyBufLen > 0) {
+    const std::string& family = s.fonts[static_cast<size_t>(s.pick.family)].name;
+    const size_t n = std::min<size_t>(family.size(), fd->usFamilyBufLen - 1u);
+    std::memcpy(fd->pszFamilyname, family.data(), n);
+    fd->pszFamilyname[n] = '\0';
+  }
+  fd->lReturn = DID_OK;
+}
+
+POINTL DialogPoint(HWND dlg, LONG x, LONG y) {
+  POINTL p{x, y};
+  WinMapDlgPoints(dlg, &p, 1, TRUE);
+  return p;
+}
+
+// The buttons that are shown stand side by side from the left, so a missing
+// Reset leaves no gap before Help.
+void ArrangeButtons(HWND dlg, ULONG fl) {
+  WinShowWindow(WinWindowFromID(dlg, DID_FONTDLG_RESET), (fl & FNTS_RESETBUTTON) != 0);
+  WinShowWindow(WinWindowFromID(dlg, DID_FONTDLG_HELP), (fl & FNTS_HELPBUTTON) != 0);
+  int slot = 0;
+  for (ULONG id : {static_cast<ULONG>(DID_OK), static_cast<ULONG>(DID_CANCEL), static_cast<ULONG>(DID_FONTDLG_RESET),
+                   static_cast<ULONG>(DID_FONTDLG_HELP)}) {
+    const HWND b = WinWindowFromID(dlg, id);
+    if (!(WinQueryWindowULong(b, QWL_STYLE) & WS_VISIBLE)) continue;
+    SWP swp;
+    WinQueryWindowPos(b, &swp);
+    const POINTL p = DialogPoint(dlg, kButtonX + slot * kButtonStep, 0);
+    WinSetWindowPos(b, NULLHANDLE, p.x, swp.y, 0, 0, SWP_MOVE);
+    ++slot;
+  }
+}
+
+// Lists of whole rows: each keeps its top and loses the part row at the
+// bottom. The rows are as high as the list's font and a pixel.
+void FitLists(HWND dlg) {
+  constexpr LONG kInside = 4;  // the list's frame and bevel, above and below
+  for (ULONG id : {DID_FONTDLG_FACES, DID_FONTDLG_STYLES, DID_FONTDLG_SIZES}) {
+    const HWND list = WinWindowFromID(dlg, id);
+    const HPS hps = WinGetPS(list);
+    FONTMETRICS fm{};
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    WinReleasePS(hps);
+    const LONG row = std::max<LONG>(1, fm.lMaxBaselineExt + 1);
+    WinSendMsg(list, LM_SETITEMHEIGHT, MPFROMLONG(row), MPVOID);
+    SWP swp;
+    WinQueryWindowPos(list, &swp);
+    const LONG cy = std::max<LONG>(1, (swp.cy - kInside) / row) * row + kInside;
+    WinSetWindowPos(list, NULLHANDLE, swp.x, swp.y + swp.cy - cy, swp.cx, cy, SWP_MOVE | SWP_SIZE);
+  }
+}
+
+// FNTS_CENTER: over the owner's window when it is shown, else the screen.
+// Otherwise where the record's x and y say. Either way on the screen.
+void Place(HWND dlg, const FONTDLG& fd) {
+  SWP swp;
+  WinQueryWindowPos(dlg, &swp);
+  const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  LONG x = fd.x, y = fd.y;
+  if (fd.fl & FNTS_CENTER) {
+    RECTL area{0, 0, cxScreen, cyScreen};
+    const HWND owner = WinQueryWindow(dlg, QW_OWNER);
+    const HWND top = owner ? TopLevelOf(owner) : NULLHANDLE;
+    if (top && top != HWND_DESKTOP && WinIsWindowVisible(top)) {
+      WinQueryWindowRect(top, &area);
+      WinMapWindowPoints(top, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&area), 2);
+    }
+    x = (area.xLeft + area.xRight - swp.cx) / 2;
+    y = (area.yBottom + area.yTop - swp.cy) / 2;
+  }
+  x = std::max<LONG>(0, std::min<LONG>(x, cxScreen - swp.cx));
+  y = std::max<LONG>(0, std::min<LONG>(y, cyScreen - swp.cy));
+  WinSetWindowPos(dlg, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+}
+
+// The preview shows its text in the chosen font and the caller's colours.
 MRESULT EXPENTRY PreviewProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   FontDialog* s = StateOf(WinQueryWindow(hwnd, QW_PARENT));
-  if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  if (msg != WM_PAINT) return s->previewProc(hwnd, msg, mp1, mp2);
-  RECTL update{};
-  const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  CLASSINFO ci{};
+  if (!s) {
+    WinQueryClassInfo(WinQueryAnchorBlock(hwnd), WC_STATIC, &ci);
+    return ci.pfnWindowProc ? ci.pfnWindowProc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+  if (msg != WM_PAINT) return s->staticProc(hwnd, msg, mp1, mp2);
+  const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
   if (!hps) return MRFROMLONG(0);
   RECTL r{};
   WinQueryWindowRect(hwnd, &r);
-  if (const FONTMETRICS* m = Chosen(*s)) {
-    const FATTRS a = AttrsOf(*m);
+  LONG fore = s->fd->clrFore, back = s->fd->clrBack;
+  // A record that leaves both colours 0 would get invisible text.
+  if (fore == back) {
+    fore = CLR_BLACK;
+    back = CLR_WHITE;
+  }
+  WinFillRect(hps, &r, back);
+  if (const SizeChoice* sz = SizeOf(*s, s->pick)) {
+    const FATTRS a = AttrsOf(*StyleOf(*s, s->pick), *sz);
     GpiCreateLogFont(hps, nullptr, 1, &a);
     GpiSetCharSet(hps, 1);
+    WinDrawText(hps, -1, s->preview.c_str(), &r, fore, back, DT_CENTER | DT_VCENTER);
+    GpiSetCharSet(hps, LCID_DEFAULT);
+    GpiDeleteSetId(hps, 1);
   }
-  WinDrawText(hps, -1, s->preview.c_str(), &r, s->fd->clrFore, s->fd->clrBack,
-              DT_CENTER | DT_VCENTER | DT_ERASERECT);
-  GpiSetCharSet(hps, LCID_DEFAULT);
-  GpiDeleteSetId(hps, 1);
   WinEndPaint(hps);
   return MRFROMLONG(0);
 }
 
-void FillSizes(HWND dlg, FontDialog& s, LONG wantHeight, LONG wantMatch) {
-  WinSendDlgItemMsg(dlg, DID_FONTDLG_SIZES, LM_DELETEALL, MPVOID, MPVOID);
-  s.size = -1;
-  if (s.face < 0) return;
-  const Face& f = s.faces[static_cast<size_t>(s.face)];
-  // The very font when its match number is known, else one as high.
-  LONG byMatch = -1, byHeight = -1;
-  for (size_t i = 0; i < f.sizes.size(); ++i) {
-    const FONTMETRICS& m = f.sizes[i];
-    WinSendDlgItemMsg(dlg, DID_FONTDLG_SIZES, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(SizeText(m).c_str()));
-    if (wantMatch != 0 && m.lMatch == wantMatch) byMatch = static_cast<LONG>(i);
-    if (byHeight < 0 && m.lMaxBaselineExt == wantHeight) byHeight = static_cast<LONG>(i);
-  }
-  const LONG pick = byMatch >= 0 ? byMatch : byHeight >= 0 ? byHeight : 0;
-  if (f.sizes.empty()) return;
-  WinSendDlgItemMsg(dlg, DID_FONTDLG_SIZES, LM_SELECTITEM, MPFROMSHORT(pick), MPFROMSHORT(TRUE));
-  s.size = pick;
+int SelectedRow(HWND dlg, ULONG id) {
+  return static_cast<SHORT>(
+      SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
 }
 
-// Selects the face and size of `a`, or the first of each.
-void SelectAttrs(HWND dlg, FontDialog& s, const FATTRS& a) {
-  LONG face = 0;
-  for (size_t i = 0; i < s.faces.size(); ++i)
-    if (s.faces[i].name == a.szFacename) face = static_cast<LONG>(i);
-  if (s.faces.empty()) return;
-  // The list's notice of the selection fills the sizes for the face; they
-  // are filled again for the wanted size.
-  WinSendDlgItemMsg(dlg, DID_FONTDLG_FACES, LM_SELECTITEM, MPFROMSHORT(face), MPFROMSHORT(TRUE));
-  s.face = face;
-  FillSizes(dlg, s, a.lMaxBaselineExt, a.lMatch);
-}
-
-void Choose(HWND dlg, FontDialog& s) {
-  const FONTMETRICS* m = Chosen(s);
-  if (!m) return;  // nothing to hand back
-  PFONTDLG fd = s.fd;
-  fd->fAttrs = AttrsOf(*m);
-  fd->sNominalPointSize = m->sNominalPointSize;
-  fd->fxPointSize = static_cast<FIXED>((m->sNominalPointSize << 16) / 10);
-  fd->lEmHeight = m->lEmHeight;
-  fd->lXHeight = m->lXHeight;
-  fd->lExternalLeading = m->lExternalLeading;
-  fd->usWeight = m->usWeightClass;
-  fd->usWidth = m->usWidthClass;
-  if (fd->pszFamilyname && fd->usFamilyBufLen > 0) {
-    std::strncpy(fd->pszFamilyname, m->szFamilyname, fd->usFamilyBufLen - 1);
-    fd->pszFamilyname[fd->usFamilyBufLen - 1] = '\0';
-  }
-  fd->lReturn = DID_OK;
-  WinDismissDlg(dlg, DID_OK);
-}
-
-void Centre(HWND dlg) {
-  SWP swp;
-  WinQueryWindowPos(dlg, &swp);
-  const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
-  const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
-  WinSetWindowPos(dlg, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+void AskForHelp(HWND dlg, const FontDialog& s, MPARAM mp1, MPARAM mp2) {
+  if (!(s.fd->fl & FNTS_HELPBUTTON)) return;
+  // The dialog stays open. The program's help hook comes first; without
+  // one that takes the request, the owner answers it as its own.
+  if (CallHelpHook(HLPM_WINDOW, FONTDLG_ID, SHORT1FROMMP(mp1), nullptr)) return;
+  if (const HWND owner = WinQueryWindow(dlg, QW_OWNER)) WinSendMsg(owner, WM_HELP, mp1, mp2);
 }
 
 MRESULT EXPENTRY FontDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -198,34 +284,32 @@ MRESULT EXPENTRY FontDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG: {
       auto* s = static_cast<FontDialog*>(PVOIDFROMMP(mp2));
       WinSetWindowPtr(dlg, QWL_USER, s);
-      PFONTDLG fd = s->fd;
-      WinSetWindowText(dlg, fd->pszTitle ? fd->pszTitle : "Font");
-      if (fd->fl & FNTS_RESETBUTTON) WinShowWindow(WinWindowFromID(dlg, DID_FONTDLG_RESET), TRUE);
-      if (fd->fl & FNTS_HELPBUTTON) WinShowWindow(WinWindowFromID(dlg, DID_FONTDLG_HELP), TRUE);
-      if (fd->fl & FNTS_CENTER) Centre(dlg);
-      for (const Face& f : s->faces)
-        WinSendDlgItemMsg(dlg, DID_FONTDLG_FACES, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(f.name.c_str()));
-      const HWND preview = WinWindowFromID(dlg, DID_FONTDLG_PREVIEW);
-      s->previewProc = WinSubclassWindow(preview, PreviewProc);
-      SelectAttrs(dlg, *s, s->initial);
+      const FONTDLG& fd = *s->fd;
+      WinSetWindowText(dlg, fd.pszTitle ? fd.pszTitle : kDefaultTitle);
+      ArrangeButtons(dlg, fd.fl);
+      FitLists(dlg);
+      Place(dlg, fd);
+      std::vector<std::string> names;
+      for (const FamilyChoice& f : s->fonts) names.push_back(f.name);
+      s->filling = true;
+      FillList(dlg, DID_FONTDLG_FACES, names);
+      s->filling = false;
+      s->staticProc = WinSubclassWindow(WinWindowFromID(dlg, DID_FONTDLG_PREVIEW), PreviewProc);
+      if (fd.fl & FNTS_INITFROMFATTRS)
+        s->initial = PickForAttrs(s->fonts, fd.fAttrs);
+      else
+        s->initial = PickForFamily(s->fonts, fd.pszFamilyname, fd.fxPointSize > 0 ? (fd.fxPointSize * 10 + 0x8000) >> 16 : 0);
+      Show(dlg, *s, s->initial);
       return MRFROMLONG(FALSE);
     }
     case WM_CONTROL: {
       FontDialog* s = StateOf(dlg);
-      if (!s || SHORT2FROMMP(mp1) != LN_SELECT) return MRFROMLONG(0);
-      const LONG row = static_cast<SHORT>(SHORT1FROMMR(
-          WinSendDlgItemMsg(dlg, SHORT1FROMMP(mp1), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-      if (SHORT1FROMMP(mp1) == DID_FONTDLG_FACES) {
-        if (row == s->face) return MRFROMLONG(0);
-        // Keep the height when the new face has it.
-        const FONTMETRICS* was = Chosen(*s);
-        const LONG height = was ? was->lMaxBaselineExt : 0;
-        s->face = row;
-        FillSizes(dlg, *s, height, 0);
-      } else if (SHORT1FROMMP(mp1) == DID_FONTDLG_SIZES) {
-        s->size = row;
-      }
-      WinInvalidateRect(WinWindowFromID(dlg, DID_FONTDLG_PREVIEW), nullptr, FALSE);
+      if (!s || s->filling || SHORT2FROMMP(mp1) != LN_SELECT) return MRFROMLONG(0);
+      const ULONG id = SHORT1FROMMP(mp1);
+      const int row = SelectedRow(dlg, id);
+      if (id == DID_FONTDLG_FACES && row != s->pick.family) ChooseFamily(dlg, *s, row);
+      if (id == DID_FONTDLG_STYLES && row != s->pick.style) ChooseStyle(dlg, *s, row);
+      if (id == DID_FONTDLG_SIZES && row != s->pick.size) ChooseSize(dlg, *s, row);
       return MRFROMLONG(0);
     }
     case WM_COMMAND: {
@@ -233,20 +317,24 @@ MRESULT EXPENTRY FontDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (!s) break;
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK:
-          Choose(dlg, *s);
+          if (!SizeOf(*s, s->pick)) return MRFROMLONG(0);  // nothing to hand back
+          HandBack(*s);
+          WinDismissDlg(dlg, DID_OK);
           return MRFROMLONG(0);
         case DID_CANCEL:
           s->fd->lReturn = DID_CANCEL;
           WinDismissDlg(dlg, DID_CANCEL);
           return MRFROMLONG(0);
         case DID_FONTDLG_RESET:
-          SelectAttrs(dlg, *s, s->initial);
-          WinInvalidateRect(WinWindowFromID(dlg, DID_FONTDLG_PREVIEW), nullptr, FALSE);
+          Show(dlg, *s, s->initial);
           return MRFROMLONG(0);
         default:
           return MRFROMLONG(0);
       }
     }
+    case WM_HELP:
+      if (FontDialog* s = StateOf(dlg)) AskForHelp(dlg, *s, mp1, mp2);
+      return MRFROMLONG(0);
     case WM_DESTROY:
       WinSetWindowPtr(dlg, QWL_USER, nullptr);
       break;
@@ -256,21 +344,48 @@ MRESULT EXPENTRY FontDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefDlgProc(dlg, msg, mp1, mp2);
 }
 
+std::vector<FONTMETRICS> PublicFonts() {
+  const HPS hps = WinGetPS(HWND_DESKTOP);
+  LONG count = 0;
+  count = GpiQueryFonts(hps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), nullptr);
+  std::vector<FONTMETRICS> all(static_cast<size_t>(std::max<LONG>(count, 0)));
+  if (count > 0) GpiQueryFonts(hps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), all.data());
+  all.resize(static_cast<size_t>(std::max<LONG>(count, 0)));
+  WinReleasePS(hps);
+  return all;
+}
+
 }  // namespace
+}  // namespace os2host::fontdlg
 
 extern "C" HWND APIENTRY WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd) {
-  if (!pfntd || pfntd->cbSize < sizeof(FONTDLG)) return NULLHANDLE;
+  using namespace os2host::fontdlg;
+  if (!pfntd) return NULLHANDLE;
+  if (pfntd->cbSize != FONTDLG_CBSIZE_32BIT && pfntd->cbSize != sizeof(FONTDLG)) {
+    // Too short a record has no room for the reason.
+    if (pfntd->cbSize >= offsetof(FONTDLG, lSRC) + sizeof(LONG)) pfntd->lSRC = FNTS_ERR_INVALID_VERSION;
+    return NULLHANDLE;
+  }
+  if (pfntd->fl & (FNTS_CUSTOM | FNTS_MODELESS)) {
+    pfntd->lSRC = FNTS_ERR_INVALID_PARM;
+    return NULLHANDLE;
+  }
   WinRegisterDialogTemplateFor(kHostResources, &kTemplate);
   FontDialog s;
   s.fd = pfntd;
-  s.faces = ListFaces(pfntd->fl);
-  if (pfntd->fl & FNTS_INITFROMFATTRS) s.initial = pfntd->fAttrs;
-  s.preview = pfntd->pszPreview ? pfntd->pszPreview : "abcdABCD";
+  s.fonts = BuildFontList(PublicFonts(), pfntd->fl, pfntd->pszPtSizeList);
+  s.preview = pfntd->pszPreview ? pfntd->pszPreview : kDefaultPreview;
+  // A dialog that ends without an answer (the program is told to quit)
+  // counts as cancelled.
   pfntd->lReturn = DID_CANCEL;
-  const ULONG result = WinDlgBox(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, FontDlgProc, kHostResources,
-                                 FONTDLG_ID, &s);
-  if (result == DID_ERROR) return NULLHANDLE;
-  // The dialog is gone when a modal run returns; any non-zero value says
-  // that it ran.
-  return hwndOwner ? hwndOwner : HWND_DESKTOP;
+  pfntd->lSRC = FNTS_SUCCESSFUL;
+  const HWND dlg =
+      WinLoadDlg(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, FontDlgProc, kHostResources, FONTDLG_ID, &s);
+  if (!dlg) {
+    pfntd->lSRC = FNTS_ERR_DIALOG_LOAD_ERROR;
+    return NULLHANDLE;
+  }
+  WinProcessDlg(dlg);
+  if (WinIsWindow(NULLHANDLE, dlg)) WinDestroyWindow(dlg);
+  return dlg;
 }

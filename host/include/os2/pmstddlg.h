@@ -26,57 +26,83 @@ OS2HOST_BEGIN_C
 #define FNTS_PROPORTIONALONLY 0x00000800L
 #define FNTS_NOSYNTHESIZEDFONTS 0x00001000L
 
-// lReturn besides DID_OK and DID_CANCEL.
+// lSRC: why WinFontDlg returned 0.
 #define FNTS_SUCCESSFUL 0L
+#define FNTS_ERR_INVALID_PARM 5L
+#define FNTS_ERR_INVALID_VERSION 10L
+#define FNTS_ERR_DIALOG_LOAD_ERROR 12L
 
-// Pointers are native here, so cbSize is sizeof(FONTDLG), not the 32-bit
-// platform's figure.
+// The record of the original 32-bit platform is 168 bytes. Here pointers
+// are 8 bytes and need their alignment, so sizeof(FONTDLG) is larger; the
+// dialog accepts either figure in cbSize, since a program written for the
+// original sets 168.
+#define FONTDLG_CBSIZE_32BIT 168
+
 typedef struct _FONTDLG {
-  ULONG cbSize;
-  HPS hpsScreen;
-  HPS hpsPrinter;
+  ULONG cbSize;       // FONTDLG_CBSIZE_32BIT or sizeof(FONTDLG)
+  HPS hpsScreen;      // not used: the fonts are the display's
+  HPS hpsPrinter;     // not used
   PSZ pszTitle;       // null: "Font"
   PSZ pszPreview;     // null: "abcdABCD"
-  PSZ pszPtSizeList;
-  PFNWP pfnDlgProc;
-  PSZ pszFamilyname;  // receives the chosen family, usFamilyBufLen bytes
-  FIXED fxPointSize;  // the chosen size, points in 16.16 fixed point
+  PSZ pszPtSizeList;  // outline sizes in points, "8 10 12"; null: ours
+  PFNWP pfnDlgProc;   // not used
+  PSZ pszFamilyname;  // in without FNTS_INITFROMFATTRS; out: the chosen family, usFamilyBufLen bytes
+  FIXED fxPointSize;  // in without FNTS_INITFROMFATTRS; out: points in 16.16 fixed point
   ULONG fl;           // FNTS_*
   ULONG flFlags;
   ULONG flType;
   ULONG flTypeMask;
   ULONG flStyle;
   ULONG flStyleMask;
-  LONG clrFore;
+  LONG clrFore;       // the preview's colours; both the same (0): black on white
   LONG clrBack;
   ULONG ulUser;
   LONG lReturn;       // DID_OK, DID_CANCEL
-  LONG lSRC;
-  LONG lEmHeight;
+  LONG lSRC;          // FNTS_SUCCESSFUL, FNTS_ERR_*
+  LONG lEmHeight;     // out: of the chosen font, pixels
   LONG lXHeight;
   LONG lExternalLeading;
   HMODULE hMod;
-  FATTRS fAttrs;      // in with FNTS_INITFROMFATTRS, out on DID_OK
-  SHORT sNominalPointSize;
-  USHORT usWeight;
-  USHORT usWidth;
-  SHORT x;
+  FATTRS fAttrs;      // in with FNTS_INITFROMFATTRS; out on DID_OK, untouched otherwise
+  SHORT sNominalPointSize;  // out: decipoints
+  USHORT usWeight;    // out: 1 to 9, 5 normal, 7 bold
+  USHORT usWidth;     // out: 1 to 9, 5 normal
+  SHORT x;            // the dialog's place without FNTS_CENTER, pixels in its parent
   SHORT y;
   USHORT usDlgId;
   USHORT usFamilyBufLen;
   USHORT usReserved;
 } FONTDLG, *PFONTDLG;
 
-// The id of the font dialog's window and of its controls, for scripts.
+// The font dialog's window id and its controls, the names scripts use:
+// `dialog/101` (or `4048/101`) is the Name list, `select dialog/101 2`
+// picks its third family.
+//   101  list box "Name": the families
+//   106  list box "Style": "Normal", "Bold", ... of the family
+//   102  list box "Size": point sizes of the style
+//   103  the preview, inside the group box 107 "Sample"
+//   1    push button "OK"       2  push button "Cancel"
+//   104  push button "Reset" (FNTS_RESETBUTTON)
+//   105  push button "Help" (FNTS_HELPBUTTON)
+//   108, 109, 110  the labels of the three lists
 #define FONTDLG_ID 0x0FD0
 #define DID_FONTDLG_FACES 101
 #define DID_FONTDLG_SIZES 102
 #define DID_FONTDLG_PREVIEW 103
 #define DID_FONTDLG_RESET 104
 #define DID_FONTDLG_HELP 105
+#define DID_FONTDLG_STYLES 106
+#define DID_FONTDLG_SAMPLE 107
+#define DID_FONTDLG_NAME_LABEL 108
+#define DID_FONTDLG_STYLE_LABEL 109
+#define DID_FONTDLG_SIZE_LABEL 110
 
-// Runs the dialog modally. Non-zero when it ran (the choice is in lReturn
-// and, on DID_OK, in fAttrs); 0 when it could not (bad record).
+// Runs the dialog modally. Returns the dialog's window handle (it is
+// destroyed by then) with the user's answer in lReturn, and on DID_OK the
+// choice in fAttrs, fxPointSize, sNominalPointSize and pszFamilyname. 0 when
+// it could not run, with the reason in lSRC. Not built: FNTS_CUSTOM,
+// FNTS_MODELESS (refused with FNTS_ERR_INVALID_PARM), FNTS_APPLYBUTTON and
+// FNTS_OWNERDRAWPREVIEW (ignored).
 HWND APIENTRY WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd);
 
 OS2HOST_END_C
