@@ -20,7 +20,7 @@ char kFontPreview[] = "Tarnvik v2.20";
 HWND ChooseLogFont(HPS, PFONTDLG dialog, PFATTRS attrs, HWND owner) {
   char family[32] = "";
   std::memset(dialog, 0, sizeof *dialog);
-  dialog->cbSize = sizeof *dialog;
+  dialog->cbSize = FONTDLG_CBSIZE_32BIT;  // 168, the record's size as the program knows it
   dialog->pszTitle = kFontTitle;
   dialog->pszPreview = kFontPreview;
   dialog->pszFamilyname = family;
