@@ -21,6 +21,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM  # so that cleanup runs when a test runner stops us
 
 fail() {
   echo "FAIL: $*" >&2

@@ -314,6 +314,84 @@ TEST_F(X11DriverTest, OwnMovesAreNotReportedBack) {
   EXPECT_EQ(wa.y, 768 - 410 - 25);
   EXPECT_EQ(wa.width, 60);
   EXPECT_EQ(wa.height, 25);
+
+  // Moved and sized by somebody else, as a window manager does: reported,
+  // in PM coordinates.
+  XMoveResizeWindow(probe_, driver_->WindowOf(id), 200, 300, 70, 40);
+  XSync(probe_, False);
+  ASSERT_TRUE(PumpUntil([&] { return Last(Kind::Moved) != nullptr; }));
+  const InputEvent* m = Last(Kind::Moved);
+  EXPECT_EQ(m->surface, id);
+  EXPECT_EQ(m->rect.x, 200);
+  EXPECT_EQ(m->rect.y, 768 - 300 - 40);
+  EXPECT_EQ(m->rect.cx, 70);
+  EXPECT_EQ(m->rect.cy, 40);
+}
+
+TEST_F(X11DriverTest, MinimizeWithoutAWindowManagerHidesAndRestoreShowsTheSamePixels) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {100, 200, 160, 100};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  auto map_state = [&] {
+    XWindowAttributes wa;
+    XGetWindowAttributes(probe_, driver_->WindowOf(id), &wa);
+    return wa.map_state;
+  };
+  driver_->MinimizeSurface(id, true);
+  ASSERT_TRUE(PumpUntil([&] { return map_state() == IsUnmapped; }));
+  driver_->MinimizeSurface(id, false);
+  ASSERT_TRUE(PumpUntil([&] { return map_state() == IsViewable; }));
+  EXPECT_TRUE(PumpUntil([&] { return Screen(100, 468, 160, 100) == fb.pixels; }));
+  // Our own requests are no news to the window manager core.
+  EXPECT_EQ(Last(Kind::Minimized), nullptr);
+  EXPECT_EQ(Last(Kind::Restored), nullptr);
+}
+
+TEST_F(X11DriverTest, TheWindowSystemsCloseIsACloseRequest) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {0, 0, 40, 40};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = driver_->WindowOf(id);
+  e.xclient.message_type = XInternAtom(probe_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(probe_, "WM_DELETE_WINDOW", False));
+  XSendEvent(probe_, driver_->WindowOf(id), False, NoEventMask, &e);
+  XSync(probe_, False);
+  ASSERT_TRUE(PumpUntil([&] { return Last(Kind::CloseRequest) != nullptr; }));
+  EXPECT_EQ(Last(Kind::CloseRequest)->surface, id);
+}
+
+TEST_F(X11DriverTest, APopupMenuHoldsThePointerWhileItIsUp) {
+  Framebuffer fb, menu_fb;
+  SurfaceDesc frame;
+  frame.rect = {100, 400, 200, 100};
+  ShowDrawn(frame, &fb);
+  SurfaceDesc menu;
+  menu.rect = {120, 300, 80, 90};
+  menu.popup = true;
+  const SurfaceId popup = ShowDrawn(menu, &menu_fb);
+  // A click far from both windows still reaches the menu, so it can close.
+  ASSERT_EQ(Run("xdotool mousemove 900 700 click 1").status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Last(Kind::ButtonDown) != nullptr; }));
+  const InputEvent* down = Last(Kind::ButtonDown);
+  EXPECT_EQ(down->surface, popup);
+  EXPECT_EQ(down->screen_x, 900);
+  EXPECT_EQ(down->screen_y, 767 - 700);
+  // The same point relative to the menu, outside it.
+  EXPECT_EQ(down->x, 900 - 120);
+  EXPECT_EQ(down->y, (767 - 700) - 300);
+
+  // Once the menu is gone the pointer is free again.
+  driver_->ShowSurface(popup, false);
+  Pump(100);
+  EXPECT_EQ(XGrabPointer(probe_, DefaultRootWindow(probe_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                         None, None, CurrentTime),
+            GrabSuccess);
+  XUngrabPointer(probe_, CurrentTime);
 }
 
 TEST_F(X11DriverTest, ButtonsArriveInPmCoordinatesWithDoubleClicks) {
@@ -361,6 +439,13 @@ TEST_F(X11DriverTest, KeysArriveAsVirtualKeysAndCharacters) {
   const SurfaceId id = ShowDrawn(desc, &fb);
   driver_->ActivateSurface(id);
   ASSERT_TRUE(PumpUntil([&] { return Last(kFocusInKind) != nullptr; }));
+  // Keys for two characters outside the US layout, for good: xdotool would
+  // otherwise map a spare key for each and take it back at once, sooner
+  // than any client can look the key up.
+  KeySym extra[] = {0x6d6 /* Cyrillic_zhe */, 0xe9 /* eacute */};
+  XChangeKeyboardMapping(probe_, 250, 1, extra, 2);
+  XSync(probe_, False);
+  Pump(100);
   struct Case {
     const char* xdotool;
     uint16_t vk;
