@@ -12,56 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "host/drivers/headless/headless_driver.h"
 #include "host/pmctls/fontlist.h"
-#include "host/pmwin/control_automation.h"
-#include "host/pmwin/wm.h"
-#include "os2.h"
+#include "host/pmctls/stddlg_test_support.h"
 
 namespace os2host {
 namespace {
 
-std::function<void(HWND dlg)> g_look;  // what command 1 of the script does
-int g_ownerHelps = 0;
-int g_hookCalls = 0;
-BOOL g_hookAnswer = FALSE;
-bool g_dialogOpenInHook = false;
-
-MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == 1) {
-    if (g_look) g_look(TopDialog());
-    return 0;
-  }
-  if (msg == WM_HELP) {
-    ++g_ownerHelps;
-    return 0;
-  }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-BOOL EXPENTRY HelpHook(HAB, SHORT mode, USHORT topic, USHORT, PRECTL) {
-  ++g_hookCalls;
-  g_dialogOpenInHook = mode == HLPM_WINDOW && topic == FONTDLG_ID && TopDialog() != 0;
-  return g_hookAnswer;
-}
-
-std::vector<std::string> Rows(HWND dlg, ULONG id) {
-  std::vector<std::string> rows;
-  const LONG n = SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-  for (LONG i = 0; i < n; ++i) {
-    char text[64] = "";
-    WinSendDlgItemMsg(dlg, id, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
-    rows.push_back(text);
-  }
-  return rows;
-}
-
-std::string Selected(HWND dlg, ULONG id) {
-  const SHORT row = static_cast<SHORT>(
-      SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-  if (row < 0) return "";
-  return Rows(dlg, id).at(static_cast<size_t>(row));
-}
+using namespace stddlgtest;
 
 // "Courier/Normal/11.3": what the three lists show.
 std::string Shown(HWND dlg) {
@@ -99,50 +56,11 @@ FATTRS AttrsOfStrike(const FONTMETRICS& m) {
   return a;
 }
 
-class FontDlgTest : public ::testing::Test {
+class FontDlgTest : public stddlgtest::DialogTest {
  protected:
   void SetUp() override {
-    g_look = nullptr;
-    g_ownerHelps = g_hookCalls = 0;
-    g_hookAnswer = FALSE;
-    g_dialogOpenInHook = false;
-    transcript_ = ::testing::TempDir() + "fontdlg_test_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    DialogTest::SetUp();
     std::memset(family_, 0, sizeof family_);
-  }
-  void TearDown() override {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (hab_) WinTerminate(hab_);
-    SetDriverForTests(nullptr);
-    ResetWindowManagerForTests();
-    g_look = nullptr;
-    std::remove(transcript_.c_str());
-  }
-
-  // The window manager on a scripted headless driver, with an owner window
-  // (id 77) in the middle of the screen.
-  void Start(const std::string& script) {
-    HeadlessOptions o;
-    o.scripted = true;
-    o.script_text = script;
-    o.transcript_path = transcript_;
-    o.watchdog_ms = 20000;
-    o.exit = [this](int status) {
-      status_ = status;
-      if (hmq_) WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
-    };
-    std::string error;
-    auto d = HeadlessDriver::Create(o, &error);
-    ASSERT_TRUE(d) << error;
-    driver_ = d.get();
-    SetDriverForTests(std::move(d));
-    ResetWindowManagerForTests();
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_TRUE(WinRegisterClass(hab_, "FontDlgOwner", OwnerProc, 0, 0));
-    owner_ = WinCreateWindow(HWND_DESKTOP, "FontDlgOwner", "owner", WS_VISIBLE, 200, 150, 500, 400, 0, HWND_TOP, 77,
-                             nullptr, nullptr);
-    ASSERT_TRUE(owner_);
   }
 
   // The record as the log window fills it.
@@ -161,22 +79,9 @@ class FontDlgTest : public ::testing::Test {
 
   HWND Run(FONTDLG& fd) { return WinFontDlg(HWND_DESKTOP, owner_, &fd); }
 
-  std::string Dump() const {
-    std::ifstream in(transcript_);
-    std::string all, line;
-    while (std::getline(in, line)) all += line + "\n";
-    return all;
-  }
-
   static constexpr ULONG kLogFlags = FNTS_CENTER | FNTS_HELPBUTTON | FNTS_RESETBUTTON | FNTS_INITFROMFATTRS |
                                      FNTS_BITMAPONLY | FNTS_FIXEDWIDTHONLY;
 
-  std::string transcript_;
-  HeadlessDriver* driver_ = nullptr;
-  HAB hab_ = 0;
-  HMQ hmq_ = 0;
-  HWND owner_ = 0;
-  int status_ = -1;
   char title_[32] = "Font Selection";
   char preview_[32] = "Tarnvik v2.20";
   char family_[32];
@@ -381,6 +286,7 @@ TEST_F(FontDlgTest, HelpAsksForHelpAndTheDialogStaysOpen) {
   Run(fd);
   EXPECT_EQ(g_hookCalls, 1);
   EXPECT_TRUE(g_dialogOpenInHook);
+  EXPECT_EQ(g_hookTopic, FONTDLG_ID);
   EXPECT_EQ(g_ownerHelps, 0);
   EXPECT_EQ(fd.lReturn, DID_OK) << Dump();  // OK was still there to press
   TearDown();

@@ -1,5 +1,4 @@
-// The standard dialogs (PMCTLS). Declarations of this module are added as
-// the calls are built.
+// The standard dialogs (PMCTLS): choosing a font and choosing a file.
 #ifndef OS2HOST_PMSTDDLG_H
 #define OS2HOST_PMSTDDLG_H
 
@@ -104,6 +103,88 @@ typedef struct _FONTDLG {
 // FNTS_MODELESS (refused with FNTS_ERR_INVALID_PARM), FNTS_APPLYBUTTON and
 // FNTS_OWNERDRAWPREVIEW (ignored).
 HWND APIENTRY WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd);
+
+// ---------------------------------------------------------------------------
+// The file dialog: a file name, the drives, the directories of the current
+// one and its files, for opening or saving one file.
+#define FDS_CENTER 0x00000001L
+#define FDS_CUSTOM 0x00000002L
+#define FDS_FILTERUNION 0x00000004L
+#define FDS_HELPBUTTON 0x00000008L
+#define FDS_APPLYBUTTON 0x00000010L
+#define FDS_PRELOAD_VOLINFO 0x00000020L
+#define FDS_MODELESS 0x00000040L
+#define FDS_INCLUDE_EAS 0x00000080L
+#define FDS_OPEN_DIALOG 0x00000100L
+#define FDS_SAVEAS_DIALOG 0x00000200L
+#define FDS_MULTIPLESEL 0x00000400L
+#define FDS_ENABLEFILELB 0x00000800L
+
+// lSRC: why WinFileDlg returned 0.
+#define FDS_SUCCESSFUL 0L
+#define FDS_ERR_INVALID_PARM 5L
+#define FDS_ERR_INVALID_VERSION 10L
+#define FDS_ERR_DIALOG_LOAD_ERROR 12L
+
+// 328 bytes on the original platform; larger here, as FONTDLG is.
+#define FILEDLG_CBSIZE_32BIT 328
+
+typedef PSZ APSZ[1];
+typedef APSZ* PAPSZ;
+
+typedef struct _FILEDLG {
+  ULONG cbSize;        // FILEDLG_CBSIZE_32BIT or sizeof(FILEDLG)
+  ULONG fl;            // FDS_*
+  ULONG ulUser;
+  LONG lReturn;        // DID_OK, DID_CANCEL
+  LONG lSRC;           // FDS_SUCCESSFUL, FDS_ERR_*
+  PSZ pszTitle;        // null: "Save As" or "Open"
+  PSZ pszOKButton;     // null: "OK"
+  PFNWP pfnDlgProc;    // not used
+  PSZ pszIType;        // not used: there is no type filter
+  PAPSZ papszITypeList;
+  PSZ pszIDrive;       // not used: every drive of the drive map is listed
+  PAPSZ papszIDriveList;
+  HMODULE hMod;
+  CHAR szFullFile[CCHMAXPATH];  // in: a start directory, file name or pattern; out: the full path
+  PAPSZ papszFQFName;  // not used: one file only
+  ULONG ulFQFCount;    // out: 1 on DID_OK
+  USHORT usDlgId;
+  SHORT x;             // the dialog's place without FDS_CENTER, pixels in its parent
+  SHORT y;
+  SHORT sEAType;
+} FILEDLG, *PFILEDLG;
+
+// The file dialog's window id and its controls, for scripts: `dialog/202`
+// is the file name field, `set dialog/202 "C:\LOG.TXT"` and `press dialog/1`
+// save there.
+//   201  the label over the file name    202  entry field: the file name
+//   203  the current directory, as text
+//   204  list box "Drive:"               205  list box "Directory:"
+//   206  list box "File:"
+//   207, 208, 209  the labels of the three lists
+//   1    push button OK (pszOKButton)   2  push button "Cancel"
+//   210  push button "Help" (FDS_HELPBUTTON)
+// A directory opens with a double click or Enter in its list, or by typing
+// its name and pressing OK; a name with * or ? becomes the file filter.
+#define FILEDLG_ID 0x0FD1
+#define DID_FILEDLG_NAME_LABEL 201
+#define DID_FILEDLG_NAME 202
+#define DID_FILEDLG_PATH 203
+#define DID_FILEDLG_DRIVES 204
+#define DID_FILEDLG_DIRS 205
+#define DID_FILEDLG_FILES 206
+#define DID_FILEDLG_DRIVE_LABEL 207
+#define DID_FILEDLG_DIR_LABEL 208
+#define DID_FILEDLG_FILE_LABEL 209
+#define DID_FILEDLG_HELP 210
+
+// Runs the dialog modally. Returns its window handle (destroyed by then)
+// with the answer in lReturn and on DID_OK the chosen file's full path in
+// szFullFile; 0 when it could not run, with the reason in lSRC. Not built:
+// FDS_CUSTOM, FDS_MODELESS and FDS_MULTIPLESEL (refused with
+// FDS_ERR_INVALID_PARM), type filters and extended attributes.
+HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
 
 OS2HOST_END_C
 

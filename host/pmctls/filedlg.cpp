@@ -1,0 +1,312 @@
+// The standard file dialog: a file name, the drives of the drive map, the
+// directories and files of the directory it shows, OK, Cancel and an
+// optional Help. OK with a directory's name opens it; with a pattern it
+// filters the files; with a file name it hands back the full path.
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "host/doscalls/hostview.h"
+#include "host/pmctls/filepath.h"
+#include "host/pmwin/wm.h"
+#include "os2/os2.h"
+
+namespace os2host::filedlg {
+namespace {
+
+constexpr HMODULE kHostResources = 0xFFFFFFF0u;
+
+const DLGITEM_DATA kItems[] = {
+    {DID_FILEDLG_NAME_LABEL, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 6, 146, 228, 9},
+    {DID_FILEDLG_NAME, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_MARGIN | ES_AUTOSCROLL, 8, 134, 224,
+     10},
+    {DID_FILEDLG_PATH, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, 6, 120, 228, 9},
+    {DID_FILEDLG_DRIVE_LABEL, WC_STATIC, "Dri~ve:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 6, 108,
+     36, 9},
+    {DID_FILEDLG_DRIVES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 6, 24, 36, 84},
+    {DID_FILEDLG_DIR_LABEL, WC_STATIC, "~Directory:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 46,
+     108, 92, 9},
+    {DID_FILEDLG_DIRS, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 46, 24, 92, 84},
+    {DID_FILEDLG_FILE_LABEL, WC_STATIC, "~File:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 142, 108,
+     92, 9},
+    {DID_FILEDLG_FILES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 142, 24, 92, 84},
+    {DID_OK, WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, 6, 4, 40, 14},
+    {DID_CANCEL, WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 50, 4, 40, 14},
+    {DID_FILEDLG_HELP, WC_BUTTON, "Help", WS_TABSTOP | BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS, 94, 4, 40, 14},
+};
+
+const DLGTEMPLATE_DATA kTemplate = {
+    FILEDLG_ID, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER, "Open", 0, 0, 240, 170, kItems,
+    sizeof kItems / sizeof kItems[0]};
+
+constexpr char kBootDir[] = "C:\\";
+
+struct FileDialog {
+  PFILEDLG fd = nullptr;
+  std::string dir;             // "C:\LOGS"
+  std::string filter = "*";
+  std::vector<std::string> dirs;  // rows of the directory list
+  bool answered = false;          // a double click and its Enter answer once
+};
+
+FileDialog* StateOf(HWND dlg) { return static_cast<FileDialog*>(WinQueryWindowPtr(dlg, QWL_USER)); }
+
+bool SaveAs(const FILEDLG& fd) { return (fd.fl & FDS_SAVEAS_DIALOG) != 0; }
+
+bool IsRoot(const std::string& path) { return path.size() == 3 && path[1] == ':'; }
+
+// Names in `pattern` ("C:\LOGS\*") with or without the directory bit.
+std::vector<std::string> Find(const std::string& pattern, bool directories) {
+  std::vector<std::string> out;
+  HDIR h = HDIR_CREATE;
+  FILEFINDBUF3 buf{};
+  ULONG count = 1;
+  const ULONG attrs = FILE_READONLY | FILE_ARCHIVED | (directories ? FILE_DIRECTORY : 0);
+  APIRET rc = DosFindFirst(pattern.c_str(), &h, attrs, &buf, sizeof buf, &count, FIL_STANDARD);
+  while (rc == NO_ERROR && count > 0) {
+    const std::string name(buf.achName, buf.cchName);
+    if (((buf.attrFile & FILE_DIRECTORY) != 0) == directories && name != "." && name != "..") out.push_back(name);
+    count = 1;
+    rc = DosFindNext(h, &buf, sizeof buf, &count);
+  }
+  if (h != HDIR_CREATE) DosFindClose(h);
+  std::sort(out.begin(), out.end(),
+            [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+  return out;
+}
+
+bool DriveReady(char letter) {
+  std::string root;
+  return HostViewDriveRoot(letter, &root) == NO_ERROR;
+}
+
+bool DirectoryExists(const std::string& path) {
+  if (path.size() < 3 || path[1] != ':') return false;
+  if (!DriveReady(path[0])) return false;
+  if (IsRoot(path)) return true;
+  HDIR h = HDIR_CREATE;
+  FILEFINDBUF3 buf{};
+  ULONG count = 1;
+  const APIRET rc = DosFindFirst(path.c_str(), &h, FILE_DIRECTORY | FILE_READONLY | FILE_ARCHIVED, &buf, sizeof buf,
+                                 &count, FIL_STANDARD);
+  if (h != HDIR_CREATE) DosFindClose(h);
+  return rc == NO_ERROR && count > 0 && (buf.attrFile & FILE_DIRECTORY);
+}
+
+void FillList(HWND dlg, ULONG id, const std::vector<std::string>& rows) {
+  WinSendDlgItemMsg(dlg, id, LM_DELETEALL, MPVOID, MPVOID);
+  for (const std::string& r : rows)
+    WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(r.c_str()));
+}
+
+// Shows directory `dir`: the drive chosen, its subdirectories (with ".."
+// below a root) and the files that pass the filter.
+void Show(HWND dlg, FileDialog& s, const std::string& dir) {
+  s.dir = dir;
+  const std::string base = IsRoot(dir) ? dir : dir + "\\";
+  s.dirs = Find(base + "*", true);
+  if (!IsRoot(dir)) s.dirs.insert(s.dirs.begin(), "..");
+  FillList(dlg, DID_FILEDLG_DIRS, s.dirs);
+  FillList(dlg, DID_FILEDLG_FILES, Find(base + s.filter, false));
+  WinSetDlgItemText(dlg, DID_FILEDLG_PATH, (dir + (s.filter == "*" ? "" : "  (" + s.filter + ")")).c_str());
+  const LONG drives = SHORT1FROMMR(WinSendDlgItemMsg(dlg, DID_FILEDLG_DRIVES, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  for (LONG i = 0; i < drives; ++i) {
+    char text[8] = "";
+    WinSendDlgItemMsg(dlg, DID_FILEDLG_DRIVES, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+    if (std::toupper(static_cast<unsigned char>(text[0])) == std::toupper(static_cast<unsigned char>(dir[0]))) {
+      WinSendDlgItemMsg(dlg, DID_FILEDLG_DRIVES, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
+      break;
+    }
+  }
+}
+
+// OK: a directory opens, a pattern filters, a file is the answer. False
+// when the name leads nowhere. An empty field does nothing: Enter in the
+// directory list has opened a directory and still reaches OK.
+bool Accept(HWND dlg, FileDialog& s) {
+  if (s.answered) return true;
+  char text[CCHMAXPATH] = "";
+  WinQueryDlgItemText(dlg, DID_FILEDLG_NAME, sizeof text, text);
+  const std::string typed(text);
+  if (typed.find_first_not_of(' ') == std::string::npos) return true;
+  const std::string full = Resolve(s.dir, typed);
+  if (full.empty()) return false;
+  if (HasWildcards(NameOf(full))) {
+    if (!DirectoryExists(DirectoryOf(full))) return false;
+    s.filter = NameOf(full);
+    WinSetDlgItemText(dlg, DID_FILEDLG_NAME, "");
+    Show(dlg, s, DirectoryOf(full));
+    return true;
+  }
+  if (DirectoryExists(full)) {
+    WinSetDlgItemText(dlg, DID_FILEDLG_NAME, "");
+    Show(dlg, s, full);
+    return true;
+  }
+  if (full.size() >= CCHMAXPATH || IsRoot(full) || !DirectoryExists(DirectoryOf(full))) return false;
+  std::memset(s.fd->szFullFile, 0, sizeof s.fd->szFullFile);
+  full.copy(s.fd->szFullFile, full.size());
+  s.fd->ulFQFCount = 1;
+  s.fd->lReturn = DID_OK;
+  s.answered = true;
+  WinDismissDlg(dlg, DID_OK);
+  return true;
+}
+
+// Where the dialog starts: the directory, file name or pattern of
+// szFullFile, from the boot drive's root; a directory that is not there
+// gives the root.
+void Start(HWND dlg, FileDialog& s) {
+  const std::string given(s.fd->szFullFile, strnlen(s.fd->szFullFile, sizeof s.fd->szFullFile));
+  const std::string full = Resolve(kBootDir, given);
+  std::string dir = kBootDir, name;
+  if (!full.empty() && DirectoryExists(full)) {
+    dir = full;
+  } else if (!full.empty()) {
+    if (DirectoryExists(DirectoryOf(full))) dir = DirectoryOf(full);
+    name = NameOf(full);
+  }
+  if (HasWildcards(name)) {
+    s.filter = name;
+    name.clear();
+  }
+  WinSetDlgItemText(dlg, DID_FILEDLG_NAME, name.c_str());
+  Show(dlg, s, dir);
+}
+
+void Place(HWND dlg, const FILEDLG& fd) {
+  SWP swp;
+  WinQueryWindowPos(dlg, &swp);
+  const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  LONG x = fd.x, y = fd.y;
+  if (fd.fl & FDS_CENTER) {
+    RECTL area{0, 0, cxScreen, cyScreen};
+    const HWND owner = WinQueryWindow(dlg, QW_OWNER);
+    const HWND top = owner ? TopLevelOf(owner) : NULLHANDLE;
+    if (top && top != HWND_DESKTOP && WinIsWindowVisible(top)) {
+      WinQueryWindowRect(top, &area);
+      WinMapWindowPoints(top, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&area), 2);
+    }
+    x = (area.xLeft + area.xRight - swp.cx) / 2;
+    y = (area.yBottom + area.yTop - swp.cy) / 2;
+  }
+  x = std::max<LONG>(0, std::min<LONG>(x, cxScreen - swp.cx));
+  y = std::max<LONG>(0, std::min<LONG>(y, cyScreen - swp.cy));
+  WinSetWindowPos(dlg, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+}
+
+int SelectedRow(HWND dlg, ULONG id) {
+  return static_cast<SHORT>(
+      SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+}
+
+std::string RowText(HWND dlg, ULONG id, int row) {
+  char text[CCHMAXPATH] = "";
+  WinSendDlgItemMsg(dlg, id, LM_QUERYITEMTEXT, MPFROM2SHORT(row, sizeof text), MPFROMP(text));
+  return text;
+}
+
+MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG: {
+      auto* s = static_cast<FileDialog*>(PVOIDFROMMP(mp2));
+      WinSetWindowPtr(dlg, QWL_USER, s);
+      const FILEDLG& fd = *s->fd;
+      WinSetWindowText(dlg, fd.pszTitle ? fd.pszTitle : SaveAs(fd) ? "Save As" : "Open");
+      WinSetDlgItemText(dlg, DID_FILEDLG_NAME_LABEL, SaveAs(fd) ? "~Save as filename:" : "Open ~filename:");
+      if (fd.pszOKButton) WinSetDlgItemText(dlg, DID_OK, fd.pszOKButton);
+      WinShowWindow(WinWindowFromID(dlg, DID_FILEDLG_HELP), (fd.fl & FDS_HELPBUTTON) != 0);
+      // Saving names a new file; the list of existing ones is there to
+      // look at only unless the caller asks for it.
+      WinEnableControl(dlg, DID_FILEDLG_FILES, !SaveAs(fd) || (fd.fl & FDS_ENABLEFILELB));
+      WinSendDlgItemMsg(dlg, DID_FILEDLG_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);
+      std::vector<std::string> drives;
+      for (char l = 'A'; l <= 'Z'; ++l)
+        if (DriveReady(l)) drives.push_back(std::string(1, l) + ":");
+      FillList(dlg, DID_FILEDLG_DRIVES, drives);
+      Place(dlg, fd);
+      Start(dlg, *s);
+      return MRFROMLONG(FALSE);
+    }
+    case WM_CONTROL: {
+      FileDialog* s = StateOf(dlg);
+      if (!s) return MRFROMLONG(0);
+      const ULONG id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
+      const int row = SelectedRow(dlg, id);
+      if (row < 0) return MRFROMLONG(0);
+      if (id == DID_FILEDLG_DRIVES && code == LN_SELECT) {
+        const std::string root = RowText(dlg, id, row) + "\\";
+        if (std::toupper(static_cast<unsigned char>(root[0])) != std::toupper(static_cast<unsigned char>(s->dir[0])))
+          Show(dlg, *s, root);
+      } else if (id == DID_FILEDLG_DIRS && code == LN_ENTER) {
+        Show(dlg, *s, Resolve(s->dir, RowText(dlg, id, row)));
+      } else if (id == DID_FILEDLG_FILES && code == LN_SELECT) {
+        WinSetDlgItemText(dlg, DID_FILEDLG_NAME, RowText(dlg, id, row).c_str());
+      } else if (id == DID_FILEDLG_FILES && code == LN_ENTER) {
+        WinSetDlgItemText(dlg, DID_FILEDLG_NAME, RowText(dlg, id, row).c_str());
+        if (!Accept(dlg, *s)) WinAlarm(HWND_DESKTOP, WA_ERROR);
+      }
+      return MRFROMLONG(0);
+    }
+    case WM_COMMAND: {
+      FileDialog* s = StateOf(dlg);
+      if (!s) break;
+      if (SHORT1FROMMP(mp1) == DID_OK) {
+        if (!Accept(dlg, *s)) WinAlarm(HWND_DESKTOP, WA_ERROR);
+      } else if (SHORT1FROMMP(mp1) == DID_CANCEL) {
+        s->fd->lReturn = DID_CANCEL;
+        WinDismissDlg(dlg, DID_CANCEL);
+      }
+      return MRFROMLONG(0);
+    }
+    case WM_HELP: {
+      FileDialog* s = StateOf(dlg);
+      if (!s || !(s->fd->fl & FDS_HELPBUTTON)) return MRFROMLONG(0);
+      if (!CallHelpHook(HLPM_WINDOW, FILEDLG_ID, SHORT1FROMMP(mp1), nullptr))
+        if (const HWND owner = WinQueryWindow(dlg, QW_OWNER)) WinSendMsg(owner, WM_HELP, mp1, mp2);
+      return MRFROMLONG(0);
+    }
+    case WM_DESTROY:
+      WinSetWindowPtr(dlg, QWL_USER, nullptr);
+      break;
+    default:
+      break;
+  }
+  return WinDefDlgProc(dlg, msg, mp1, mp2);
+}
+
+}  // namespace
+}  // namespace os2host::filedlg
+
+extern "C" HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
+  using namespace os2host::filedlg;
+  if (!pfild) return NULLHANDLE;
+  if (pfild->cbSize != FILEDLG_CBSIZE_32BIT && pfild->cbSize != sizeof(FILEDLG)) {
+    if (pfild->cbSize >= offsetof(FILEDLG, lSRC) + sizeof(LONG)) pfild->lSRC = FDS_ERR_INVALID_VERSION;
+    return NULLHANDLE;
+  }
+  if (pfild->fl & (FDS_CUSTOM | FDS_MODELESS | FDS_MULTIPLESEL)) {
+    pfild->lSRC = FDS_ERR_INVALID_PARM;
+    return NULLHANDLE;
+  }
+  WinRegisterDialogTemplateFor(kHostResources, &kTemplate);
+  FileDialog s;
+  s.fd = pfild;
+  pfild->lReturn = DID_CANCEL;
+  pfild->lSRC = FDS_SUCCESSFUL;
+  pfild->ulFQFCount = 0;
+  const HWND dlg =
+      WinLoadDlg(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, FileDlgProc, kHostResources, FILEDLG_ID, &s);
+  if (!dlg) {
+    pfild->lSRC = FDS_ERR_DIALOG_LOAD_ERROR;
+    return NULLHANDLE;
+  }
+  WinProcessDlg(dlg);
+  if (WinIsWindow(NULLHANDLE, dlg)) WinDestroyWindow(dlg);
+  return dlg;
+}

@@ -1,0 +1,214 @@
+// The file dialog over a prefix of the test's own (drive C: with a LOGS
+// directory, and an empty drive E:), driven by scripts as a user would.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "host/doscalls/hostview_testing.h"
+#include "host/pmctls/filepath.h"
+#include "host/pmctls/stddlg_test_support.h"
+
+namespace os2host {
+namespace {
+
+using namespace stddlgtest;
+
+TEST(FilePath, NamesResolveAgainstTheDirectoryShown) {
+  struct Case {
+    const char* dir;
+    const char* typed;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"C:\\LOGS", "today.log", "C:\\LOGS\\today.log"},
+      {"C:\\", "today.log", "C:\\today.log"},
+      {"C:\\LOGS", "..\\x.txt", "C:\\x.txt"},
+      {"C:\\LOGS", "..\\..\\..", "C:\\"},
+      {"C:\\LOGS", "\\OS2\\.\\a", "C:\\OS2\\a"},
+      {"C:\\LOGS", "e:/notes/a.txt", "E:\\notes\\a.txt"},
+      {"C:\\LOGS", "D:", "D:\\"},
+      {"C:\\LOGS", "  spaced.log  ", "C:\\LOGS\\spaced.log"},
+      {"C:\\LOGS", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(filedlg::Resolve(c.dir, c.typed), c.full) << c.dir << " + " << c.typed;
+  EXPECT_EQ(filedlg::DirectoryOf("C:\\LOGS\\a.txt"), "C:\\LOGS");
+  EXPECT_EQ(filedlg::DirectoryOf("C:\\a.txt"), "C:\\");
+  EXPECT_EQ(filedlg::NameOf("C:\\LOGS\\a.txt"), "a.txt");
+}
+
+class FileDlgTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    const std::string c = PrefixDir() + "/drive_c";
+    prefix_.File(c + "/LOGS/old.txt", "old");
+    prefix_.File(c + "/LOGS/new.log", "new");
+    std::filesystem::create_directories(c + "/LOGS/ARCHIVE");
+    prefix_.Map("C: local " + c + "\nE: local " + prefix_.Dir("e") + "\n");
+  }
+
+  // The record as the log window's Save command fills it.
+  FILEDLG Record(const char* start = "") {
+    FILEDLG fd{};
+    fd.cbSize = FILEDLG_CBSIZE_32BIT;
+    fd.fl = FDS_CENTER | FDS_PRELOAD_VOLINFO | FDS_SAVEAS_DIALOG | FDS_ENABLEFILELB;
+    std::strcpy(fd.szFullFile, start);
+    return fd;
+  }
+  HWND Run(FILEDLG& fd) { return WinFileDlg(HWND_DESKTOP, owner_, &fd); }
+
+  struct Look {
+    std::string title, label, path;
+    std::vector<std::string> drives, dirs, files;
+    std::string drive, name;
+    bool filesEnabled = false;
+  };
+  static Look LookAt(HWND dlg) {
+    Look l;
+    char text[CCHMAXPATH] = "";
+    WinQueryWindowText(dlg, sizeof text, text);
+    l.title = text;
+    WinQueryDlgItemText(dlg, DID_FILEDLG_NAME_LABEL, sizeof text, text);
+    l.label = text;
+    WinQueryDlgItemText(dlg, DID_FILEDLG_PATH, sizeof text, text);
+    l.path = text;
+    WinQueryDlgItemText(dlg, DID_FILEDLG_NAME, sizeof text, text);
+    l.name = text;
+    l.drives = Rows(dlg, DID_FILEDLG_DRIVES);
+    l.drive = Selected(dlg, DID_FILEDLG_DRIVES);
+    l.dirs = Rows(dlg, DID_FILEDLG_DIRS);
+    l.files = Rows(dlg, DID_FILEDLG_FILES);
+    l.filesEnabled = WinIsControlEnabled(dlg, DID_FILEDLG_FILES);
+    return l;
+  }
+
+  TestPrefix prefix_;
+};
+
+// FILEDLG_SCREENSHOT=FILE.png keeps a picture of the dialog.
+TEST_F(FileDlgTest, SaveAsStartsWhereTheRecordSaysAndHandsBackTheFullPath) {
+  const char* shot = std::getenv("FILEDLG_SCREENSHOT");
+  Start(std::string("command 77 1\n") + (shot ? "shot dialog " + std::string(shot) + "\n" : "") +
+        "set dialog/202 \"today.log\"\npress dialog/1\n");
+  std::vector<Look> looks;
+  g_look = [&](HWND dlg) { looks.push_back(LookAt(dlg)); };
+  FILEDLG fd = Record("C:\\LOGS\\");
+  fd.fl &= ~FDS_ENABLEFILELB;
+  const HWND result = Run(fd);
+  EXPECT_NE(result, NULLHANDLE);
+  EXPECT_EQ(fd.lReturn, DID_OK) << Dump();
+  EXPECT_EQ(fd.lSRC, FDS_SUCCESSFUL);
+  EXPECT_STREQ(fd.szFullFile, "C:\\LOGS\\today.log");
+  EXPECT_EQ(fd.ulFQFCount, 1u);
+  ASSERT_EQ(looks.size(), 1u);
+  const Look& l = looks[0];
+  EXPECT_EQ(l.title, "Save As");
+  EXPECT_EQ(l.label, "~Save as filename:");
+  EXPECT_EQ(l.path, "C:\\LOGS");
+  EXPECT_EQ(l.drives, (std::vector<std::string>{"C:", "E:"}));
+  EXPECT_EQ(l.drive, "C:");
+  EXPECT_EQ(l.dirs, (std::vector<std::string>{"..", "ARCHIVE"}));
+  EXPECT_EQ(l.files, (std::vector<std::string>{"new.log", "old.txt"}));
+  EXPECT_FALSE(l.filesEnabled);  // saving names a new file
+}
+
+TEST_F(FileDlgTest, AnEmptyRecordStartsAtTheBootDrivesRootAndAFileRowFillsTheName) {
+  Start("command 77 1\nselect dialog/206 0\ncommand 77 1\npress dialog/1\n");
+  std::vector<Look> looks;
+  g_look = [&](HWND dlg) { looks.push_back(LookAt(dlg)); };
+  FILEDLG fd = Record();
+  Run(fd);
+  ASSERT_EQ(looks.size(), 2u) << Dump();
+  EXPECT_EQ(looks[0].path, "C:\\");
+  EXPECT_EQ(std::count(looks[0].dirs.begin(), looks[0].dirs.end(), ".."), 0);
+  EXPECT_EQ(std::count(looks[0].dirs.begin(), looks[0].dirs.end(), "LOGS"), 1);
+  ASSERT_FALSE(looks[0].files.empty());
+  EXPECT_TRUE(looks[0].filesEnabled);
+  EXPECT_EQ(looks[1].name, looks[0].files[0]);
+  EXPECT_EQ(fd.lReturn, DID_OK);
+  EXPECT_EQ(std::string(fd.szFullFile), "C:\\" + looks[0].files[0]);
+}
+
+TEST_F(FileDlgTest, WhatTheFieldNamesDecidesWhatOkDoes) {
+  // Into LOGS by name, a pattern, out by "..", a directory that is not
+  // there (the dialog stays and beeps), another drive, then back to a
+  // file through a path.
+  Start("set dialog/202 \"LOGS\"\npress dialog/1\ncommand 77 1\n"
+        "set dialog/202 \"*.txt\"\npress dialog/1\ncommand 77 1\n"
+        "set dialog/202 \"NOSUCH\\\\x.log\"\npress dialog/1\ncommand 77 1\n"
+        "set dialog/202 \"e:\"\npress dialog/1\ncommand 77 1\n"
+        "set dialog/202 \"C:\\\\LOGS\\\\ARCHIVE\\\\..\\\\saved.log\"\npress dialog/1\n");
+  std::vector<Look> looks;
+  g_look = [&](HWND dlg) { looks.push_back(LookAt(dlg)); };
+  FILEDLG fd = Record();
+  Run(fd);
+  ASSERT_EQ(looks.size(), 4u) << Dump();
+  EXPECT_EQ(looks[0].path, "C:\\LOGS");
+  EXPECT_EQ(looks[0].name, "");
+  EXPECT_EQ(looks[1].path, "C:\\LOGS  (*.txt)");
+  EXPECT_EQ(looks[1].files, std::vector<std::string>{"old.txt"});
+  EXPECT_EQ(looks[2].path, "C:\\LOGS  (*.txt)");
+  EXPECT_EQ(looks[2].name, "NOSUCH\\x.log");  // left for the user to mend
+  EXPECT_NE(Dump().find("beep"), std::string::npos) << Dump();
+  EXPECT_EQ(looks[3].path, "E:\\  (*.txt)");
+  EXPECT_EQ(looks[3].drive, "E:");
+  EXPECT_TRUE(looks[3].dirs.empty());
+  EXPECT_EQ(fd.lReturn, DID_OK);
+  EXPECT_STREQ(fd.szFullFile, "C:\\LOGS\\saved.log");
+}
+
+TEST_F(FileDlgTest, EnterInTheDirectoryListOpensTheDirectory) {
+  Start("set dialog/202 \"LOGS\"\npress dialog/1\nselect dialog/205 1\nkey dialog/205 Enter\ncommand 77 1\n"
+        "select dialog/205 0\nkey dialog/205 Enter\ncommand 77 1\npress dialog/2\n");
+  std::vector<Look> looks;
+  g_look = [&](HWND dlg) { looks.push_back(LookAt(dlg)); };
+  FILEDLG fd = Record();
+  Run(fd);
+  ASSERT_EQ(looks.size(), 2u) << Dump();
+  EXPECT_EQ(looks[0].path, "C:\\LOGS\\ARCHIVE");
+  EXPECT_EQ(looks[1].path, "C:\\LOGS");
+  EXPECT_EQ(Dump().find("beep"), std::string::npos) << "Enter reached OK with an empty field";
+  EXPECT_EQ(fd.lReturn, DID_CANCEL);
+}
+
+TEST_F(FileDlgTest, CancelLeavesTheRecordAndBadRecordsAreRefused) {
+  Start("set dialog/202 \"x.log\"\npress dialog/2\n");
+  FILEDLG fd = Record("C:\\LOGS\\old.txt");
+  EXPECT_NE(Run(fd), NULLHANDLE);
+  EXPECT_EQ(fd.lReturn, DID_CANCEL);
+  EXPECT_STREQ(fd.szFullFile, "C:\\LOGS\\old.txt");
+
+  struct Case {
+    ULONG cb;
+    ULONG fl;
+    LONG lSRC;
+  };
+  const Case bad[] = {
+      {0, 0, -1},
+      {100, 0, FDS_ERR_INVALID_VERSION},
+      {sizeof(FILEDLG), FDS_MULTIPLESEL, FDS_ERR_INVALID_PARM},
+      {sizeof(FILEDLG), FDS_MODELESS, FDS_ERR_INVALID_PARM},
+  };
+  for (const Case& c : bad) {
+    FILEDLG r = Record();
+    r.cbSize = c.cb;
+    r.fl |= c.fl;
+    r.lSRC = -1;
+    EXPECT_EQ(Run(r), NULLHANDLE) << c.cb;
+    EXPECT_EQ(r.lSRC, c.lSRC) << c.cb;
+  }
+  EXPECT_EQ(WinFileDlg(HWND_DESKTOP, owner_, nullptr), NULLHANDLE);
+}
+
+TEST_F(FileDlgTest, HelpAsksAndTheDialogStaysOpen) {
+  Start("press dialog/210\npress dialog/2\n");
+  FILEDLG fd = Record();
+  fd.fl |= FDS_HELPBUTTON;
+  Run(fd);
+  EXPECT_EQ(g_ownerHelps, 1);
+  EXPECT_EQ(fd.lReturn, DID_CANCEL) << Dump();  // Cancel was still there to press
+}
+
+}  // namespace
+}  // namespace os2host

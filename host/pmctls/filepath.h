@@ -1,0 +1,26 @@
+// Paths of the file dialog, apart from its windows: what a name typed into
+// the dialog means relative to the directory it shows. OS/2 paths: a drive
+// letter, a colon and backslash-separated components, case kept as given.
+#ifndef OS2HOST_PMCTLS_FILEPATH_H
+#define OS2HOST_PMCTLS_FILEPATH_H
+
+#include <string>
+
+namespace os2host::filedlg {
+
+// The full path of `name` seen from directory `dir` ("C:\LOGS"): an
+// absolute name stands alone, "\X" starts at dir's drive root, "." and ".."
+// are resolved, "/" counts as "\". Empty when name is empty or names no
+// path ("D:" alone is D:'s root).
+std::string Resolve(const std::string& dir, const std::string& name);
+
+// The directory part ("C:\LOGS", or "C:\" for a root) and the last
+// component of a full path.
+std::string DirectoryOf(const std::string& full);
+std::string NameOf(const std::string& full);
+
+bool HasWildcards(const std::string& name);
+
+}  // namespace os2host::filedlg
+
+#endif  // OS2HOST_PMCTLS_FILEPATH_H
