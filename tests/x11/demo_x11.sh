@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # demo_x11.sh DEMO
 #
-# The demo program on a real X server: its window appears where it put
-# itself, xdotool's keys and clicks reach its window procedures, xclip reads
+# The demo program on a real X server: without one it says so and ends;
+# with one its window appears where it put itself, xdotool's keys and clicks reach its window procedures, xclip reads
 # what it copied and it pastes what xclip copied, and every pixel of its X
 # window equals the headless driver's screenshot of the same scene.
 set -euo pipefail
@@ -43,6 +43,15 @@ matches_reference() {
   d=$(window_digest "$2")
   grep -q "^$d " "$work/$1/digests"
 }
+
+# No server behind the display: one line saying so, and status 1.
+status=0
+env DISPLAY=:54321 HOME="$work" OS2HOST_PREFIX="$work/noserver" OS2HOST_DRIVER=x11 timeout 20 "$demo" \
+  >"$work/noserver.out" 2>"$work/noserver.err" || status=$?
+[[ $status == 1 ]] || fail "without a server the demo ended with status $status, not 1"
+[[ $(cat "$work/noserver.err") == 'os2host: cannot open the X display ":54321"' ]] ||
+  fail "without a server the demo said: $(cat "$work/noserver.err")"
+echo "no server: one clear line and status 1"
 
 reference typed
 reference dialog 'command 100 11' 'set dialog/201 "hello pasted"' 'press dialog/1'
