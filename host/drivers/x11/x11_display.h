@@ -99,11 +99,13 @@ class X11Driver final : public Driver {
   void SetPointerShape(int sptr) override;
   bool Beep(uint32_t, uint32_t) override { return false; }
 
-  // For tests: the X window that shows a surface, and whether images go
-  // through shared memory.
+  // For tests and benchmarks: the X window that shows a surface, whether
+  // images go through shared memory, and a round trip that waits until the
+  // server has done everything asked of it.
   Window WindowOf(SurfaceId id) const;
   bool UsesShm() const { return shm_available_; }
   Window ClipboardWindow() const { return helper_; }
+  void Sync() { XSync(dpy_, False); }
   void SetMaxPropertyBytes(size_t n) { max_property_bytes_ = n; }
 
  private:
