@@ -52,8 +52,11 @@ void PaintText(HWND hwnd, HPS hps, RECTL r, ULONG style, const std::string& text
   }
 }
 
-// Only the frame and the title: the controls inside show through.
+// A dialog clips its controls, so nobody else paints the face inside a group
+// box. It clips its siblings (see WM_CREATE), so the controls inside, which
+// stand in front of it, keep their pixels.
 void PaintGroupBox(HWND hwnd, HPS hps, RECTL r, const std::string& text) {
+  Fill(hps, r, PresColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kFace));
   FontBox f = QueryFont(hps);
   LONG mid = r.yTop - f.height / 2;
   RECTL box{r.xLeft, r.yBottom, r.xRight, mid + 1};
@@ -118,6 +121,7 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
       States().Create(hwnd);
+      if ((WindowStyle(hwnd) & 0x000F) == SS_GROUPBOX) WinSetWindowBits(hwnd, QWL_STYLE, WS_CLIPSIBLINGS, WS_CLIPSIBLINGS);
       return MRFROMLONG(FALSE);
     case WM_DESTROY:
       States().Erase(hwnd);
