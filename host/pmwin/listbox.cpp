@@ -169,7 +169,10 @@ LONG Search(ListBoxState* s, USHORT flags, SHORT start, const char* text) {
 LONG RowAt(HWND hwnd, ListBoxState* s, LONG y) {
   RECTL r = RowsArea(hwnd);
   if (y >= r.yTop || y < r.yBottom) return -1;
-  LONG row = s->top + (r.yTop - 1 - y) / RowHeight(hwnd, s);
+  // The strip under the last whole row shows nothing, so it holds no row.
+  LONG shown = (r.yTop - 1 - y) / RowHeight(hwnd, s);
+  if (shown >= VisibleRows(hwnd, s)) return -1;
+  LONG row = s->top + shown;
   return row < static_cast<LONG>(s->rows.size()) ? row : -1;
 }
 
@@ -234,9 +237,10 @@ void PaintListBox(HWND hwnd, ListBoxState* s) {
   Fill(hps, r, look::kWindow);
   LONG h = RowHeight(hwnd, s);
   bool enabled = WinIsWindowEnabled(hwnd);
-  for (LONG i = s->top; i < static_cast<LONG>(s->rows.size()); ++i) {
+  // Whole rows only: a row cut by the bottom edge would show half a text.
+  LONG end = std::min<LONG>(static_cast<LONG>(s->rows.size()), s->top + VisibleRows(hwnd, s));
+  for (LONG i = s->top; i < end; ++i) {
     LONG yTop = r.yTop - (i - s->top) * h;
-    if (yTop <= r.yBottom) break;
     RECTL row{r.xLeft, std::max(yTop - h, r.yBottom), r.xRight, yTop};
     const Row& rw = s->rows[static_cast<size_t>(i)];
     if (rw.selected) Fill(hps, row, look::kHilite);
