@@ -173,6 +173,25 @@ TEST_F(FontDlgTest, SynthesizedBoldComesBackAsASelectionFlag) {
   EXPECT_EQ(styles, std::vector<std::string>{"Normal"});
 }
 
+TEST_F(FontDlgTest, WithNoFontToOfferOkCannotBePressed) {
+  // Bitmap only and outline only at once: nothing passes.
+  Start("command 77 1\npress dialog/1\n");
+  bool okEnabled = true;
+  size_t families = 1;
+  g_look = [&](HWND dlg) {
+    okEnabled = WinIsControlEnabled(dlg, DID_OK);
+    families = Rows(dlg, DID_FONTDLG_FACES).size();
+  };
+  FONTDLG fd = Record(FNTS_BITMAPONLY | FNTS_VECTORONLY);
+  const FATTRS before = fd.fAttrs;
+  Run(fd);
+  EXPECT_EQ(families, 0u);
+  EXPECT_FALSE(okEnabled);
+  EXPECT_EQ(status_, 3) << Dump();  // the script could not press it
+  EXPECT_EQ(fd.lReturn, DID_CANCEL);
+  EXPECT_EQ(std::memcmp(&fd.fAttrs, &before, sizeof before), 0);
+}
+
 TEST_F(FontDlgTest, CancelLeavesTheRecordsFontAlone) {
   struct Case {
     const char* what;
