@@ -464,6 +464,39 @@ TEST_F(FontDlgTest, LooksTidy) {
   EXPECT_EQ(ids, noReset);  // Help takes the place Reset would have had
 }
 
+// Without an owner FNTS_CENTER centres on the screen; without the flag the
+// record's x and y place the dialog, kept on the screen.
+TEST_F(FontDlgTest, PlacedOnTheScreenOrWhereTheRecordSays) {
+  struct Case {
+    const char* what;
+    bool owner;
+    ULONG fl;
+    SHORT x, y;
+    LONG wantX, wantY;  // -1: centred on the 1024 x 768 screen; -2: at its right or top edge
+  };
+  const Case cases[] = {
+      {"centred without an owner", false, FNTS_CENTER, 0, 0, -1, -1},
+      {"at x and y", true, 0, 30, 40, 30, 40},
+      {"kept on the screen", true, 0, 5000, -20, -2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("command 77 1\npress dialog/2\n");
+    SWP swp{};
+    g_look = [&](HWND dlg) { WinQueryWindowPos(dlg, &swp); };
+    FONTDLG fd = Record(c.fl);
+    fd.x = c.x;
+    fd.y = c.y;
+    WinFontDlg(HWND_DESKTOP, c.owner ? owner_ : NULLHANDLE, &fd);
+    ASSERT_GT(swp.cx, 0) << Dump();
+    const LONG wantX = c.wantX == -1 ? (1024 - swp.cx) / 2 : c.wantX == -2 ? 1024 - swp.cx : c.wantX;
+    const LONG wantY = c.wantY == -1 ? (768 - swp.cy) / 2 : c.wantY == -2 ? 768 - swp.cy : c.wantY;
+    EXPECT_EQ(swp.x, wantX);
+    EXPECT_EQ(swp.y, wantY);
+    TearDown();
+  }
+}
+
 // A record that leaves both colours 0 still shows its sample, black on white.
 TEST_F(FontDlgTest, TheSampleIsReadableWhenNoColoursAreGiven) {
   Start("command 77 1\npress dialog/2\n");
