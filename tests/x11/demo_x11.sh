@@ -74,8 +74,10 @@ xdotool type Hi
 xdotool key ctrl+Home Return
 # PM (20, 30) in the client: X y counts down from the window's top edge.
 xdotool mousemove $((x + border + 20)) $((y + h - 1 - border - 30)) click 1
-wait_for 20 matches_reference typed "$win" ||
-  { import -window "$win" "$work/x/typed.png"; fail "the X window is none of the headless scenes (see x/typed.png)"; }
+if ! wait_for 20 matches_reference typed "$win"; then
+  import -window "$win" "$work/x/typed.png"
+  fail "the X window is none of the headless scenes (see x/typed.png)"
+fi
 echo "keys and click: the X window equals a headless screenshot"
 
 # The dialog from the menu by keyboard; the entry field holds "hello",
@@ -95,8 +97,10 @@ xclip_pid=$last_pid
 wait_for 10 bash -c '[[ $(xclip -o -selection clipboard) == " pasted" ]]' || fail "xclip did not take the clipboard"
 xdotool key End shift+Insert Return
 wait_for 20 drawn_window 'Demo - OK' || fail "the dialog did not end with OK"
-wait_for 20 matches_reference dialog "$win" ||
-  { import -window "$win" "$work/x/dialog.png"; fail "after the paste the X window is none of the headless scenes (see x/dialog.png)"; }
+if ! wait_for 20 matches_reference dialog "$win"; then
+  import -window "$win" "$work/x/dialog.png"
+  fail "after the paste the X window is none of the headless scenes (see x/dialog.png)"
+fi
 echo "paste: the entry field got xclip's text"
 
 kill "$xclip_pid"
