@@ -140,7 +140,8 @@ bool X11Driver::AnswerTarget(Window requestor, Atom target, Atom property) {
   }
   // Too big for one request: announce the size and hand it over piece by
   // piece as the requestor deletes each.
-  XSelectInput(dpy_, requestor, PropertyChangeMask);
+  // Its DestroyNotify ends a transfer that the requestor gave up on.
+  XSelectInput(dpy_, requestor, PropertyChangeMask | StructureNotifyMask);
   const long size = static_cast<long>(std::min<size_t>(data.size(), LONG_MAX));
   XChangeProperty(dpy_, requestor, property, atom_.incr, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);
@@ -163,6 +164,11 @@ void X11Driver::SendIncrChunk(IncrTransfer& t) {
     t.sent += n;
   }
   XFlush(dpy_);
+}
+
+void X11Driver::OnDestroy(XEvent& e) {
+  const Window gone = e.xdestroywindow.window;
+  std::erase_if(incr_, [&](const IncrTransfer& t) { return t.requestor == gone; });
 }
 
 void X11Driver::OnSelectionClear(XEvent& e) {

@@ -146,6 +146,7 @@ class X11Driver final : public Driver {
   void OnProperty(XEvent& e);
   void OnSelectionRequest(XEvent& e);
   void OnSelectionClear(XEvent& e);
+  void OnDestroy(XEvent& e);
   void OnMappingNotify(XEvent& e);
 
   bool AnswerTarget(Window requestor, Atom target, Atom property);

@@ -56,6 +56,7 @@ void X11Driver::InitHandlers() {
   handlers_[PropertyNotify] = &X11Driver::OnProperty;
   handlers_[SelectionRequest] = &X11Driver::OnSelectionRequest;
   handlers_[SelectionClear] = &X11Driver::OnSelectionClear;
+  handlers_[DestroyNotify] = &X11Driver::OnDestroy;
   handlers_[MappingNotify] = &X11Driver::OnMappingNotify;
 }
 
