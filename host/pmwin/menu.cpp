@@ -462,8 +462,10 @@ void SessionMouse(HWND hwnd, ULONG msg, MPARAM mp1) {
     if (index < 0) return;
     const MenuItemRec& it = s->items[static_cast<size_t>(index)];
     if (it.sub) {
-      if (IsBar(m) && ss.chain.size() > lv + 1 && s->hot == index) {
-        HideFrom(lv + 1);  // a second click on the open title closes it
+      if (ss.chain.size() > lv + 1 && s->hot == index) {
+        // A second click on the open title closes it; in a pull-down the
+        // pointer has already opened the submenu, and the press keeps it.
+        if (IsBar(m)) HideFrom(lv + 1);
         return;
       }
       OpenSub(lv, index);
