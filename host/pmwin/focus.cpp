@@ -62,9 +62,8 @@ extern "C" BOOL APIENTRY WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusCh
   auto& fc = WM().focus_changes;
   fc.erase(std::remove_if(fc.begin(), fc.end(), [&](const auto& c) { return c.serial == serial; }), fc.end());
   if (new_top && old_top != nt && !(flFocusChange & FC_NOBRINGTOTOP) && WinQuiet(nt)) {
-    Window* t = WinQuiet(nt);
-    if (Desktop()->children.front() != nt) WinSetWindowPos(nt, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-    if (t->surface) Drv().RaiseSurface(t->surface, true);
+    if (FrontmostOrdinary() != nt) WinSetWindowPos(nt, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    RaiseTopSurface(WinQuiet(nt), true);
   } else if (Window* t = WinQuiet(nt); t && old_top != nt && t->surface) {
     Drv().ActivateSurface(t->surface);
   }
@@ -114,7 +113,7 @@ extern "C" BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
   Window* top = TopOf(w);
   if (!top) return FALSE;
   if (WM().active == top->hwnd && WM().focus && IsAncestorOf(top->hwnd, WM().focus)) {
-    if (Desktop()->children.front() != top->hwnd) WinSetWindowPos(top->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    if (FrontmostOrdinary() != top->hwnd) WinSetWindowPos(top->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     return TRUE;
   }
   return WinFocusChange(HWND_DESKTOP, FocusTargetOf(top), 0);

@@ -295,6 +295,61 @@ TEST_F(MenuTest, PopupMenuPreparesPositionsAndChooses) {
   EXPECT_FALSE(MenuSessionActive());
 }
 
+// A window that puts itself on top while a menu is open (the monitor does at
+// every refresh) goes under the menu, in the window list and on the display.
+TEST_F(MenuTest, OpenMenusStayAboveFramesThatRaiseThemselves) {
+  HWND otherClient = 0;
+  HWND other = Frame(100, FCF_TITLEBAR, &otherClient, 300, 200, 120, 40);
+  HWND popup = WinLoadMenu(HWND_OBJECT, NULLHANDLE, 1000);
+  ASSERT_TRUE(WinPopupMenu(other, other, popup, 10, 10, 0, PU_KEYBOARD | PU_MOUSEBUTTON1));
+  auto top = [] { return WinQueryWindow(HWND_DESKTOP, QW_TOP); };
+  auto lastRaised = [&] { return drv->raised.empty() ? 0u : drv->raised.back(); };
+  ASSERT_EQ(top(), popup);
+
+  struct Raise {
+    const char* how;
+    std::function<void()> act;
+    HWND frame;
+  };
+  const Raise raises[] = {
+      {"activation", [&] { WinSetActiveWindow(HWND_DESKTOP, frame); }, frame},
+      {"HWND_TOP", [&] { WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); }, other},
+      {"insert behind the menu", [&] { WinSetWindowPos(frame, popup, 0, 0, 0, 0, SWP_ZORDER); }, frame},
+  };
+  for (const Raise& r : raises) {
+    drv->raised.clear();
+    r.act();
+    EXPECT_EQ(top(), popup) << r.how;
+    EXPECT_EQ(WinQueryWindow(popup, QW_NEXT), r.frame) << r.how << ": the frame is next under the menu";
+    ASSERT_GE(drv->raised.size(), 2u) << r.how;
+    EXPECT_EQ(drv->raised.front(), drv->surface_of[r.frame]) << r.how;
+    EXPECT_EQ(lastRaised(), drv->surface_of[popup]) << r.how << ": the menu is raised again after the frame";
+  }
+  // A window created on top while the menu is open also goes under it.
+  HWND late = Child(HWND_DESKTOP, 102, 0, 0, 50, 50);
+  EXPECT_EQ(top(), popup);
+  EXPECT_EQ(WinQueryWindow(popup, QW_NEXT), late);
+  Key(VK_ESC);
+  Pump();
+  ASSERT_FALSE(MenuSessionActive());
+  // Closed, the menu no longer holds the top.
+  drv->raised.clear();
+  WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  EXPECT_EQ(top(), other);
+  EXPECT_EQ(drv->raised, std::vector<SurfaceId>{drv->surface_of[other]});
+
+  // A pull-down of the menu bar stays above its own frame and the others.
+  ClickItem(bar, 134);
+  Pump();
+  HWND file = SubOf(bar, 134);
+  ASSERT_TRUE(WinIsWindowVisible(file));
+  drv->raised.clear();
+  WinSetWindowPos(late, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  EXPECT_EQ(top(), file);
+  EXPECT_EQ(WinQueryWindow(file, QW_NEXT), late);
+  EXPECT_EQ(lastRaised(), drv->surface_of[file]);
+}
+
 TEST_F(MenuTest, AcceleratorsBecomeCommandsOfTheFrame) {
   Key(VK_F2);
   Type("s", KC_CTRL);

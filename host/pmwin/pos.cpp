@@ -15,6 +15,32 @@ void SurfaceFollow(Window* w) {
 
 }  // namespace
 
+bool IsMenuWindow(const Window* w) { return w && w->cls && w->cls->name == "#4"; }
+
+bool IsOpenMenu(const Window* w) { return IsMenuWindow(w) && IsTop(w) && (w->style & WS_VISIBLE); }
+
+void KeepMenusInFront() {
+  auto& c = Desktop()->children;
+  std::stable_partition(c.begin(), c.end(), [](HWND h) { return IsOpenMenu(WinQuiet(h)); });
+}
+
+HWND FrontmostOrdinary() {
+  for (HWND h : Desktop()->children)
+    if (!IsOpenMenu(WinQuiet(h))) return h;
+  return 0;
+}
+
+void RaiseTopSurface(Window* t, bool activate) {
+  if (!t || !t->surface) return;
+  Drv().RaiseSurface(t->surface, activate);
+  if (IsMenuWindow(t)) return;
+  const auto& c = Desktop()->children;
+  for (auto it = c.rbegin(); it != c.rend(); ++it) {
+    Window* m = WinQuiet(*it);
+    if (IsOpenMenu(m) && m->surface) Drv().RaiseSurface(m->surface, false);
+  }
+}
+
 extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
                                          ULONG fl) {
   Window* w = Win(hwnd);
@@ -114,6 +140,11 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
   bool hide = (fl & SWP_HIDE) && was_visible;
   if (show) w->style |= WS_VISIBLE;
   if (hide) w->style &= ~WS_VISIBLE;
+  if (top && show && IsMenuWindow(w)) {
+    auto before = parent->children;
+    KeepMenusInFront();
+    zorder = zorder || before != parent->children;
+  }
   bool visible = (w->style & WS_VISIBLE) != 0;
 
   // Pixels: the parent repaints what was uncovered, the window what is new.
@@ -125,7 +156,8 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
     if (show && w->surface) Drv().ShowSurface(w->surface, true);
     if (hide && w->surface) Drv().ShowSurface(w->surface, false);
     if (state_note && w->surface) Drv().MinimizeSurface(w->surface, (w->style & WS_MINIMIZED) != 0);
-    if (zorder && w->surface && parent->children.front() == hwnd) Drv().RaiseSurface(w->surface, false);
+    bool in_front = IsMenuWindow(w) ? parent->children.front() == hwnd : FrontmostOrdinary() == hwnd;
+    if (zorder && in_front) RaiseTopSurface(w, false);
     if (visible && (sized || show || (state_note && !(w->style & WS_MINIMIZED)))) InvalidateAll(w);
   } else if (parent && !(fl & SWP_NOREDRAW)) {
     RECTL old_rect = MakeRect(old.x, old.y, old.cx, old.cy);

@@ -293,6 +293,8 @@ static void InsertChild(Window* parent, HWND child, HWND behind) {
     else
       c.insert(it + 1, child);
   }
+  // A window put on top while a menu is open goes under the menu.
+  if (parent == Desktop() && !IsMenuWindow(WinQuiet(child))) KeepMenusInFront();
 }
 
 void ZOrderInsert(Window* parent, HWND child, HWND behind) { InsertChild(parent, child, behind); }

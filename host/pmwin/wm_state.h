@@ -195,6 +195,16 @@ uint32_t ColorIndexToRgb(LONG index);
 void ForgetFramebufferOf(Window* w);
 void RefreshPSClips();
 void ZOrderInsert(Window* parent, HWND child, HWND behind);
+// Menus that are open stay above every other top-level window, so that a
+// window raising itself (the monitor at every refresh) never covers them.
+bool IsMenuWindow(const Window* w);
+bool IsOpenMenu(const Window* w);
+void KeepMenusInFront();
+// The top-level window that is frontmost apart from open menus, or 0.
+HWND FrontmostOrdinary();
+// Raises a top-level window's surface; the open menus are raised again
+// after it, so the display keeps them in front too.
+void RaiseTopSurface(Window* t, bool activate);
 MRESULT DefWindowParams(Window* w, ULONG msg, PWNDPARAMS wp);
 // The input the driver delivered, turned into queue input or handled.
 void HandleDriverEvent(const InputEvent& ev);
