@@ -2,8 +2,8 @@
 // monitor's dialogs use (static text, group boxes, a bitmap, push buttons
 // with a default and a help button, check boxes, a radio group, entry fields
 // with limits, a list box) and two scroll bars, a menu bar with mnemonics,
-// check marks, a disabled item and a submenu, the four kinds of message box
-// and the font dialog. Scripts work it by keyboard and by mouse; whatever
+// check marks, a disabled item and a submenu, a pop-up menu on mouse button
+// 2, the four kinds of message box and the font dialog. Scripts work it by keyboard and by mouse; whatever
 // reaches an owner is written down, and `print text 100/client` shows it:
 // the notifications since the last print, then the state of the controls.
 // Written as any program for the platform is written: only os2.h.
@@ -38,6 +38,12 @@ enum : USHORT {
   IDM_WARNING = 32,
   IDM_INFORMATION = 33,
   IDM_QUESTION = 34,
+  IDM_POPUP = 40,
+  IDM_POPUP_GALLERY = 41,
+  IDM_LOGGING = 45,
+  IDM_START = 46,
+  IDM_STOP = 47,
+  IDM_CLOSE = 48,
 };
 
 enum : ULONG {
@@ -93,6 +99,20 @@ const MENUITEM_DATA kBar[] = {
     {IDM_MESSAGES, MIS_TEXT | MIS_SUBMENU, 0, "~Messages", kMessageItems, 4},
 };
 const MENU_DATA kMenu = {kFrameId, kBar, 3};
+
+// The pop-up menu of mouse button 2, shaped like the monitor's: a submenu
+// whose items the owner enables by its state as it opens.
+const MENUITEM_DATA kLoggingItems[] = {
+    {IDM_START, MIS_TEXT, 0, "~Start"},
+    {IDM_STOP, MIS_TEXT, 0, "S~top"},
+};
+const MENUITEM_DATA kPopupItems[] = {
+    {IDM_POPUP_GALLERY, MIS_TEXT, 0, "~Gallery..."},
+    {IDM_LOGGING, MIS_TEXT | MIS_SUBMENU, 0, "~Logging", kLoggingItems, 2},
+    {0, MIS_SEPARATOR, 0, nullptr},
+    {IDM_CLOSE, MIS_TEXT, 0, "~Close"},
+};
+const MENU_DATA kPopup = {IDM_POPUP, kPopupItems, 4};
 
 // Laid out as the settings dialog is: labels beside their fields, option
 // groups in boxes, the buttons along the bottom.
@@ -175,6 +195,8 @@ struct Gallery {
   HWND frame = 0;
   HWND client = 0;
   HWND dialog = 0;  // while the gallery dialog is open
+  HWND popup = 0;
+  bool logging = false;
   std::vector<std::string> unread;  // notifications since the last print
   std::vector<std::string> recent;  // the last few, painted in the client
   USHORT format = IDM_KB;
@@ -483,12 +505,21 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITMENU: {
       const USHORT id = SHORT1FROMMP(mp1);
       Note("initmenu " + Num(id));
+      if (id == IDM_LOGGING) {
+        const HWND menu = HWNDFROMMP(mp2);
+        (void)WinEnableMenuItem(menu, IDM_START, !g.logging);
+        (void)WinEnableMenuItem(menu, IDM_STOP, g.logging);
+      }
       if (id == IDM_FORMAT) {
         const HWND menu = HWNDFROMMP(mp2);
         for (USHORT item : {IDM_BYTE, IDM_KB, IDM_MB}) (void)WinCheckMenuItem(menu, item, item == g.format);
       }
       return 0;
     }
+    case WM_BUTTON2DOWN:
+      WinPopupMenu(hwnd, hwnd, g.popup, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)),
+                   0, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_KEYBOARD);
+      return MRFROMLONG(TRUE);
     case WM_HELP:
       Note("help " + Num(SHORT1FROMMP(mp1)) + " " + Named(Source(SHORT1FROMMP(mp2)), SHORT1FROMMP(mp2)));
       return 0;
@@ -496,7 +527,12 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const USHORT id = SHORT1FROMMP(mp1);
       Note("command " + Num(id) + " " + Named(Source(SHORT1FROMMP(mp2)), SHORT1FROMMP(mp2)));
       switch (id) {
-        case IDM_GALLERY: {
+        case IDM_START:
+        case IDM_STOP:
+          g.logging = id == IDM_START;
+          return 0;
+        case IDM_GALLERY:
+        case IDM_POPUP_GALLERY: {
           const ULONG result = WinDlgBox(HWND_DESKTOP, g.frame, GalleryProc, NULLHANDLE, kGalleryId, nullptr);
           Note("gallery " + Num(static_cast<long>(result)));
           return 0;
@@ -542,6 +578,7 @@ int main() {
   DrawIcon();
   Os2hostRegisterBitmap(NULLHANDLE, kBitmapId, &kIcon);
   WinRegisterMenu(&kMenu);
+  WinRegisterMenu(&kPopup);
   WinRegisterDialogTemplate(&kGallery);
   WinRegisterClass(g.hab, "GalleryClient", ClientProc, CS_SIZEREDRAW, 0);
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX;
@@ -551,6 +588,7 @@ int main() {
     std::fprintf(stderr, "gallery: no frame window\n");
     return 1;
   }
+  g.popup = WinLoadMenu(HWND_OBJECT, NULLHANDLE, IDM_POPUP);
   // Near the top right corner of the screen, whatever its size, so that a
   // small screen for pictures shows the menus that drop from it.
   const LONG cx = 440, cy = 300;
