@@ -77,7 +77,9 @@ void Present(benchmark::State& state, bool shm) {
 void BM_PresentShm(benchmark::State& state) { Present(state, true); }
 void BM_PresentSocket(benchmark::State& state) { Present(state, false); }
 
-// 280x22: the monitor's title bar; 600x400: a log window's client.
+// 280x22: the monitor's title bar; 600x400: a log window's client. With
+// shared memory allowed, the driver still sends rectangles under 256x256
+// pixels through the socket, so the first pair shows the same path twice.
 BENCHMARK(BM_PresentShm)->Args({280, 22})->Args({600, 400})->Args({640, 480});
 BENCHMARK(BM_PresentSocket)->Args({280, 22})->Args({600, 400})->Args({640, 480});
 

@@ -126,6 +126,7 @@ class X11Driver final : public Driver {
   void ApplyFocus(Surface& s);
   void GiveFocusBack();
   void ReleaseImage(Surface& s);
+  void AwaitShmPuts();
   bool EnsureImage(Surface& s, int w, int h);
   void PutRect(Surface& s, int x, int y, int w, int h);
   void UpdatePopupGrab();
@@ -168,7 +169,8 @@ class X11Driver final : public Driver {
   Atoms atom_{};
   Handler handlers_[LASTEvent] = {};
   bool shm_available_ = false;
-  bool shm_busy_ = false;  // a shared-memory put may not have been read yet
+  int shm_puts_ = 0;       // shared-memory puts the server has not finished
+  int shm_completion_ = -1;  // the event type that says it finished one
   int double_click_ms_ = 500;
   SurfaceId next_id_ = 1;
   std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;

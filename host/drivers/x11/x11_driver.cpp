@@ -148,6 +148,7 @@ bool X11Driver::Open(std::string* error) {
   XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
 
   shm_available_ = XShmQueryExtension(dpy_) && !std::getenv("OS2HOST_X11_NOSHM");
+  if (shm_available_) shm_completion_ = XShmGetEventBase(dpy_) + ShmCompletion;
   const long max_request = XExtendedMaxRequestSize(dpy_) ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
   max_property_bytes_ = static_cast<size_t>(max_request) * 4 - 1024;
 
@@ -558,14 +559,29 @@ void X11Driver::UpdatePopupGrab() {
 // ---------------------------------------------------------------------------
 // Pixels.
 
+void X11Driver::AwaitShmPuts() {
+  // Usually the server's notices that it is done are queued already, read
+  // along with other events while we were idle; only when one is missing
+  // does a round trip make sure.
+  XEvent e;
+  while (shm_puts_ > 0 && XCheckTypedEvent(dpy_, shm_completion_, &e)) --shm_puts_;
+  if (shm_puts_ <= 0) {
+    shm_puts_ = 0;
+    return;
+  }
+  XSync(dpy_, False);
+  while (XCheckTypedEvent(dpy_, shm_completion_, &e)) {
+  }
+  shm_puts_ = 0;
+}
+
 void X11Driver::ReleaseImage(Surface& s) {
   if (!s.image) return;
   if (s.shm_used) {
     XShmDetach(dpy_, &s.shm);
-    XSync(dpy_, False);
+    AwaitShmPuts();
     shmdt(s.shm.shmaddr);
     s.image->data = nullptr;
-    shm_busy_ = false;
   }
   XDestroyImage(s.image);
   s.image = nullptr;
@@ -613,12 +629,14 @@ void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
   w = std::min(w, s.image->width - x);
   h = std::min(h, s.image->height - y);
   if (w <= 0 || h <= 0) return;
-  // Small rectangles (a title's text, a blinking cursor) go through the
-  // socket: shared memory would cost a round trip before the next write.
-  constexpr int kShmMinPixels = 64 * 64;
+  // Rectangles up to a quarter megabyte (a title's text, a repainted
+  // dialog) go through the socket: shared memory saves a copy but costs a
+  // wakeup for the server's notice that it is done, and an idle program
+  // should sleep between its timer ticks.
+  constexpr int kShmMinPixels = 256 * 256;
   if (s.shm_used && w * h >= kShmMinPixels) {
-    XShmPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h, False);
-    shm_busy_ = true;
+    XShmPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h, True);
+    ++shm_puts_;
   } else {
     XPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h);
   }
@@ -635,11 +653,8 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
   Surface* s = Find(id);
   if (!s || fb.width <= 0 || fb.height <= 0 || fb.pixels.size() < static_cast<size_t>(fb.width) * fb.height)
     return;
-  if (shm_busy_) {
-    // The server may still be reading the segment we are about to write.
-    XSync(dpy_, False);
-    shm_busy_ = false;
-  }
+  // The server may still be reading the segment we are about to write.
+  if (shm_puts_) AwaitShmPuts();
   int x0 = changed.x, x1 = changed.x + changed.cx;
   int top = fb.height - (changed.y + changed.cy), bottom = fb.height - changed.y;
   if (EnsureImage(*s, fb.width, fb.height)) {

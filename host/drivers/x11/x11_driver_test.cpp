@@ -254,14 +254,14 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     }
     Framebuffer fb;
     SurfaceDesc desc;
-    desc.rect = {100, 200, 160, 100};  // lower-left at y=200: the top edge is 768-300 = 468 in X
+    desc.rect = {100, 200, 320, 240};  // lower-left at y=200: the top edge is 768-440 = 328 in X
     const SurfaceId id = ShowDrawn(desc, &fb);
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(probe_, driver_->WindowOf(id), DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
     EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 468);
-    EXPECT_EQ(Screen(100, 468, 160, 100), fb.pixels);
+    EXPECT_EQ(y, 328);
+    EXPECT_EQ(Screen(100, 328, 320, 240), fb.pixels);
 
     // A small rectangle (sent through the socket) and a large one (through
     // shared memory where there is some) change; a pixel outside both
@@ -271,28 +271,28 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
       for (int py = r.y; py < r.y + r.cy; ++py)
         for (int px = r.x; px < r.x + r.cx; ++px) next.RowFromBottom(py)[px] = colour;
     };
-    const SurfaceRect small{2, 3, 10, 5}, large{40, 20, 80, 60};
+    const SurfaceRect small{2, 3, 10, 5}, large{10, 10, 300, 220};
     fill(small, 0x00ff0000);
     fill(large, 0x000000ff);
-    next.RowFromBottom(90)[150] = 0x0000ff00;
+    next.RowFromBottom(230)[310] = 0x0000ff00;
     driver_->Present(id, next, small);
     driver_->Present(id, next, large);
     Framebuffer want = next;
-    want.RowFromBottom(90)[150] = fb.RowFromBottom(90)[150];
-    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 468, 160, 100) == want.pixels; }));
+    want.RowFromBottom(230)[310] = fb.RowFromBottom(230)[310];
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 320, 240) == want.pixels; }));
 
     // Covered and uncovered by another client's window: the driver answers
     // Expose from its own copy.
-    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 458, 200, 130, 0, 0, 0x123456);
+    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 318, 200, 130, 0, 0, 0x123456);
     XSetWindowAttributes a;
     a.override_redirect = True;
     XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &a);
     XMapRaised(probe_, cover);
     XSync(probe_, False);
-    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 468, 1, 1)[0] == 0x123456; }));
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 1, 1)[0] == 0x123456; }));
     XDestroyWindow(probe_, cover);
     XSync(probe_, False);
-    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 468, 160, 100) == want.pixels; }));
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 320, 240) == want.pixels; }));
     driver_->DestroySurface(id);
   }
 }

@@ -64,6 +64,10 @@ void X11Driver::Dispatch(XEvent& e) {
   // The input method sees everything first (compose sequences, pre-edit).
   if (XFilterEvent(&e, None)) return;
   const int type = e.type;
+  if (type == shm_completion_ && shm_puts_ > 0) {
+    --shm_puts_;
+    return;
+  }
   if (type < 0 || type >= LASTEvent) return;
   if (const Handler h = handlers_[type]) (this->*h)(e);
 }
