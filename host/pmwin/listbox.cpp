@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
 #include "host/pmwin/dialog.h"
 
@@ -246,7 +247,10 @@ void PaintListBox(HWND hwnd, ListBoxState* s) {
     if (rw.selected) Fill(hps, row, look::kHilite);
     LONG fore = !enabled ? look::kDisabled : rw.selected ? look::kHiliteText : look::kDark;
     DrawText(hps, rw.text, RECTL{row.xLeft + 2, row.yBottom, row.xRight, row.yTop}, fore, DT_LEFT | DT_VCENTER);
-    if (s->focus && i == s->cursor) FocusFrame(hps, row);
+    // The cursor's dots in the text colour of the row, so they show on the
+    // selection bar too.
+    if (s->focus && i == s->cursor)
+      gpi::look::FocusRect(hps, row, static_cast<uint32_t>(rw.selected ? look::kHiliteText : look::kDark));
   }
   WinEndPaint(hps);
 }
