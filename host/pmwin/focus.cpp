@@ -64,7 +64,7 @@ extern "C" BOOL APIENTRY WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusCh
   if (new_top && old_top != nt && !(flFocusChange & FC_NOBRINGTOTOP) && WinQuiet(nt)) {
     if (FrontmostOrdinary() != nt) WinSetWindowPos(nt, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     RaiseTopSurface(WinQuiet(nt), true);
-  } else if (Window* t = WinQuiet(nt); t && old_top != nt && t->surface) {
+  } else if (Window* t = WinQuiet(nt); t && old_top != nt && t->surface && nt != wm.display_focus) {
     Drv().ActivateSurface(t->surface);
   }
   return TRUE;

@@ -31,7 +31,7 @@ HWND FrontmostOrdinary() {
 }
 
 void RaiseTopSurface(Window* t, bool activate) {
-  if (!t || !t->surface) return;
+  if (!t || !t->surface || t->hwnd == WM().display_focus) return;
   Drv().RaiseSurface(t->surface, activate);
   if (IsMenuWindow(t)) return;
   const auto& c = Desktop()->children;

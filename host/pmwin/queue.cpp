@@ -402,7 +402,12 @@ void HandleDriverEvent(const InputEvent& ev) {
       return;
     }
     case K::FocusIn:
-      if (top && !(top->style & WS_DISABLED) && wm.active != top->hwnd) WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
+      if (top && !(top->style & WS_DISABLED) && wm.active != top->hwnd) {
+        HWND saved = wm.display_focus;
+        wm.display_focus = top->hwnd;
+        WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
+        WM().display_focus = saved;
+      }
       return;
     case K::FocusOut:
       if (top && wm.active == top->hwnd) WinSetFocus(HWND_DESKTOP, 0);

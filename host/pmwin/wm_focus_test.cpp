@@ -81,6 +81,44 @@ TEST_F(FocusTest, DeactivateHandsActivationToTheNextFrameWithoutRaisingIt) {
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), 0u);
 }
 
+// The display's focus events come late. A frame that hands the activation
+// back when it gets it unasked (as the monitor does) must not make the
+// display focus it again, or the two frames trade the focus for ever.
+TEST_F(FocusTest, FocusFromTheDisplayIsNotAskedForAgain) {
+  WinSetActiveWindow(HWND_DESKTOP, fb);
+  const ULONG kGiveBack = WM_USER + 1;
+  Handlers()[{fa, WM_FOCUSCHANGE}] = [&](HWND h, ULONG m, MPARAM a, MPARAM b) {
+    if (SHORT1FROMMP(b)) WinPostMsg(h, kGiveBack, MPVOID, MPVOID);
+    return Previous()[h](h, m, a, b);
+  };
+  Handlers()[{fa, kGiveBack}] = [](HWND h, ULONG, MPARAM, MPARAM) {
+    WinSetWindowPos(h, 0, 0, 0, 0, 0, SWP_DEACTIVATE);
+    return MRFROMLONG(0);
+  };
+  const SurfaceId sa = drv->surface_of[fa], sb = drv->surface_of[fb];
+  drv->raised.clear();
+  drv->activated.clear();
+  InputEvent in;
+  in.kind = InputEvent::Kind::FocusIn;
+  in.surface = sa;
+  drv->events.push_back(in);
+  Log().clear();
+  Pump();
+  Pump();
+  const std::vector<Expect> gained{{fa, WM_ACTIVATE, false, TRUE}, {fa, kGiveBack}, {fb, WM_ACTIVATE, false, TRUE}};
+  EXPECT_SEQUENCE("display focus on A, handed back to B", gained);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), fb);
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), fa) << "the window manager's order follows the display";
+  for (SurfaceId s : drv->raised) EXPECT_NE(s, sa) << "A was raised on the display again";
+  EXPECT_EQ(drv->activated, std::vector<SurfaceId>{sb}) << "only the hand-back goes to the display";
+
+  // Activated by the program, A is raised and focused on the display.
+  Handlers().erase({fa, WM_FOCUSCHANGE});
+  drv->activated.clear();
+  WinSetActiveWindow(HWND_DESKTOP, fa);
+  EXPECT_EQ(drv->activated, std::vector<SurfaceId>{sa});
+}
+
 TEST_F(FocusTest, ClickActivatesAfterTheWindowSawTheButton) {
   WinSetActiveWindow(HWND_DESKTOP, fa);
   bool active_when_clicked = true;

@@ -127,6 +127,11 @@ struct WindowManager {
 
   HWND focus = 0;
   HWND active = 0;
+  // The top-level window the display has just given the focus to. Its
+  // activation is not passed back to the display: the display's focus
+  // events arrive late, and answering an old one with a new request makes
+  // two windows trade the focus for ever.
+  HWND display_focus = 0;
   HWND capture = 0;
   uint64_t focus_serial = 0;
   struct FocusChange {

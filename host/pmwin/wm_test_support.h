@@ -74,7 +74,12 @@ class FakeDriver : public Driver {
   }
   void Present(SurfaceId, const Framebuffer&, const SurfaceRect&) override { ++presents; }
   std::vector<SurfaceId> raised;  // every RaiseSurface, in order
-  void RaiseSurface(SurfaceId s, bool) override { raised.push_back(s); }
+  void RaiseSurface(SurfaceId s, bool activate) override {
+    raised.push_back(s);
+    if (activate) activated.push_back(s);
+  }
+  std::vector<SurfaceId> activated;  // RaiseSurface with activation, and ActivateSurface
+  void ActivateSurface(SurfaceId s) override { activated.push_back(s); }
   void NoteText(const std::string& w, const std::string& t) override { notes.push_back("text " + w + " " + t); }
   void NoteWindowState(const std::string& w, const char* s) override { notes.push_back("state " + w + " " + s); }
   void NoteClipboard(const std::string& t) override { notes.push_back("clipboard " + t); }
