@@ -1,5 +1,6 @@
 // The control gallery: one dialog that holds every kind of control the
-// monitor's dialogs use (static text, group boxes, a bitmap, push buttons
+// monitor's dialogs use (static text, a centred sample in colours of its
+// presentation parameters, group boxes, a bitmap, push buttons
 // with a default and a help button, check boxes, a radio group, entry fields
 // with limits, a list box) and two scroll bars, a menu bar with mnemonics,
 // check marks, a disabled item and a submenu, a pop-up menu on mouse button
@@ -65,6 +66,7 @@ enum : ULONG {
   IDD_VSCROLL = 216,
   IDD_HSCROLL = 217,
   IDD_POSITION = 218,
+  IDD_SAMPLE = 219,
   IDD_HELP = 108,
 };
 
@@ -117,6 +119,13 @@ const MENU_DATA kPopup = {IDM_POPUP, kPopupItems, 4};
 // Laid out as the settings dialog is: labels beside their fields, option
 // groups in boxes, the buttons along the bottom.
 const ULONG kStatic = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
+// The sample starts in the monitor's default title colours, blue on cyan.
+const LONG kSampleFore = CLR_BLUE, kSampleBack = CLR_CYAN;
+const PRESPARAM_DATA kSampleColors[] = {
+    {PP_FOREGROUNDCOLORINDEX, sizeof kSampleFore, &kSampleFore},
+    {PP_BACKGROUNDCOLORINDEX, sizeof kSampleBack, &kSampleBack},
+    {0, 0, nullptr},
+};
 const DLGITEM_DATA kGalleryItems[] = {
     {IDD_REFRESH_LABEL, WC_STATIC, "~Refresh time in seconds:", kStatic, 8, 164, 104, 10},
     {IDD_REFRESH, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_MARGIN | ES_RIGHT, 116, 165, 20, 8},
@@ -140,6 +149,8 @@ const DLGITEM_DATA kGalleryItems[] = {
     {IDD_VSCROLL, WC_SCROLLBAR, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | SBS_VERT, 248, 64, 9, 70},
     {IDD_HSCROLL, WC_SCROLLBAR, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | SBS_HORZ, 158, 82, 84, 8},
     {IDD_POSITION, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, 158, 66, 84, 10},
+    {IDD_SAMPLE, WC_STATIC, "Tarnvik v2.20", WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER, 158, 32, 84, 24, nullptr,
+     kSampleColors},
     {DID_OK, WC_BUTTON, "~Ok", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, 8, 6, 46, 14},
     {DID_CANCEL, WC_BUTTON, "~Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 60, 6, 46, 14},
     {IDD_HELP, WC_BUTTON, "Help", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS, 112, 6, 46,
@@ -156,6 +167,11 @@ const DLGTEMPLATE_DATA kGallery = {kGalleryId,
                                    kGalleryItems,
                                    sizeof kGalleryItems / sizeof kGalleryItems[0]};
 
+// The colours of the list, as the colour dialog offers them, with their
+// indices in the default colour table.
+const LONG kColorIndex[] = {CLR_WHITE,    CLR_BLACK,    CLR_BLUE,    CLR_RED,      CLR_PINK,      CLR_GREEN,
+                            CLR_CYAN,     CLR_YELLOW,   CLR_DARKGRAY, CLR_DARKBLUE, CLR_DARKRED,   CLR_DARKPINK,
+                            CLR_DARKGREEN, CLR_DARKCYAN, CLR_BROWN,   CLR_PALEGRAY};
 const char* const kColors[] = {"White", "Black", "Blue", "Red", "Pink", "Green", "Cyan", "Yellow",
                                "Dark gray", "Dark blue", "Dark red", "Dark pink", "Dark green", "Dark cyan",
                                "Brown", "Pale gray"};
@@ -360,6 +376,15 @@ MRESULT EXPENTRY GalleryProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
                          : id == IDD_COLORS                        ? ListCode(code)
                                                                    : ButtonCode(code);
       Note("control " + Num(id) + " " + Named(name, code));
+      // As in the colour dialog editing the text colour: the sample's text
+      // takes the chosen row's colour.
+      if (id == IDD_COLORS && code == LN_SELECT) {
+        const LONG row = WinQueryLboxSelectedItem(WinWindowFromID(dlg, IDD_COLORS));
+        if (row >= 0) {
+          LONG fore = kColorIndex[row];
+          WinSetPresParam(WinWindowFromID(dlg, IDD_SAMPLE), PP_FOREGROUNDCOLORINDEX, sizeof fore, &fore);
+        }
+      }
       // As in the settings dialog: the second box makes sense only with the
       // first, and loses its mark whichever way the first went.
       if (id == IDD_ALL_DRIVES && code == BN_CLICKED) {
