@@ -157,7 +157,11 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
     if (hide && w->surface) Drv().ShowSurface(w->surface, false);
     if (state_note && w->surface) Drv().MinimizeSurface(w->surface, (w->style & WS_MINIMIZED) != 0);
     bool in_front = IsMenuWindow(w) ? parent->children.front() == hwnd : FrontmostOrdinary() == hwnd;
-    if (zorder && in_front) RaiseTopSurface(w, false);
+    // A window manager restacks on clicks we never hear of, so a window
+    // asked to the top goes there on the display even when our order says
+    // it is there already.
+    bool raise_asked = (fl & SWP_ZORDER) && swp.hwndInsertBehind == HWND_TOP && visible;
+    if ((zorder || raise_asked) && in_front) RaiseTopSurface(w, false);
     if (visible && (sized || show || (state_note && !(w->style & WS_MINIMIZED)))) InvalidateAll(w);
   } else if (parent && !(fl & SWP_NOREDRAW)) {
     RECTL old_rect = MakeRect(old.x, old.y, old.cx, old.cy);

@@ -119,6 +119,17 @@ TEST_F(FocusTest, FocusFromTheDisplayIsNotAskedForAgain) {
   EXPECT_EQ(drv->activated, std::vector<SurfaceId>{sa});
 }
 
+// A window manager may have raised another window on a click that never
+// reached us; putting a window on top asks the display again.
+TEST_F(FocusTest, PuttingAWindowOnTopAlwaysReachesTheDisplay) {
+  WinSetWindowPos(fa, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), fa);
+  drv->raised.clear();
+  WinSetWindowPos(fa, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  WinSetWindowPos(fa, HWND_TOP, 0, 0, 0, 0, SWP_MOVE);  // no z-order asked
+  EXPECT_EQ(drv->raised, std::vector<SurfaceId>{drv->surface_of[fa]});
+}
+
 TEST_F(FocusTest, ClickActivatesAfterTheWindowSawTheButton) {
   WinSetActiveWindow(HWND_DESKTOP, fa);
   bool active_when_clicked = true;
