@@ -168,8 +168,10 @@ void PaintEntryField(HWND hwnd, const EntryFieldState& s) {
   LONG left = field.xLeft + 1;
   LONG room = field.xRight - field.xLeft - 2;
   LONG width = TextWidth(hps, shown);
-  if ((style & ES_CENTER) && width < room) left += (room - width) / 2;
-  if ((style & ES_RIGHT) && width < room) left += room - width;
+  // The cursor stands after the last character; keep a column for it, so
+  // right-aligned text keeps off the border as left-aligned text does.
+  if ((style & ES_CENTER) && width < room - 1) left += (room - 1 - width) / 2;
+  if ((style & ES_RIGHT) && width < room - 1) left += room - 1 - width;
   LONG base = field.yBottom + (field.yTop - field.yBottom - f.height) / 2 + f.descender;
   auto xOf = [&](size_t i) {
     size_t n = i > s.firstChar ? i - s.firstChar : 0;
