@@ -1,13 +1,14 @@
 // The control gallery: one dialog that holds every kind of control the
-// monitor's dialogs use (static text, a centred sample in colours of its
-// presentation parameters, group boxes, a bitmap, push buttons
-// with a default and a help button, check boxes, a radio group, entry fields
-// with limits, a list box) and two scroll bars, a menu bar with mnemonics,
-// check marks, a disabled item and a submenu, a pop-up menu on mouse button
-// 2, the four kinds of message box and the font dialog. Scripts work it by keyboard and by mouse; whatever
-// reaches an owner is written down, and `print text 100/client` shows it:
-// the notifications since the last print, then the state of the controls.
-// Written as any program for the platform is written: only os2.h.
+// monitor's dialogs use (static text, a centred sample in the colours of its
+// presentation parameters, group boxes, a bitmap, push buttons with a default
+// and a help button, check boxes, a radio group, entry fields with limits, a
+// list box) and two scroll bars; a menu bar with mnemonics, check marks, a
+// disabled item and a submenu; a pop-up menu on mouse button 2; the four
+// kinds of message box and the font dialog. Scripts work it by keyboard and
+// by mouse; whatever reaches an owner is written down, and
+// `print text 100/client` shows it: the notifications since the last print,
+// then the state of the controls. Written as any program for the platform is
+// written: only os2.h.
 #include <os2.h>
 
 #include <algorithm>
@@ -112,7 +113,7 @@ const MENUITEM_DATA kPopupItems[] = {
     {IDM_POPUP_GALLERY, MIS_TEXT, 0, "~Gallery..."},
     {IDM_LOGGING, MIS_TEXT | MIS_SUBMENU, 0, "~Logging", kLoggingItems, 2},
     {0, MIS_SEPARATOR, 0, nullptr},
-    {IDM_CLOSE, MIS_TEXT, 0, "~Close"},
+    {IDM_CLOSE, MIS_TEXT, 0, "~Close"},  // only written down
 };
 const MENU_DATA kPopup = {IDM_POPUP, kPopupItems, 4};
 
