@@ -302,23 +302,25 @@ void ShowPosition(HWND dlg) {
 // The controls as a user sees them: texts, marks, what is disabled, the
 // selected row, the thumbs and where the focus is.
 std::string State(HWND dlg) {
-  std::string s = "state";
+  // Appended piece by piece: chains of literal + temporary set off a false
+  // -Wrestrict of GCC 12 when optimising.
+  std::string s = "state focus=";
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  s += " focus=" + (focus && WinQueryWindow(focus, QW_PARENT) == dlg ? Num(WinQueryWindowUShort(focus, QWS_ID))
-                                                                     : std::string("none"));
-  s += " refresh=\"" + DlgText(dlg, IDD_REFRESH) + "\"";
-  s += " separator=\"" + DlgText(dlg, IDD_SEPARATOR) + "\"";
+  s += focus && WinQueryWindow(focus, QW_PARENT) == dlg ? Num(WinQueryWindowUShort(focus, QWS_ID)) : "none";
+  s.append(" refresh=\"").append(DlgText(dlg, IDD_REFRESH)).append("\"");
+  s.append(" separator=\"").append(DlgText(dlg, IDD_SEPARATOR)).append("\"");
   const SHORT radio = static_cast<SHORT>(
       SHORT1FROMMR(WinSendDlgItemMsg(dlg, IDD_SWAP_ONLY, BM_QUERYCHECKINDEX, MPVOID, MPVOID)));
-  s += " display=" + (radio >= 0 ? Num(IDD_SWAP_ONLY + radio) : std::string("none"));
+  s.append(" display=").append(radio >= 0 ? Num(IDD_SWAP_ONLY + radio) : "none");
   for (ULONG id : {IDD_ALL_DRIVES, IDD_LOCAL_ONLY, IDD_BEEP}) {
-    s += " " + Num(id) + "=" + Num(WinQueryButtonCheckstate(dlg, id));
-    if (!WinIsControlEnabled(dlg, id)) s += "(disabled)";
+    s.append(" ").append(Num(id)).append("=").append(Num(WinQueryButtonCheckstate(dlg, id)));
+    if (!WinIsControlEnabled(dlg, id)) s.append("(disabled)");
   }
   const LONG row = WinQueryLboxSelectedItem(WinWindowFromID(dlg, IDD_COLORS));
-  s += " color=" + (row >= 0 ? std::string(kColors[row]) : std::string("none"));
-  s += " top=" + Num(SHORT1FROMMR(WinSendDlgItemMsg(dlg, IDD_COLORS, LM_QUERYTOPINDEX, MPVOID, MPVOID)));
-  s += " vscroll=" + Num(ScrollPos(dlg, IDD_VSCROLL)) + " hscroll=" + Num(ScrollPos(dlg, IDD_HSCROLL));
+  s.append(" color=").append(row >= 0 ? kColors[row] : "none");
+  s.append(" top=").append(Num(SHORT1FROMMR(WinSendDlgItemMsg(dlg, IDD_COLORS, LM_QUERYTOPINDEX, MPVOID, MPVOID))));
+  s.append(" vscroll=").append(Num(ScrollPos(dlg, IDD_VSCROLL)));
+  s.append(" hscroll=").append(Num(ScrollPos(dlg, IDD_HSCROLL)));
   return s;
 }
 
