@@ -820,9 +820,11 @@ bool MenuSessionKey(const QMSG& q) {
   };
   switch (vk) {
     case VK_ESC:
-      if (ss.chain.size() > 1) {
+      if (ss.chain.size() > 2 || (ss.chain.size() == 2 && !(ss.rootIsBar && ss.byMouse))) {
         HideFrom(ss.chain.size() - 1);
       } else {
+        // A bar opened with the mouse is not left in keyboard menu mode:
+        // nothing would show it, and the next click would only end it.
         Finish(true);
       }
       return true;

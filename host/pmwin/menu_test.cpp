@@ -249,6 +249,43 @@ TEST_F(MenuTest, MouseOpensAndChooses) {
   EXPECT_TRUE(Commands(client).empty());
 }
 
+// Esc on a pull-down that a click opened closes the whole menu, so the next
+// click does its own work instead of ending an invisible menu mode.
+TEST_F(MenuTest, EscAfterAClickLeavesNoMenuModeBehind) {
+  HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    int escapes;  // to leave the session
+  };
+  const Case cases[] = {
+      {"system menu by click", [&] { Click(sys); }, 1},
+      {"menu bar by click", [&] { ClickItem(bar, 134); }, 1},
+      {"menu bar by F10", [&] { Key(VK_F10); Key(VK_DOWN); }, 2},
+  };
+  for (const Case& c : cases) {
+    c.open();
+    Pump();
+    ASSERT_TRUE(MenuSessionActive()) << c.what;
+    Key(VK_ESC);
+    Pump();
+    EXPECT_EQ(MenuSessionActive(), c.escapes > 1) << c.what;
+    for (int i = 1; i < c.escapes; ++i) Key(VK_ESC);
+    Pump();
+    EXPECT_FALSE(MenuSessionActive()) << c.what;
+  }
+  // The click that follows reaches its window.
+  Click(sys);
+  Key(VK_ESC);
+  Pump();
+  Log().clear();
+  Click(client);
+  Pump();
+  bool down = false;
+  for (const Rec& r : Log()) down |= r.hwnd == client && r.msg == WM_BUTTON1DOWN;
+  EXPECT_TRUE(down);
+}
+
 TEST_F(MenuTest, PopupMenuPreparesPositionsAndChooses) {
   HWND owner = Child(HWND_DESKTOP, 100, 700, 500, 90, 20);
   HWND popup = WinLoadMenu(HWND_OBJECT, NULLHANDLE, 1000);
