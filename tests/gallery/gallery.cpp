@@ -46,6 +46,8 @@ enum : USHORT {
   IDM_START = 46,
   IDM_STOP = 47,
   IDM_CLOSE = 48,
+  IDM_HELP = 49,
+  IDM_PRODUCT = 50,
 };
 
 enum : ULONG {
@@ -109,13 +111,24 @@ const MENUITEM_DATA kLoggingItems[] = {
     {IDM_START, MIS_TEXT, 0, "~Start"},
     {IDM_STOP, MIS_TEXT, 0, "S~top"},
 };
+// Help items that are system commands reach the owner as WM_SYSCOMMAND. An
+// item id is 16 bits; the system commands lie above the signed range.
+constexpr SHORT SysCommandId(USHORT sc) { return static_cast<SHORT>(sc); }
+const MENUITEM_DATA kHelpItems[] = {
+    {SysCommandId(SC_HELPINDEX), MIS_TEXT | MIS_SYSCOMMAND, 0, "Help ~index"},
+    {SysCommandId(SC_HELPKEYS), MIS_TEXT | MIS_SYSCOMMAND, 0, "~Keys help"},
+    {0, MIS_SEPARATOR, 0, nullptr},
+    {IDM_PRODUCT, MIS_TEXT, 0, "~Product information"},
+};
 const MENUITEM_DATA kPopupItems[] = {
     {IDM_POPUP_GALLERY, MIS_TEXT, 0, "~Gallery..."},
     {IDM_LOGGING, MIS_TEXT | MIS_SUBMENU, 0, "~Logging", kLoggingItems, 2},
     {0, MIS_SEPARATOR, 0, nullptr},
     {IDM_CLOSE, MIS_TEXT, 0, "~Close"},  // only written down
+    {0, MIS_SEPARATOR, 0, nullptr},
+    {IDM_HELP, MIS_TEXT | MIS_SUBMENU, 0, "~Help", kHelpItems, 4},
 };
-const MENU_DATA kPopup = {IDM_POPUP, kPopupItems, 4};
+const MENU_DATA kPopup = {IDM_POPUP, kPopupItems, 6};
 
 // Laid out as the settings dialog is: labels beside their fields, option
 // groups in boxes, the buttons along the bottom.
@@ -544,6 +557,9 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     }
+    case WM_SYSCOMMAND:
+      Note("syscommand " + Num(SHORT1FROMMP(mp1)) + " " + Named(Source(SHORT1FROMMP(mp2)), SHORT1FROMMP(mp2)));
+      return 0;
     case WM_BUTTON2DOWN:
       WinPopupMenu(hwnd, hwnd, g.popup, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)),
                    0, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_KEYBOARD);
