@@ -328,6 +328,34 @@ void SendInitMenu(USHORT id, HWND menu) {
   if (ss.active && root && WinIsWindow(NULLHANDLE, root)) WinSetCapture(HWND_DESKTOP, root);
 }
 
+// The system menu offers what its frame can do in the state it is in; the
+// owner's WM_INITMENU comes after and may change it further.
+void PrepareSystemMenu(HWND root, HWND sub) {
+  if (WindowId(root) != FID_SYSMENU) return;
+  HWND frame = OwnerOf(root);
+  MenuState* s = States().Get(sub);
+  if (!s || !frame) return;
+  const ULONG style = WindowStyle(frame);
+  const ULONG fcf = FrameCreateFlags(frame);
+  const bool min = style & WS_MINIMIZED, max = style & WS_MAXIMIZED;
+  bool changed = false;
+  for (MenuItemRec& it : s->items) {
+    bool off;
+    switch (it.id) {
+      case SC_RESTORE: off = !min && !max; break;
+      case SC_MOVE: off = max; break;
+      case SC_SIZE: off = min || max || !(fcf & FCF_SIZEBORDER); break;
+      case SC_MINIMIZE: off = min || !(fcf & FCF_MINBUTTON); break;
+      case SC_MAXIMIZE: off = max || !(fcf & FCF_MAXBUTTON); break;
+      default: continue;
+    }
+    USHORT attr = off ? (it.attr | MIA_DISABLED) : (it.attr & ~MIA_DISABLED);
+    changed |= attr != it.attr;
+    it.attr = attr;
+  }
+  if (changed) Repaint(sub);
+}
+
 // Opens item index of chain level `level`'s menu. Returns the submenu.
 HWND OpenSub(size_t level, int index) {
   Session& ss = TheSession();
@@ -339,6 +367,7 @@ HWND OpenSub(size_t level, int index) {
   if (!it.sub || (it.attr & MIA_DISABLED)) return 0;
   HideFrom(level + 1);
   SetHot(menu, index);
+  if (level == 0) PrepareSystemMenu(menu, it.sub);
   SendInitMenu(it.id, it.sub);
   if (!ss.active || !WinIsWindow(NULLHANDLE, it.sub) || !WinIsWindow(NULLHANDLE, menu)) return 0;
   s = States().Get(menu);
@@ -742,6 +771,7 @@ HWND OpenSubmenuAsUser(HWND menu, USHORT id, HWND owner) {
   MenuItemRec it = States().Get(where)->items[static_cast<size_t>(i)];
   if (!it.sub) return 0;
   HWND o = owner ? owner : OwnerOf(menu);
+  PrepareSystemMenu(where, it.sub);
   WinSendMsg(o, WM_INITMENU, MPFROMSHORT(it.id), MPFROMHWND(it.sub));
   return WinIsWindow(NULLHANDLE, it.sub) ? it.sub : 0;
 }

@@ -286,6 +286,55 @@ TEST_F(MenuTest, EscAfterAClickLeavesNoMenuModeBehind) {
   EXPECT_TRUE(down);
 }
 
+// The system menu offers only what the frame can do as it is now.
+TEST_F(MenuTest, SystemMenuItemsFollowTheFrameState) {
+  HWND buttonsClient = 0;
+  HWND withButtons = Frame(300, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER, &buttonsClient, 300, 300,
+                           200, 100);
+  struct Case {
+    const char* state;
+    HWND frame;
+    ULONG swp;  // applied before the menu opens
+    std::vector<USHORT> disabled;
+  };
+  const Case cases[] = {
+      {"normal, no buttons", frame, 0, {SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE}},
+      {"maximized", frame, SWP_MAXIMIZE, {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}},
+      {"normal, with buttons", withButtons, 0, {SC_RESTORE}},
+      {"minimized", withButtons, SWP_MINIMIZE, {SC_SIZE, SC_MINIMIZE}},
+  };
+  const USHORT managed[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE};
+  const USHORT all[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE};
+  for (const Case& c : cases) {
+    if (c.swp) WinSetWindowPos(c.frame, 0, 0, 0, 0, 0, c.swp);
+    WinSetActiveWindow(HWND_DESKTOP, c.frame);
+    Pump();
+    HWND menu = WinWindowFromID(c.frame, FID_SYSMENU);
+    HWND sub = SubOf(menu, SC_SYSMENU);
+    auto check = [&](const char* how) {
+      for (USHORT id : all) {
+        bool want = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
+        EXPECT_EQ(Attr(sub, id, false, MIA_DISABLED) != 0, want) << c.state << ", " << how << ": item " << id;
+      }
+    };
+    // Scramble the states, so that each opening has to set them.
+    for (USHORT id : managed)
+      WinSendMsg(sub, MM_SETITEMATTR, MPFROM2SHORT(id, FALSE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    ASSERT_NE(OpenSubmenuAsUser(menu, SC_SYSMENU, c.frame), 0u) << c.state;
+    check("script");
+    if (!(c.swp & SWP_MINIMIZE)) {
+      for (USHORT id : managed) WinSendMsg(sub, MM_SETITEMATTR, MPFROM2SHORT(id, FALSE), MPFROM2SHORT(MIA_DISABLED, 0));
+      Click(menu);
+      Pump();
+      ASSERT_TRUE(WinIsWindowVisible(sub)) << c.state;
+      check("click");
+      Key(VK_ESC);
+      Pump();
+    }
+    EXPECT_FALSE(MenuSessionActive());
+  }
+}
+
 TEST_F(MenuTest, PopupMenuPreparesPositionsAndChooses) {
   HWND owner = Child(HWND_DESKTOP, 100, 700, 500, 90, 20);
   HWND popup = WinLoadMenu(HWND_OBJECT, NULLHANDLE, 1000);
