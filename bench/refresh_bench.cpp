@@ -160,6 +160,12 @@ Fixture& F() {
   return f;
 }
 
+// One refresh and the painting it causes, apart from the first, which makes
+// the log window. Not inlined: refresh_figures.sh has callgrind count from
+// its entry (--toggle-collect), and tells painting from the rest by the
+// host's paint dispatch beneath it.
+[[gnu::noinline]] void CountedRefresh() { F().Tick(); }
+
 void BM_Refresh(benchmark::State& state) {
   const int drives = static_cast<int>(state.range(0));
   F().List(drives);
@@ -185,7 +191,7 @@ int main(int argc, char** argv) {
   }
   if (refreshes >= 0) {
     F().List(drives);
-    for (long i = 0; i < refreshes; ++i) F().Tick();
+    for (long i = 0; i < refreshes; ++i) CountedRefresh();
     std::printf("%ld refreshes with %d drives listed\n", refreshes, drives);
     return 0;
   }

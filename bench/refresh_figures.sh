@@ -3,9 +3,11 @@
 #   - its time against the sum of the host calls it makes (the ratio is the
 #     program's own share: formatting, layout, the drive table);
 #   - its system calls, counted with strace;
-#   - its instructions, counted with valgrind's callgrind (when installed).
-# Counts are the difference between N refreshes and none, divided by N, so
-# start-up does not count. Prints figures; never fails a build.
+#   - its instructions, counted with valgrind's callgrind (when installed),
+#     in all and without the painting the refresh causes.
+# System calls are the difference between N refreshes and none, divided by
+# N, so start-up does not count; instructions are counted inside the
+# refreshes only. Prints figures; never fails a build.
 #   bench/refresh_figures.sh [path/to/refresh_bench] [N]
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,25 +45,46 @@ else
   echo "refresh_figures: strace is not installed"
 fi
 
-# callgrind's total of instructions executed.
-instructions() {
+# Instructions, counted by callgrind from the entry of CountedRefresh (every
+# refresh after the first), and the part of them spent painting: every
+# WM_PAINT the refresh causes, outermost first, passes through the host's
+# DispatchOutermostPaint, whose inclusive count callgrind_annotate gives.
+# With PROFILE set, the functions where the rest goes (inclusive, outside
+# painting counted in too) are listed for 5 drives.
+instructions() {  # instructions DRIVES -> "total painting"
   local out
   out=$(mktemp)
-  valgrind --tool=callgrind --callgrind-out-file="$out" "$bin" "--refreshes=$1" "--drives=$2" >/dev/null 2>&1 || true
-  awk '/^(summary|totals):/ { print $2; exit }' "$out"
+  valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*CountedRefresh*' \
+    "$bin" "--refreshes=$n" "--drives=$1" >/dev/null 2>&1 || true
+  local total paint
+  total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out")
+  paint=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null |
+          awk '/DispatchOutermostPaint/ { gsub(/,/, "", $1); print $1; exit }')
+  echo "${total:-} ${paint:-0}"
+  if [[ -n "${PROFILE:-}" && "$1" == 5 ]]; then
+    callgrind_annotate --inclusive=yes --threshold=99 --auto=no "$out" 2>/dev/null |
+      awk -v n="$n" '/^ *[0-9,]+ / && !/PROGRAM TOTALS/ { c = $1; gsub(/,/, "", c); $1 = ""; if ($0 ~ /\(/) sub(/^ *\([^)]*\) */, "");
+                     sub(/ \[.*$/, ""); if (c / n >= 500) printf "    %8.0f %s\n", c / n, substr($0, 1, 110) }' >"$profile"
+  fi
   rm -f "$out"
 }
 if command -v valgrind >/dev/null; then
+  profile=$(mktemp)
   echo "== instructions per refresh (callgrind, over $n refreshes)"
   for d in 0 5 20; do
-    a=$(instructions 0 "$d")
-    b=$(instructions "$n" "$d")
-    if [[ -n "$a" && -n "$b" ]]; then
-      awk -v a="$a" -v b="$b" -v n="$n" -v d="$d" 'BEGIN { printf "  %2d drives: %12.0f\n", d, (b - a) / n }'
+    read -r total paint <<<"$(instructions "$d")"
+    if [[ -n "$total" ]]; then
+      awk -v t="$total" -v p="$paint" -v n="$n" -v d="$d" 'BEGIN {
+        printf "  %2d drives: %9.0f in all, %9.0f painting, %9.0f without painting\n", d, t / n, p / n, (t - p) / n }'
     else
       echo "  $d drives: callgrind gave no figure (a sanitizer build cannot run under valgrind)"
     fi
   done
+  if [[ -s "$profile" ]]; then
+    echo "== where one refresh with 5 drives goes (inclusive instructions, painting included)"
+    cat "$profile"
+  fi
+  rm -f "$profile"
 else
   echo "refresh_figures: valgrind is not installed"
 fi

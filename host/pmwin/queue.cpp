@@ -285,17 +285,33 @@ extern "C" BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msg
   return TRUE;
 }
 
+static MRESULT DispatchPaint(Window* w, const QMSG& q) {
+  uint64_t serial = w->invalid_serial;
+  MRESULT r = WinSendMsg(q.hwnd, WM_PAINT, q.mp1, q.mp2);
+  // A procedure that ignores WM_PAINT must not get it again and again.
+  w = WinQuiet(q.hwnd);
+  if (w && w->invalid_serial == serial) w->update.Clear();
+  return r;
+}
+
+// Every WM_PAINT, queued or synchronous, is delivered through DispatchPaint.
+// The paints a paint causes (children painted at their parent's WinEndPaint)
+// are part of it; the outermost ones alone pass through this function, so a
+// profiler tells the whole of painting from the rest by its name.
+[[gnu::noinline]] static MRESULT DispatchOutermostPaint(Window* w, const QMSG& q) {
+  WindowManager& wm = WM();
+  ++wm.paint_depth;
+  MRESULT r = DispatchPaint(w, q);
+  --wm.paint_depth;
+  return r;
+}
+
 extern "C" MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
   if (!pqmsg || !pqmsg->hwnd) return 0;
   Window* w = WinQuiet(pqmsg->hwnd);
   if (!w) return 0;
   if (pqmsg->msg != WM_PAINT) return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
-  uint64_t serial = w->invalid_serial;
-  MRESULT r = WinSendMsg(pqmsg->hwnd, WM_PAINT, pqmsg->mp1, pqmsg->mp2);
-  // A procedure that ignores WM_PAINT must not get it again and again.
-  w = WinQuiet(pqmsg->hwnd);
-  if (w && w->invalid_serial == serial) w->update.Clear();
-  return r;
+  return WM().paint_depth == 0 ? DispatchOutermostPaint(w, *pqmsg) : DispatchPaint(w, *pqmsg);
 }
 
 extern "C" BOOL APIENTRY WinInSendMsg(HAB) { return WM().send_depth > 0 ? TRUE : FALSE; }

@@ -122,6 +122,7 @@ struct WindowManager {
   uint64_t timer_order = 0;
   ULONG next_free_timer_id = TID_USERMAX;
   int send_depth = 0;
+  int paint_depth = 0;  // WM_PAINTs being delivered, one inside another
   ULONG msg_time = 0;
   POINTL msg_pos{};
 
