@@ -35,11 +35,12 @@ const ClassDescriptor kClasses[] = {
     {kMsgBoxIconClass, MsgBoxIconWndProc, CS_PARENTCLIP, nullptr},
 };
 
-// Every key taken from the queue: an open menu session first, then the keys
+// Every key taken from the queue: a frame moved or sized from its system
+// menu first, then an open menu session, then the keys
 // that open an action bar, then the accelerator tables. A key the menu used
 // is turned into WM_NULL, so nobody else acts on it.
 bool TranslateKey(QMSG* q) {
-  if (MenuSessionKey(*q)) {
+  if (FrameTrackingKey(*q) || MenuSessionKey(*q)) {
     q->msg = WM_NULL;
     q->mp1 = q->mp2 = MPVOID;
     return true;

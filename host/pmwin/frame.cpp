@@ -175,7 +175,87 @@ ULONG BorderHit(const Window* f, LONG x, LONG y) {
   return fl;
 }
 
+// A move or size chosen from the system menu: the arrows move the frame or
+// its lower-right corner, Enter keeps and Esc undoes; the pointer moves it
+// too, and a click ends it.
+struct KeyboardTrack {
+  HWND frame = 0;
+  LONG x = 0, y = 0, cx = 0, cy = 0;  // where it was, for Esc
+};
+KeyboardTrack& KeyTrack() {
+  static KeyboardTrack k;
+  return k;
+}
+
+void EndKeyboardTrack() {
+  WindowManager& wm = WM();
+  if (wm.tracking.frame == KeyTrack().frame) {
+    if (wm.capture == wm.tracking.capture) wm.capture = 0;
+    wm.tracking = Tracking();
+  }
+  KeyTrack() = KeyboardTrack();
+}
+
+void StartKeyboardTrack(Window* f, ULONG flags) {
+  StartTracking(f->hwnd, f->hwnd, flags);
+  KeyTrack() = KeyboardTrack{f->hwnd, f->x, f->y, f->cx, f->cy};
+}
+
 }  // namespace
+
+bool FrameTrackingKey(const QMSG& q) {
+  KeyboardTrack& k = KeyTrack();
+  if (!k.frame) return false;
+  WindowManager& wm = WM();
+  Tracking& t = wm.tracking;
+  Window* f = WinQuiet(k.frame);
+  if (!f || t.frame != k.frame) {  // the mouse ended it, or the frame is gone
+    KeyTrack() = KeyboardTrack();
+    return false;
+  }
+  CHARMSG m = CHARMSG_FROM(q.mp1, q.mp2);
+  if (m.fs & KC_KEYUP) return true;
+  const USHORT vk = (m.fs & KC_VIRTUALKEY) ? m.vkey : 0;
+  const HWND frame = k.frame;
+  const LONG step = 8;
+  LONG dx = 0, dy = 0;
+  switch (vk) {
+    case VK_LEFT: dx = -step; break;
+    case VK_RIGHT: dx = step; break;
+    case VK_UP: dy = step; break;
+    case VK_DOWN: dy = -step; break;
+    case VK_ENTER:
+    case VK_NEWLINE:
+      EndKeyboardTrack();
+      return true;
+    case VK_ESC: {
+      KeyboardTrack was = k;
+      EndKeyboardTrack();
+      WinSetWindowPos(frame, 0, was.x, was.y, was.cx, was.cy, SWP_MOVE | SWP_SIZE);
+      return true;
+    }
+    default:
+      return true;  // every key is the tracking's while it runs
+  }
+  LONG x = f->x, y = f->y, cx = f->cx, cy = f->cy;
+  if (t.flags == TF_MOVE) {
+    x += dx;
+    y += dy;
+  } else {
+    const LONG min = MinFrameHeight(f) + 8;
+    cx = std::max(min, cx + dx);
+    LONG d = std::min(dy, cy - min);  // the bottom edge moves
+    y += d;
+    cy -= d;
+  }
+  // The pointer goes on from here.
+  t.x += x - f->x;
+  t.y += y - f->y;
+  t.cx += cx - f->cx;
+  t.cy += cy - f->cy;
+  WinSetWindowPos(frame, 0, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
+  return true;
+}
 
 void FrameFormat(Window* f) {
   HWND frame = f->hwnd;
@@ -255,6 +335,13 @@ bool TrackingMouse(HWND hwnd, ULONG msg, MPARAM mp1) {
     t.moved = true;
     HWND frame = t.frame;
     WinSetWindowPos(frame, 0, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
+    return true;
+  }
+  if (KeyTrack().frame == t.frame) {
+    // Tracking from the system menu: a press puts the frame down and is
+    // used up; a release belongs to the click that chose the command.
+    bool down = msg != WM_MOUSEMOVE && msg != WM_BUTTON1UP && msg != WM_BUTTON2UP && msg != WM_BUTTON3UP;
+    if (down) EndKeyboardTrack();
     return true;
   }
   if (msg != WM_BUTTON1UP && msg != WM_MOUSEMOVE) {
@@ -381,6 +468,13 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case SC_RESTORE:
           WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
           return 0;
+        case SC_MOVE:
+          if (!(f->style & WS_MAXIMIZED)) StartKeyboardTrack(f, TF_MOVE);
+          return 0;
+        case SC_SIZE:
+          if ((f->style & FS_SIZEBORDER) && !(f->style & (WS_MINIMIZED | WS_MAXIMIZED)))
+            StartKeyboardTrack(f, TF_RIGHT | TF_BOTTOM);
+          return 0;
         case SC_HIDE:
           WinShowWindow(hwnd, FALSE);
           return 0;
@@ -394,6 +488,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DOWN: {
+      if (KeyTrack().frame == hwnd) return WinDefWindowProc(hwnd, msg, mp1, mp2);  // puts it down
       if (ULONG edge = BorderHit(f, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)))) {
         WinDefWindowProc(hwnd, msg, mp1, mp2);
         if (WinQuiet(hwnd)) WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(edge), MPVOID);

@@ -100,6 +100,10 @@ bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action);
 // or 0; flags are KC_* flags, KC_CHAR / KC_VIRTUALKEY are added as needed.
 bool InjectKey(HWND target, uint16_t vk, uint32_t ch, uint16_t flags);
 
+// Keys while a move or size chosen from a frame's system menu runs (arrows,
+// Enter, Esc). True: the key was used.
+bool FrameTrackingKey(const QMSG& q);
+
 // Accelerator translation, called for every WM_CHAR taken from the queue
 // before it is returned; may rewrite the message (to WM_COMMAND, ...) and
 // return true. The controls module installs it.

@@ -173,6 +173,63 @@ TEST_F(FrameTest, DraggingTheSizingBorderResizesFromThatEdge) {
   }
 }
 
+// Move and Size of the system menu: the arrows move the frame or its
+// lower-right corner, Enter keeps, Esc undoes, the pointer follows and a
+// click puts the frame down.
+TEST_F(FrameTest, MoveAndSizeFromTheSystemMenuTakeArrowsAndThePointer) {
+  HWND client;
+  HWND f = LogStyleFrame(&client);
+  WinSetWindowPos(f, HWND_TOP, 50, 60, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+  Pump();
+  auto key = [](USHORT vk) { InjectKey(0, vk, 0, KC_VIRTUALKEY); };
+  auto pos = [&] {
+    SWP swp;
+    WinQueryWindowPos(f, &swp);
+    return std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy};
+  };
+  struct Case {
+    const char* what;
+    USHORT command;
+    std::vector<USHORT> keys;
+    std::vector<LONG> expect;  // x, y, cx, cy afterwards
+  };
+  const Case cases[] = {
+      {"move, Enter keeps", SC_MOVE, {VK_RIGHT, VK_RIGHT, VK_UP, VK_NEWLINE}, {66, 68, 300, 200}},
+      {"size, Enter keeps", SC_SIZE, {VK_RIGHT, VK_DOWN, VK_NEWLINE}, {66, 60, 308, 208}},
+      {"move, Esc undoes", SC_MOVE, {VK_LEFT, VK_DOWN, VK_ESC}, {66, 60, 308, 208}},
+  };
+  for (const Case& c : cases) {
+    WinPostMsg(f, WM_SYSCOMMAND, MPFROMSHORT(c.command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    Pump();
+    for (USHORT vk : c.keys) key(vk);
+    Pump();
+    EXPECT_EQ(pos(), c.expect) << c.what;
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u) << c.what;
+  }
+  // The keys are the client's again.
+  Log().clear();
+  key(VK_LEFT);
+  Pump();
+  EXPECT_EQ(MessagesOf(client), std::vector<ULONG>{WM_CHAR});
+
+  // The pointer moves it too; the click that puts it down goes no further.
+  InjectMouse(client, 10, 10, 1, MouseAction::Move);
+  Pump();
+  WinPostMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  Pump();
+  InjectMouse(client, 30, 5, 1, MouseAction::Move);
+  InjectMouse(client, 30, 5, 1, MouseAction::Down);
+  Pump();
+  EXPECT_EQ(pos(), (std::vector<LONG>{86, 55, 308, 208}));
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
+  for (ULONG m : MessagesOf(client)) EXPECT_NE(m, static_cast<ULONG>(WM_BUTTON1DOWN));
+  // A maximized frame neither moves nor sizes.
+  WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+  WinPostMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  Pump();
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
+}
+
 TEST_F(FrameTest, ShowingTakesOverlappingTopLevelWindowsIntoAccount) {
   HWND ca, cb;
   HWND a = Frame(100, FCF_BORDER, &ca, 100, 100, 100, 100);
