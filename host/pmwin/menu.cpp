@@ -1026,6 +1026,8 @@ BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG 
   LONG px = p.x, py = p.y;  // the point is the menu's lower-left corner: it opens upwards
   MenuState* s = States().Get(hwndMenu);
   int index = s ? IndexOf(*s, static_cast<USHORT>(idItem)) : -1;
+  // Separators carry id 0 too; "no item" must not land on one.
+  if (index >= 0 && !Selectable(s->items[static_cast<size_t>(index)])) index = -1;
   if ((fs & PU_POSITIONONITEM) && index >= 0) {
     WinSetWindowPos(hwndMenu, HWND_TOP, 0, 0, sz.cx, sz.cy, SWP_SIZE);
     RECTL r = ItemRects(hwndMenu, *s)[static_cast<size_t>(index)];

@@ -37,9 +37,10 @@ const MENU_DATA kMenu257{257, kBar, 3};
 const MENUITEM_DATA kPopupItems[] = {
     {1001, MIS_TEXT, 0, "~Settings"},
     {145, MIS_TEXT, 0, "C~olors"},
+    {0, MIS_SEPARATOR, 0, nullptr},  // id 0, as the monitor's item to preselect
     {120, MIS_TEXT, 0, "~Close"},
 };
-const MENU_DATA kMenu1000{1000, kPopupItems, 3};
+const MENU_DATA kMenu1000{1000, kPopupItems, 4};
 
 const ACCEL kKeys[] = {
     {AF_VIRTUALKEY, VK_F2, 154},
