@@ -12,13 +12,15 @@
 
 #include "host/doscalls/hostview.h"
 #include "host/pmctls/filepath.h"
+#include "host/pmctls/stddlg_common.h"
 #include "host/pmwin/wm.h"
 #include "os2/os2.h"
 
 namespace os2host::filedlg {
 namespace {
 
-constexpr HMODULE kHostResources = 0xFFFFFFF0u;
+using stddlg::FillList;
+using stddlg::SelectedRow;
 
 const DLGITEM_DATA kItems[] = {
     {DID_FILEDLG_NAME_LABEL, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 6, 146, 228, 9},
@@ -97,12 +99,6 @@ bool DirectoryExists(const std::string& path) {
   return rc == NO_ERROR && count > 0 && (buf.attrFile & FILE_DIRECTORY);
 }
 
-void FillList(HWND dlg, ULONG id, const std::vector<std::string>& rows) {
-  WinSendDlgItemMsg(dlg, id, LM_DELETEALL, MPVOID, MPVOID);
-  for (const std::string& r : rows)
-    WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(r.c_str()));
-}
-
 // Shows directory `dir`: the drive chosen, its subdirectories (with ".."
 // below a root) and the files that pass the filter.
 void Show(HWND dlg, FileDialog& s, const std::string& dir) {
@@ -178,33 +174,6 @@ void Start(HWND dlg, FileDialog& s) {
   Show(dlg, s, dir);
 }
 
-void Place(HWND dlg, const FILEDLG& fd) {
-  SWP swp;
-  WinQueryWindowPos(dlg, &swp);
-  const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  LONG x = fd.x, y = fd.y;
-  if (fd.fl & FDS_CENTER) {
-    RECTL area{0, 0, cxScreen, cyScreen};
-    const HWND owner = WinQueryWindow(dlg, QW_OWNER);
-    const HWND top = owner ? TopLevelOf(owner) : NULLHANDLE;
-    if (top && top != HWND_DESKTOP && WinIsWindowVisible(top)) {
-      WinQueryWindowRect(top, &area);
-      WinMapWindowPoints(top, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&area), 2);
-    }
-    x = (area.xLeft + area.xRight - swp.cx) / 2;
-    y = (area.yBottom + area.yTop - swp.cy) / 2;
-  }
-  x = std::max<LONG>(0, std::min<LONG>(x, cxScreen - swp.cx));
-  y = std::max<LONG>(0, std::min<LONG>(y, cyScreen - swp.cy));
-  WinSetWindowPos(dlg, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
-}
-
-int SelectedRow(HWND dlg, ULONG id) {
-  return static_cast<SHORT>(
-      SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-}
-
 std::string RowText(HWND dlg, ULONG id, int row) {
   char text[CCHMAXPATH] = "";
   WinSendDlgItemMsg(dlg, id, LM_QUERYITEMTEXT, MPFROM2SHORT(row, sizeof text), MPFROMP(text));
@@ -229,7 +198,7 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       for (char l = 'A'; l <= 'Z'; ++l)
         if (DriveReady(l)) drives.push_back(std::string(1, l) + ":");
       FillList(dlg, DID_FILEDLG_DRIVES, drives);
-      Place(dlg, fd);
+      stddlg::PlaceDialog(dlg, fd.x, fd.y, (fd.fl & FDS_CENTER) != 0);
       Start(dlg, *s);
       return MRFROMLONG(FALSE);
     }
@@ -266,9 +235,7 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_HELP: {
       FileDialog* s = StateOf(dlg);
-      if (!s || !(s->fd->fl & FDS_HELPBUTTON)) return MRFROMLONG(0);
-      if (!CallHelpHook(HLPM_WINDOW, FILEDLG_ID, SHORT1FROMMP(mp1), nullptr))
-        if (const HWND owner = WinQueryWindow(dlg, QW_OWNER)) WinSendMsg(owner, WM_HELP, mp1, mp2);
+      if (s && (s->fd->fl & FDS_HELPBUTTON)) stddlg::ForwardHelp(dlg, FILEDLG_ID, mp1, mp2);
       return MRFROMLONG(0);
     }
     case WM_DESTROY:
@@ -294,19 +261,12 @@ extern "C" HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pf
     pfild->lSRC = FDS_ERR_INVALID_PARM;
     return NULLHANDLE;
   }
-  WinRegisterDialogTemplateFor(kHostResources, &kTemplate);
   FileDialog s;
   s.fd = pfild;
   pfild->lReturn = DID_CANCEL;
   pfild->lSRC = FDS_SUCCESSFUL;
   pfild->ulFQFCount = 0;
-  const HWND dlg =
-      WinLoadDlg(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, FileDlgProc, kHostResources, FILEDLG_ID, &s);
-  if (!dlg) {
-    pfild->lSRC = FDS_ERR_DIALOG_LOAD_ERROR;
-    return NULLHANDLE;
-  }
-  WinProcessDlg(dlg);
-  if (WinIsWindow(NULLHANDLE, dlg)) WinDestroyWindow(dlg);
+  const HWND dlg = os2host::stddlg::RunDialog(kTemplate, hwndParent, hwndOwner, FileDlgProc, &s);
+  if (!dlg) pfild->lSRC = FDS_ERR_DIALOG_LOAD_ERROR;
   return dlg;
 }

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "host/pmctls/fontlist.h"
+#include "host/pmctls/stddlg_common.h"
 #include "host/pmwin/wm.h"
 #include "os2/os2.h"
 
 namespace os2host::fontdlg {
 namespace {
 
-// The host's own resources are registered under a module handle no loaded
-// module gets.
-constexpr HMODULE kHostResources = 0xFFFFFFF0u;
+using stddlg::FillList;
+using stddlg::SelectedRow;
 
 // Dialog units. The three lists stand side by side over the sample, the
 // buttons in a row at the bottom.
@@ -70,12 +70,6 @@ const SizeChoice* SizeOf(const FontDialog& s, const Pick& p) {
   const StyleChoice* st = StyleOf(s, p);
   if (!st || p.size < 0 || p.size >= static_cast<int>(st->sizes.size())) return nullptr;
   return &st->sizes[static_cast<size_t>(p.size)];
-}
-
-void FillList(HWND dlg, ULONG id, const std::vector<std::string>& rows) {
-  WinSendDlgItemMsg(dlg, id, LM_DELETEALL, MPVOID, MPVOID);
-  for (const std::string& r : rows)
-    WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(r.c_str()));
 }
 
 void SelectRow(HWND dlg, ULONG id, int row) {
@@ -210,30 +204,6 @@ void FitLists(HWND dlg) {
   }
 }
 
-// FNTS_CENTER: over the owner's window when it is shown, else the screen.
-// Otherwise where the record's x and y say. Either way on the screen.
-void Place(HWND dlg, const FONTDLG& fd) {
-  SWP swp;
-  WinQueryWindowPos(dlg, &swp);
-  const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  LONG x = fd.x, y = fd.y;
-  if (fd.fl & FNTS_CENTER) {
-    RECTL area{0, 0, cxScreen, cyScreen};
-    const HWND owner = WinQueryWindow(dlg, QW_OWNER);
-    const HWND top = owner ? TopLevelOf(owner) : NULLHANDLE;
-    if (top && top != HWND_DESKTOP && WinIsWindowVisible(top)) {
-      WinQueryWindowRect(top, &area);
-      WinMapWindowPoints(top, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&area), 2);
-    }
-    x = (area.xLeft + area.xRight - swp.cx) / 2;
-    y = (area.yBottom + area.yTop - swp.cy) / 2;
-  }
-  x = std::max<LONG>(0, std::min<LONG>(x, cxScreen - swp.cx));
-  y = std::max<LONG>(0, std::min<LONG>(y, cyScreen - swp.cy));
-  WinSetWindowPos(dlg, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
-}
-
 // The preview shows its text in the chosen font and the caller's colours.
 MRESULT EXPENTRY PreviewProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   FontDialog* s = StateOf(WinQueryWindow(hwnd, QW_PARENT));
@@ -266,19 +236,6 @@ MRESULT EXPENTRY PreviewProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(0);
 }
 
-int SelectedRow(HWND dlg, ULONG id) {
-  return static_cast<SHORT>(
-      SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-}
-
-void AskForHelp(HWND dlg, const FontDialog& s, MPARAM mp1, MPARAM mp2) {
-  if (!(s.fd->fl & FNTS_HELPBUTTON)) return;
-  // The dialog stays open. The program's help hook comes first; without
-  // one that takes the request, the owner answers it as its own.
-  if (CallHelpHook(HLPM_WINDOW, FONTDLG_ID, SHORT1FROMMP(mp1), nullptr)) return;
-  if (const HWND owner = WinQueryWindow(dlg, QW_OWNER)) WinSendMsg(owner, WM_HELP, mp1, mp2);
-}
-
 MRESULT EXPENTRY FontDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG: {
@@ -288,7 +245,7 @@ MRESULT EXPENTRY FontDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinSetWindowText(dlg, fd.pszTitle ? fd.pszTitle : kDefaultTitle);
       ArrangeButtons(dlg, fd.fl);
       FitLists(dlg);
-      Place(dlg, fd);
+      stddlg::PlaceDialog(dlg, fd.x, fd.y, (fd.fl & FNTS_CENTER) != 0);
       std::vector<std::string> names;
       for (const FamilyChoice& f : s->fonts) names.push_back(f.name);
       s->filling = true;
@@ -333,7 +290,8 @@ MRESULT EXPENTRY FontDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
     }
     case WM_HELP:
-      if (FontDialog* s = StateOf(dlg)) AskForHelp(dlg, *s, mp1, mp2);
+      if (FontDialog* s = StateOf(dlg); s && (s->fd->fl & FNTS_HELPBUTTON))
+        stddlg::ForwardHelp(dlg, FONTDLG_ID, mp1, mp2);
       return MRFROMLONG(0);
     case WM_DESTROY:
       WinSetWindowPtr(dlg, QWL_USER, nullptr);
@@ -370,7 +328,6 @@ extern "C" HWND APIENTRY WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pf
     pfntd->lSRC = FNTS_ERR_INVALID_PARM;
     return NULLHANDLE;
   }
-  WinRegisterDialogTemplateFor(kHostResources, &kTemplate);
   FontDialog s;
   s.fd = pfntd;
   s.fonts = BuildFontList(PublicFonts(), pfntd->fl, pfntd->pszPtSizeList);
@@ -379,13 +336,7 @@ extern "C" HWND APIENTRY WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pf
   // counts as cancelled.
   pfntd->lReturn = DID_CANCEL;
   pfntd->lSRC = FNTS_SUCCESSFUL;
-  const HWND dlg =
-      WinLoadDlg(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, FontDlgProc, kHostResources, FONTDLG_ID, &s);
-  if (!dlg) {
-    pfntd->lSRC = FNTS_ERR_DIALOG_LOAD_ERROR;
-    return NULLHANDLE;
-  }
-  WinProcessDlg(dlg);
-  if (WinIsWindow(NULLHANDLE, dlg)) WinDestroyWindow(dlg);
+  const HWND dlg = os2host::stddlg::RunDialog(kTemplate, hwndParent, hwndOwner, FontDlgProc, &s);
+  if (!dlg) pfntd->lSRC = FNTS_ERR_DIALOG_LOAD_ERROR;
   return dlg;
 }
