@@ -123,10 +123,9 @@ void Click(HWND hwnd, bool byPointer) {
 }
 
 void PaintButton(HWND hwnd, const ButtonState& s) {
-  RECTL upd;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &upd);
+  ControlPaint paint(hwnd);
+  const HPS hps = paint.hps();
   if (!hps) return;
-  UseRgb(hps);
   RECTL r = ClientRect(hwnd);
   ULONG style = WindowStyle(hwnd);
   bool enabled = WinIsWindowEnabled(hwnd);
@@ -164,7 +163,6 @@ void PaintButton(HWND hwnd, const ButtonState& s) {
       FocusFrame(hps, fr);
     }
   }
-  WinEndPaint(hps);
 }
 
 bool Inside(HWND hwnd, MPARAM mp1) {

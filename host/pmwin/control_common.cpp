@@ -59,14 +59,29 @@ bool ClassIs(HWND hwnd, const char* name) {
 
 void UseRgb(HPS hps) { GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr); }
 
-void Fill(HPS hps, const RECTL& r, LONG rgb) {
+ControlPaint::ControlPaint(HWND hwnd) : hps_(WinBeginPaint(hwnd, NULLHANDLE, nullptr)) {
+  if (hps_) UseRgb(hps_);
+}
+
+ControlPaint::~ControlPaint() {
+  if (hps_) WinEndPaint(hps_);
+}
+
+namespace {
+
+// GpiBox takes inclusive corners; an empty rectangle draws nothing.
+void Box(HPS hps, const RECTL& r, LONG rgb, LONG control) {
   if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
   GpiSetColor(hps, rgb);
   POINTL p{r.xLeft, r.yBottom};
   GpiMove(hps, &p);
   POINTL q{r.xRight - 1, r.yTop - 1};
-  GpiBox(hps, DRO_FILL, &q, 0, 0);
+  GpiBox(hps, control, &q, 0, 0);
 }
+
+}  // namespace
+
+void Fill(HPS hps, const RECTL& r, LONG rgb) { Box(hps, r, rgb, DRO_FILL); }
 
 void Line(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG rgb) {
   GpiSetColor(hps, rgb);
@@ -76,14 +91,7 @@ void Line(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG rgb) {
   GpiLine(hps, &q);
 }
 
-void FrameRect(HPS hps, const RECTL& r, LONG rgb) {
-  if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
-  GpiSetColor(hps, rgb);
-  POINTL p{r.xLeft, r.yBottom};
-  GpiMove(hps, &p);
-  POINTL q{r.xRight - 1, r.yTop - 1};
-  GpiBox(hps, DRO_OUTLINE, &q, 0, 0);
-}
+void FrameRect(HPS hps, const RECTL& r, LONG rgb) { Box(hps, r, rgb, DRO_OUTLINE); }
 
 void Bevel(HPS hps, const RECTL& r, int width, bool sunken) { gpi::look::Bevel(hps, r, gpi::look::Palette{}, sunken, width); }
 

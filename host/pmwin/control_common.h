@@ -74,6 +74,19 @@ constexpr LONG kTrough = 0xE0E0E0;     // scroll bar page areas
 }  // namespace look
 
 void UseRgb(HPS hps);
+// One WM_PAINT of a control: WinBeginPaint's presentation space, switched to
+// RGB, and WinEndPaint on every way out of the painting function.
+class ControlPaint {
+ public:
+  explicit ControlPaint(HWND hwnd);
+  ~ControlPaint();
+  ControlPaint(const ControlPaint&) = delete;
+  ControlPaint& operator=(const ControlPaint&) = delete;
+  HPS hps() const { return hps_; }  // NULLHANDLE: nothing to paint with
+
+ private:
+  HPS hps_;
+};
 void Fill(HPS hps, const RECTL& r, LONG rgb);
 void FrameRect(HPS hps, const RECTL& r, LONG rgb);
 // Lit top-left and shaded bottom-right edges (reversed when sunken).

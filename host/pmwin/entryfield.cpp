@@ -148,10 +148,9 @@ MRESULT HandleChar(HWND hwnd, EntryFieldState* s, MPARAM mp1, MPARAM mp2) {
 }
 
 void PaintEntryField(HWND hwnd, const EntryFieldState& s) {
-  RECTL upd;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &upd);
+  ControlPaint paint(hwnd);
+  const HPS hps = paint.hps();
   if (!hps) return;
-  UseRgb(hps);
   RECTL r = ClientRect(hwnd);
   ULONG style = WindowStyle(hwnd);
   bool enabled = WinIsWindowEnabled(hwnd);
@@ -201,7 +200,6 @@ void PaintEntryField(HWND hwnd, const EntryFieldState& s) {
     LONG w = s.buf.insertMode() ? 1 : std::max<LONG>(2, f.avgWidth);
     Fill(hps, RECTL{cx, base - f.descender, cx + w, base - f.descender + f.height}, look::kDark);
   }
-  WinEndPaint(hps);
 }
 
 }  // namespace

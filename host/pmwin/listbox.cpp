@@ -227,10 +227,9 @@ MRESULT HandleChar(HWND hwnd, ListBoxState* s, MPARAM mp1, MPARAM mp2) {
 }
 
 void PaintListBox(HWND hwnd, ListBoxState* s) {
-  RECTL upd;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &upd);
+  ControlPaint paint(hwnd);
+  const HPS hps = paint.hps();
   if (!hps) return;
-  UseRgb(hps);
   RECTL all = ClientRect(hwnd);
   FrameRect(hps, all, look::kDark);
   Bevel(hps, Inset(all, 1, 1), 1, true);
@@ -252,7 +251,6 @@ void PaintListBox(HWND hwnd, ListBoxState* s) {
     if (s->focus && i == s->cursor)
       gpi::look::FocusRect(hps, row, static_cast<uint32_t>(rw.selected ? look::kHiliteText : look::kDark));
   }
-  WinEndPaint(hps);
 }
 
 }  // namespace

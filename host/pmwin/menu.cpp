@@ -193,16 +193,14 @@ void PaintFrameButtons(HWND menu, HPS hps, const MenuState& s) {
 }
 
 void PaintMenu(HWND menu, const MenuState& s) {
-  RECTL upd;
-  HPS hps = WinBeginPaint(menu, NULLHANDLE, &upd);
+  ControlPaint paint(menu);
+  const HPS hps = paint.hps();
   if (!hps) return;
-  UseRgb(hps);
   RECTL all = ClientRect(menu);
   USHORT ownId = WindowId(menu);
   if ((ownId == FID_SYSMENU || ownId == FID_MINMAX) && WinQueryWindow(menu, QW_PARENT) != HWND_DESKTOP) {
     Fill(hps, all, look::kFace);
     PaintFrameButtons(menu, hps, s);
-    WinEndPaint(hps);
     return;
   }
   Fill(hps, all, look::kFace);
@@ -250,7 +248,6 @@ void PaintMenu(HWND menu, const MenuState& s) {
       for (LONG k = 0; k < 4; ++k) Line(hps, ax - 2 + k, ay - (3 - k), ax - 2 + k, ay + (3 - k), fore);
     }
   }
-  WinEndPaint(hps);
 }
 
 void Repaint(HWND menu) { WinInvalidateRect(menu, nullptr, FALSE); }

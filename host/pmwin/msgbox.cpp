@@ -123,14 +123,11 @@ void PaintIcon(HPS hps, RECTL r, const std::string& kind) {
 
 MRESULT EXPENTRY MsgBoxIconWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) {
-    RECTL upd;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &upd);
-    if (hps) {
-      UseRgb(hps);
+    ControlPaint paint(hwnd);
+    if (const HPS hps = paint.hps()) {
       RECTL r = ClientRect(hwnd);
       Fill(hps, r, look::kFace);
       PaintIcon(hps, r, WindowText(hwnd));
-      WinEndPaint(hps);
     }
     return MRFROMLONG(0);
   }

@@ -75,10 +75,9 @@ void RepeatPressed(HWND hwnd, ScrollBarState* s) {
 }
 
 void Paint(HWND hwnd, const ScrollBarState& s) {
-  RECTL upd;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &upd);
+  ControlPaint paint(hwnd);
+  const HPS hps = paint.hps();
   if (!hps) return;
-  UseRgb(hps);
   RECTL r = ClientRect(hwnd);
   bool vert = Vertical(hwnd);
   bool enabled = WinIsWindowEnabled(hwnd) && s.range.last > s.range.first;
@@ -100,7 +99,6 @@ void Paint(HWND hwnd, const ScrollBarState& s) {
   gl::ArrowButton(hps, span(g.length - g.arrow, g.arrow), vert ? gl::Arrow::Down : gl::Arrow::Right, pal,
                   dis | (downPressed ? unsigned{gl::kPressed} : 0u));
   if (enabled && g.thumbLength > 0) gl::Button(hps, span(g.thumbStart, g.thumbLength), pal, 0);
-  WinEndPaint(hps);
 }
 
 }  // namespace

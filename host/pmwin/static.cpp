@@ -89,10 +89,9 @@ void PaintBitmap(HWND hwnd, HPS hps, RECTL r, const StaticState& s, const std::s
 }
 
 void PaintStatic(HWND hwnd, const StaticState& s) {
-  RECTL upd;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &upd);
+  ControlPaint paint(hwnd);
+  const HPS hps = paint.hps();
   if (!hps) return;
-  UseRgb(hps);
   RECTL r = ClientRect(hwnd);
   ULONG style = WindowStyle(hwnd);
   std::string text = WindowText(hwnd);
@@ -110,7 +109,6 @@ void PaintStatic(HWND hwnd, const StaticState& s) {
     case SS_BKGNDFRAME: FrameRect(hps, r, look::kFace); break;
     default: Fill(hps, r, look::kFace); break;
   }
-  WinEndPaint(hps);
 }
 
 }  // namespace
