@@ -1,7 +1,6 @@
 #include "format/formatter.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 namespace tarnvik {
@@ -62,6 +61,21 @@ const char* UnitWordOf(const Formatter& f) {
     if (key == kUnitMB) return "MB ";
   }
   return "";
+}
+
+// Writes v at out at least two characters wide, as "%2d", "%02d" or "%-2d"
+// would (fill ' ' or '0' before it, or blanks after it when leftAligned),
+// and returns the end. Dates and times are made at every refresh, so their
+// numbers are not written through a format string. out has room for 11.
+char* PutNumber(char* out, int v, char fill, bool leftAligned) {
+  char digits[12];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+  const size_t n = static_cast<size_t>(end - digits);
+  if (n < 2 && !leftAligned) *out++ = fill;
+  std::memcpy(out, digits, n);
+  out += n;
+  if (n < 2 && leftAligned) *out++ = ' ';
+  return out;
 }
 
 size_t Overwrite(char* buffer, size_t capacity, const char* text) {
@@ -154,7 +168,11 @@ size_t Formatter::FormatDate(char* buffer, size_t capacity, const std::tm& time)
       return buffer == nullptr || capacity == 0 ? 0 : strnlen(buffer, capacity);
   }
   char text[32];
-  std::snprintf(text, sizeof text, "%2d/%-2d ", first, second);
+  char* out = PutNumber(text, first, ' ', false);
+  *out++ = '/';
+  out = PutNumber(out, second, ' ', true);
+  *out++ = ' ';
+  *out = '\0';
   return Overwrite(buffer, capacity, text);
 }
 
@@ -167,9 +185,16 @@ size_t Formatter::FormatTime(char* buffer, size_t capacity, const std::tm& time,
     if (hour > 12) hour -= 12;
   }
   char text[48];
-  int n = std::snprintf(text, sizeof text, "%02d:%02d", hour, time.tm_min);
-  if (withSeconds) n += std::snprintf(text + n, sizeof text - n, ":%02d", time.tm_sec);
-  std::snprintf(text + n, sizeof text - n, "%c ", marker);
+  char* out = PutNumber(text, hour, '0', false);
+  *out++ = ':';
+  out = PutNumber(out, time.tm_min, '0', false);
+  if (withSeconds) {
+    *out++ = ':';
+    out = PutNumber(out, time.tm_sec, '0', false);
+  }
+  *out++ = marker;
+  *out++ = ' ';
+  *out = '\0';
   return Overwrite(buffer, capacity, text);
 }
 

@@ -160,6 +160,22 @@ TEST(Formatter, NeverWritesPastTheBufferAndAlwaysTerminates) {
   EXPECT_STREQ(stamp, "12/21 11:59:59p ");
 }
 
+// A time record is the caller's: figures outside their usual range are
+// written whole, at least two characters wide, never cut or wrapped.
+TEST(Formatter, DateAndTimeFiguresOutsideTheirRangeAreWrittenWhole) {
+  struct Case {
+    std::string got;
+    const char* want;
+  } cases[] = {
+      {Date(kDayMonth24, 123, -2), "123/-1 "},
+      {Date(kMonthDay12, -4, 9), "10/-4 "},
+      {Time(kDayMonth24, 100, -3, 0, false), "100:-3  "},
+      {Time(kDayMonth24, -1, 7, 1234, true), "-1:07:1234  "},
+      {Time(kMonthDay12, 0, 0, -5, true), "12:00:-5a "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
 TEST(Formatter, UnknownDateFormatLeavesTheBufferAsItWas) {
   Formatter f;
   f.Country.DateFormat = 3;
