@@ -1,14 +1,25 @@
 #include "monitor/refresh_lines.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace tarnvik {
 
 namespace {
 
+// The extremes line is made at every refresh, so its pieces are joined by
+// copying rather than through a format string. Both cut what does not fit
+// and leave a terminated text.
 void Copy(char* buffer, size_t capacity, const char* text) {
-  std::snprintf(buffer, capacity, "%s", text);
+  if (capacity == 0) return;
+  const size_t n = std::min(capacity - 1, std::strlen(text));
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
+}
+
+void Append(char* buffer, size_t capacity, const char* text) {
+  const size_t used = strnlen(buffer, capacity);
+  if (used < capacity) Copy(buffer + used, capacity - used, text);
 }
 
 }  // namespace
@@ -20,10 +31,13 @@ size_t BuildExtremesLine(char* buffer, size_t capacity, Formatter& f, uint64_t m
   char suffix[64];
   Copy(buffer, capacity, "SwapMax =");
   f.FormatTime(time, sizeof time, maxTime, true);
-  std::snprintf(suffix, sizeof suffix, "at %s SwapMin =", time);
+  Copy(suffix, sizeof suffix, "at ");
+  Append(suffix, sizeof suffix, time);
+  Append(suffix, sizeof suffix, " SwapMin =");
   f.FormatSize(buffer, capacity, suffix, maxSize, kSizePlain);
   f.FormatTime(time, sizeof time, minTime, true);
-  std::snprintf(suffix, sizeof suffix, "at %s", time);
+  Copy(suffix, sizeof suffix, "at ");
+  Append(suffix, sizeof suffix, time);
   return f.FormatSize(buffer, capacity, suffix, minSize, kSizePlain);
 }
 
@@ -33,8 +47,7 @@ void BuildChangeRecord(char* sizeLine, char* freeLine, size_t capacity, Formatte
   f.FormatSize(nullptr, 0, nullptr, swapSize, kSizeMeasure);
   f.FormatSize(nullptr, 0, nullptr, freeSpace, kSizeMeasure);
   f.FormatTimeStamp(sizeLine, capacity, now);
-  const size_t used = strnlen(sizeLine, capacity);
-  std::snprintf(sizeLine + used, capacity - used, "%s", "Swap size  :");
+  Append(sizeLine, capacity, "Swap size  :");
   f.FormatSize(sizeLine, capacity, "", swapSize, kSizeAligned);
   // As wide as the time stamp, so that both colons line up.
   Copy(freeLine, capacity, "                Free space :");
