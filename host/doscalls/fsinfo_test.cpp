@@ -102,6 +102,19 @@ TEST_F(Drives, AttachmentTypes) {
   }
 }
 
+// The name is kept between refreshes, but follows the drive to another
+// mount and the mount to another file system.
+TEST_F(Drives, FileSystemNameFollowsTheMapAndTheMounts) {
+  ASSERT_EQ(QueryAttach("F:").fsd, "VFAT");
+  ASSERT_EQ(QueryAttach("D:").fsd, "EXT4");
+  HostViewSetMountInfoForTests("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                               "2 1 8:17 / " + usb_ + " rw - fuse.exfat /dev/sdb1 rw\n");
+  EXPECT_EQ(QueryAttach("F:").fsd, "EXFAT");
+  t_.Map("C: local drive_c\nD: local " + usb_ + "\nF: removable " + t_.Dir("other") + "\n");
+  EXPECT_EQ(QueryAttach("D:").fsd, "EXFAT");
+  EXPECT_EQ(QueryAttach("F:").rc, ERROR_NOT_READY);  // nothing mounted there
+}
+
 TEST_F(Drives, AttachmentBufferTooSmallSaysHowMuchIsNeeded) {
   alignas(8) BYTE buf[8];
   ULONG cb = sizeof buf;

@@ -224,7 +224,11 @@ class HostView {
       stamp_ = stamp;
       LoadMap(map_path);
     }
-    mounts_.Refresh();
+    // A drive's file-system name holds until its directory or the mounts
+    // change; finding it in the mount table for every drive at every
+    // refresh is most of what asking for an attachment costs.
+    if (mounts_.Refresh() || changed)
+      for (auto& n : fs_names_) n.reset();
     // Measurements and the swap figures hold for one window.
     for (auto& m : measured_) m.reset();
     swap_cache_.reset();
@@ -271,7 +275,13 @@ class HostView {
     return p;
   }
 
-  std::string FsName(const std::string& dir) {
+  const std::string& FsName(const DriveMapEntry& e) {
+    auto& slot = fs_names_[static_cast<size_t>(Index(e.letter))];
+    if (!slot) slot = FsNameOf(e.dir);
+    return *slot;
+  }
+
+  std::string FsNameOf(const std::string& dir) {
     const MountEntry* best = nullptr;
     for (const auto& m : mounts_.entries()) {
       const std::string& mp = m.mount_point;
@@ -300,6 +310,7 @@ class HostView {
   std::map<std::string, uint64_t> fx_file_size;
   bool force_ = true;
   MountTable mounts_;
+  std::array<std::optional<std::string>, 26> fs_names_;  // by drive, while map and mounts stay
 
  private:
   void LoadMap(const std::string& path) {
@@ -379,6 +390,7 @@ void HostViewSetMountInfoForTests(std::string text) {
   HostView* v;
   auto lock = LockView(&v);
   v->mounts_.SetTextForTests(std::move(text));
+  for (auto& n : v->fs_names_) n.reset();
   v->force_ = true;
 }
 
@@ -467,11 +479,11 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
     case DriveKind::kLocal: {
       if (v->Local(e).rc != NO_ERROR) return ERROR_NOT_READY;
       *fsat_type = FSAT_LOCALDRV;
-      *fs_name = e.dir.empty() ? "LOCAL" : v->FsName(e.dir);
+      *fs_name = e.dir.empty() ? "LOCAL" : v->FsName(e);
       return NO_ERROR;
     }
     case DriveKind::kRemote: {
-      std::string name = e.dir.empty() ? "REMOTE" : v->FsName(e.dir);
+      std::string name = e.dir.empty() ? "REMOTE" : v->FsName(e);
       auto probe = v->Probe(e);
       lock.unlock();
       auto m = probe->Ask(e);
