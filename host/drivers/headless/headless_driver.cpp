@@ -364,9 +364,10 @@ bool HeadlessDriver::UnattendedWait(InputEvent* ev, int64_t timeout_ms) {
     ev->kind = InputEvent::Kind::Wake;
     return true;
   }
-  // Nothing can arrive from outside, so sleeping is all there is to do; the
-  // cap keeps a caller that waits without limit looking now and then.
-  const int64_t ms = timeout_ms < 0 ? 1000 : std::min<int64_t>(timeout_ms, 1000);
+  // Nothing can arrive from outside, so sleeping until the timer is due is
+  // all there is to do: an idle monitor wakes once per refresh. The cap keeps
+  // a caller that waits without limit looking now and then.
+  const int64_t ms = timeout_ms < 0 ? 1000 : timeout_ms;
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   return false;
 }
