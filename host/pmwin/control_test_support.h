@@ -31,19 +31,9 @@ class ControlDriver : public FakeDriver {
 class ControlTest : public WmTest {
  protected:
   void SetUp() override {
-    Log().clear();
-    Handlers().clear();
-    Previous().clear();
     auto d = std::make_unique<ControlDriver>();
     cdrv = d.get();
-    drv = d.get();
-    SetDriverForTests(std::move(d));
-    ResetWindowManagerForTests();
-    SetClockForTests([this] { return drv->now; });
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 0);
-    drv->hmq = hmq;
-    WinRegisterClass(hab, "Rec", RecProc, 0, sizeof(void*));
+    StartOn(std::move(d));
     stepper = WinCreateWindow(HWND_OBJECT, "Rec", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0x7777, nullptr, nullptr);
     Handlers()[{stepper, WM_TIMER}] = [this](HWND, ULONG, MPARAM, MPARAM) {
       if (steps.empty()) {

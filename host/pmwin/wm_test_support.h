@@ -178,10 +178,15 @@ inline std::vector<ULONG> MessagesOf(HWND hwnd) {
 class WmTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    StartOn(std::make_unique<FakeDriver>());
+    WinRegisterClass(hab, "RecSync", RecProc, CS_SYNCPAINT, 0);
+  }
+  // A fresh window manager on `d` and its clock, with a queue, an empty log
+  // and the recording class "Rec".
+  void StartOn(std::unique_ptr<FakeDriver> d) {
     Log().clear();
     Handlers().clear();
     Previous().clear();
-    auto d = std::make_unique<FakeDriver>();
     drv = d.get();
     SetDriverForTests(std::move(d));
     ResetWindowManagerForTests();
@@ -190,7 +195,6 @@ class WmTest : public ::testing::Test {
     hmq = WinCreateMsgQueue(hab, 0);
     drv->hmq = hmq;
     WinRegisterClass(hab, "Rec", RecProc, 0, sizeof(void*));
-    WinRegisterClass(hab, "RecSync", RecProc, CS_SYNCPAINT, 0);
   }
   void TearDown() override {
     ResetWindowManagerForTests();
