@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/drivers/headless/headless_driver.h"
+#include "host/drivers/headless/headless_test_support.h"
 #include "host/pmwin/control_automation.h"
 #include "host/pmwin/wm.h"
 #include "os2.h"
@@ -65,66 +64,31 @@ inline std::string Selected(HWND dlg, ULONG id) {
   return Rows(dlg, id).at(static_cast<size_t>(row));
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public headlesstest::HeadlessWmTest {
  protected:
   void SetUp() override {
     g_look = nullptr;
     g_ownerHelps = g_hookCalls = 0;
     g_hookAnswer = FALSE;
     g_dialogOpenInHook = false;
-    transcript_ = ::testing::TempDir() + "stddlg_test_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    NameTranscript("stddlg_test_");
   }
   void TearDown() override {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (hab_) WinTerminate(hab_);
-    hmq_ = 0;
-    hab_ = 0;
-    SetDriverForTests(nullptr);
-    ResetWindowManagerForTests();
+    HeadlessWmTest::TearDown();
     g_look = nullptr;
-    std::remove(transcript_.c_str());
   }
 
   // The window manager on a scripted headless driver, with an owner window
   // (id 77) in the middle of the screen.
   void Start(const std::string& script) {
-    HeadlessOptions o;
-    o.scripted = true;
-    o.script_text = script;
-    o.transcript_path = transcript_;
-    o.watchdog_ms = 20000;
-    o.exit = [this](int status) {
-      status_ = status;
-      if (hmq_) WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
-    };
-    std::string error;
-    auto d = HeadlessDriver::Create(o, &error);
-    ASSERT_TRUE(d) << error;
-    driver_ = d.get();
-    SetDriverForTests(std::move(d));
-    ResetWindowManagerForTests();
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
+    ASSERT_TRUE(StartHeadless(script));
     ASSERT_TRUE(WinRegisterClass(hab_, "DialogOwner", OwnerProc, 0, 0));
     owner_ = WinCreateWindow(HWND_DESKTOP, "DialogOwner", "owner", WS_VISIBLE, 200, 150, 500, 400, 0, HWND_TOP, 77,
                              nullptr, nullptr);
     ASSERT_TRUE(owner_);
   }
 
-  std::string Dump() const {
-    std::ifstream in(transcript_);
-    std::string all, line;
-    while (std::getline(in, line)) all += line + "\n";
-    return all;
-  }
-
-  std::string transcript_;
-  HeadlessDriver* driver_ = nullptr;
-  HAB hab_ = 0;
-  HMQ hmq_ = 0;
   HWND owner_ = 0;
-  int status_ = -1;
 };
 
 }  // namespace os2host::stddlgtest

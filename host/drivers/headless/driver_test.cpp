@@ -14,6 +14,7 @@
 
 #include "host/doscalls/hostview.h"
 #include "host/drivers/headless/headless_driver.h"
+#include "host/drivers/headless/headless_test_support.h"
 #include "host/pmwin/wm.h"
 #include "os2.h"
 
@@ -97,45 +98,21 @@ MRESULT EXPENTRY TitleBarProbe(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return g_old_titlebar(hwnd, msg, mp1, mp2);
 }
 
-class HeadlessDriverTest : public ::testing::Test {
+class HeadlessDriverTest : public headlesstest::HeadlessWmTest {
  protected:
   void SetUp() override {
     g_log = &log_;
-    transcript_path_ = ::testing::TempDir() + "headless_driver_test_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    NameTranscript("headless_driver_test_");
   }
   void TearDown() override {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (hab_) WinTerminate(hab_);
-    hmq_ = 0;
-    hab_ = 0;
-    SetDriverForTests(nullptr);
-    ResetWindowManagerForTests();
+    HeadlessWmTest::TearDown();
     g_log = nullptr;
-    std::remove(transcript_path_.c_str());
   }
 
   // Starts the window manager on a headless driver with `script` (or none)
   // and a probe window with id 77 and a timer 1 of `tick_ms` (0: none).
   void Start(const std::string& script, bool scripted = true, ULONG tick_ms = 0) {
-    HeadlessOptions o;
-    o.scripted = scripted;
-    o.script_text = script;
-    o.transcript_path = transcript_path_;
-    o.watchdog_ms = 20000;
-    o.exit = [this](int status) {
-      status_ = status;
-      if (hmq_) WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
-    };
-    std::string error;
-    auto d = HeadlessDriver::Create(o, &error);
-    ASSERT_TRUE(d) << error;
-    driver_ = d.get();
-    SetDriverForTests(std::move(d));
-    ResetWindowManagerForTests();
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_TRUE(hmq_);
+    ASSERT_TRUE(StartHeadless(script, scripted));
     ASSERT_TRUE(WinRegisterClass(hab_, "HeadlessProbe", ProbeProc, 0, 0));
     probe_ = WinCreateWindow(HWND_DESKTOP, "HeadlessProbe", "probe", WS_VISIBLE, 10, 20, 100, 50, 0, HWND_TOP, 77,
                              nullptr, nullptr);
@@ -151,30 +128,14 @@ class HeadlessDriverTest : public ::testing::Test {
     for (int guard = 0; guard < 200000 && WinGetMsg(hab_, &q, 0, 0, 0); ++guard) WinDispatchMsg(hab_, &q);
   }
 
-  std::vector<std::string> Transcript() const {
-    std::ifstream in(transcript_path_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
   bool HasLine(const std::string& line) const {
     for (const std::string& l : Transcript())
       if (l == line) return true;
     return false;
   }
-  std::string Dump() const {
-    std::string all;
-    for (const std::string& l : Transcript()) all += l + "\n";
-    return all;
-  }
 
   std::vector<std::string> log_;
-  std::string transcript_path_;
-  HeadlessDriver* driver_ = nullptr;
-  HAB hab_ = 0;
-  HMQ hmq_ = 0;
   HWND probe_ = 0;
-  int status_ = -1;
 };
 
 TEST_F(HeadlessDriverTest, WaitRunsTimersInDeadlineOrder) {
