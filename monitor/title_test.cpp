@@ -5,25 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "monitor/line_test_support.h"
+
 namespace tarnvik {
 namespace {
 
-std::tm At(int month, int day, int hour, int minute, int second = 0) {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
-
-Formatter Kb24() {
-  CountryFormats c;
-  c.TimeFormat = 1;
-  return ProgramFormatter(1024, false, ".", c);
-}
+using linetest::At;
+using linetest::Kb24;
 
 constexpr uint64_t kSwap = 20971520;
 constexpr uint64_t kFree = 104857600;
