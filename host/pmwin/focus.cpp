@@ -66,6 +66,11 @@ extern "C" BOOL APIENTRY WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusCh
     RaiseTopSurface(WinQuiet(nt), true);
   } else if (Window* t = WinQuiet(nt); t && old_top != nt && t->surface && nt != wm.display_focus) {
     Drv().ActivateSurface(t->surface);
+  } else if (!nt && old_top && !wm.focus_lost_to_display) {
+    // None of our windows is active any more (SWP_DEACTIVATE with nothing
+    // to pass the activation to): the display's focus goes back where it
+    // came from, or the user's typing would still reach our window.
+    Drv().ActivateSurface(0);
   }
   return TRUE;
 }

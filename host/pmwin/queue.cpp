@@ -426,7 +426,12 @@ void HandleDriverEvent(const InputEvent& ev) {
       }
       return;
     case K::FocusOut:
-      if (top && wm.active == top->hwnd) WinSetFocus(HWND_DESKTOP, 0);
+      if (top && wm.active == top->hwnd) {
+        bool saved = wm.focus_lost_to_display;
+        wm.focus_lost_to_display = true;
+        WinSetFocus(HWND_DESKTOP, 0);
+        WM().focus_lost_to_display = saved;
+      }
       return;
     case K::Expose:
       if (top && top->fb) FlushPresent(top, MakeRect(0, 0, top->cx, top->cy));

@@ -133,6 +133,9 @@ struct WindowManager {
   // events arrive late, and answering an old one with a new request makes
   // two windows trade the focus for ever.
   HWND display_focus = 0;
+  // Set while the display itself takes the focus away from us: then the
+  // focus is not handed back to the display, it has gone elsewhere already.
+  bool focus_lost_to_display = false;
   HWND capture = 0;
   uint64_t focus_serial = 0;
   struct FocusChange {
