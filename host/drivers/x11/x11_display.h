@@ -132,8 +132,7 @@ class X11Driver final : public Driver {
   void UpdatePopupGrab();
   int ToPmY(int x_y, int height) const { return height - 1 - x_y; }
 
-  void OnButtonPress(XEvent& e);
-  void OnButtonRelease(XEvent& e);
+  void OnButton(XEvent& e);  // press and release
   void OnMotion(XEvent& e);
   void OnKeyPress(XEvent& e);
   void OnKeyRelease(XEvent& e);

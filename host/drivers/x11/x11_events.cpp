@@ -41,8 +41,8 @@ bool RealFocusChange(const XFocusChangeEvent& f) {
 }  // namespace
 
 void X11Driver::InitHandlers() {
-  handlers_[ButtonPress] = &X11Driver::OnButtonPress;
-  handlers_[ButtonRelease] = &X11Driver::OnButtonRelease;
+  handlers_[ButtonPress] = &X11Driver::OnButton;
+  handlers_[ButtonRelease] = &X11Driver::OnButton;
   handlers_[MotionNotify] = &X11Driver::OnMotion;
   handlers_[KeyPress] = &X11Driver::OnKeyPress;
   handlers_[KeyRelease] = &X11Driver::OnKeyRelease;
@@ -120,14 +120,15 @@ bool X11Driver::WaitForWindowEvent(int type, Window w, XEvent* out, int timeout_
   }
 }
 
-void X11Driver::OnButtonPress(XEvent& e) {
+void X11Driver::OnButton(XEvent& e) {
   const XButtonEvent& b = e.xbutton;
+  const bool down = e.type == ButtonPress;
   Surface* s = FindWindow(b.window);
   const int button = PmButton(b.button);
   last_user_time_ = b.time;
   if (!s || !button) return;
   InputEvent ev;
-  ev.kind = InputEvent::Kind::ButtonDown;
+  ev.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
   ev.surface = s->id;
   ev.button = button;
   ev.x = b.x;
@@ -135,25 +136,8 @@ void X11Driver::OnButtonPress(XEvent& e) {
   ev.screen_x = b.x_root;
   ev.screen_y = ScreenHeight() - 1 - b.y_root;
   ev.key_flags = KeyFlagsFromState(b.state);
-  ev.dbl = clicks_.Press(s->id, button, b.x_root, b.y_root, static_cast<uint32_t>(b.time), double_click_ms_);
-  pending_.push_back(ev);
-}
-
-void X11Driver::OnButtonRelease(XEvent& e) {
-  const XButtonEvent& b = e.xbutton;
-  Surface* s = FindWindow(b.window);
-  const int button = PmButton(b.button);
-  last_user_time_ = b.time;
-  if (!s || !button) return;
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::ButtonUp;
-  ev.surface = s->id;
-  ev.button = button;
-  ev.x = b.x;
-  ev.y = ToPmY(b.y, s->desc.rect.cy);
-  ev.screen_x = b.x_root;
-  ev.screen_y = ScreenHeight() - 1 - b.y_root;
-  ev.key_flags = KeyFlagsFromState(b.state);
+  if (down)
+    ev.dbl = clicks_.Press(s->id, button, b.x_root, b.y_root, static_cast<uint32_t>(b.time), double_click_ms_);
   pending_.push_back(ev);
 }
 
