@@ -5,6 +5,7 @@
 
 #include "monitor/alert.h"
 #include "monitor/drivescan.h"
+#include "monitor/log_close.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh_lines.h"
 #include "monitor/refresh_state.h"
@@ -31,6 +32,7 @@ void CreateLog(MonitorState& m, SettingsState& s) {
   LogWindow& w = MonitorLog();
   w.Settings = {&s.ShowExtrema, &s.LogVisible, &s.LogMinimized, &s.AutoScroll, &s.LogFont, &s.LogFontMetrics};
   w.ExtensionOff = m.ExtensionOff;
+  w.CommandProc = LogCloseProc;
   m.LogFrame = CreateLogWindow(m.Hab, w);
   Refresh().LogWindowCreated = true;
 }

@@ -62,4 +62,22 @@ expect_transcript <<'EOF2'
 EOF2
 expect_stored "$ini" RefreshInterval=5000
 
+# Closing the log window ends the program too, after the same question:
+# No keeps both windows, Yes ends the program and the settings are written.
+new_case log_window_close
+tool setinipath "$ini"
+tool write "$ini" RefreshInterval=0
+run 'wait 2100
+key 257 Alt+F4
+answer No
+print text 257
+command 257/client 120
+answer Yes'
+expect_status 0
+grep -c 'msgbox 0 "Tarnvik v2.20" "Are you sure you want to terminate TARNVIK2 ?"' "$work/transcript" | grep -qx 2 ||
+  fail "closing the log window did not ask twice"
+grep -q 'text 257 "Tarnvik v2.20 - Logging Window"' "$work/transcript" || fail "No did not keep the log window"
+grep -q 'window 100 destroyed' "$work/transcript" || fail "Yes did not end the program"
+expect_stored "$ini" RefreshInterval=5000
+
 finish
