@@ -604,14 +604,28 @@ static bool WordRange(Window* w, LONG index, size_t size) {
   return true;
 }
 
+// A value of the window words at byte `index`; false, with the error set,
+// when it does not lie wholly inside them.
+template <typename T>
+static bool ReadWords(Window* w, LONG index, T* value) {
+  if (!WordRange(w, index, sizeof(T))) return false;
+  std::memcpy(value, w->words.data() + index, sizeof(T));
+  return true;
+}
+
+template <typename T>
+static bool WriteWords(Window* w, LONG index, T value) {
+  if (!WordRange(w, index, sizeof(T))) return false;
+  std::memcpy(w->words.data() + index, &value, sizeof(T));
+  return true;
+}
+
 extern "C" USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, LONG index) {
   Window* w = Win(hwnd);
   if (!w) return 0;
   if (index == QWS_ID) return w->id;
-  if (!WordRange(w, index, 2)) return 0;
-  USHORT v;
-  std::memcpy(&v, w->words.data() + index, 2);
-  return v;
+  USHORT v = 0;
+  return ReadWords(w, index, &v) ? v : 0;
 }
 
 extern "C" BOOL APIENTRY WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
@@ -621,9 +635,7 @@ extern "C" BOOL APIENTRY WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     w->id = us;
     return TRUE;
   }
-  if (!WordRange(w, index, 2)) return FALSE;
-  std::memcpy(w->words.data() + index, &us, 2);
-  return TRUE;
+  return WriteWords(w, index, us);
 }
 
 extern "C" ULONG APIENTRY WinQueryWindowULong(HWND hwnd, LONG index) {
@@ -631,10 +643,8 @@ extern "C" ULONG APIENTRY WinQueryWindowULong(HWND hwnd, LONG index) {
   if (!w) return 0;
   if (index == QWL_STYLE) return w->style;
   if (index == QWL_HMQ) return WM().hmq;
-  if (!WordRange(w, index, 4)) return 0;
-  ULONG v;
-  std::memcpy(&v, w->words.data() + index, 4);
-  return v;
+  ULONG v = 0;
+  return ReadWords(w, index, &v) ? v : 0;
 }
 
 extern "C" BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
@@ -644,9 +654,7 @@ extern "C" BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     w->style = ul;
     return TRUE;
   }
-  if (!WordRange(w, index, 4)) return FALSE;
-  std::memcpy(w->words.data() + index, &ul, 4);
-  return TRUE;
+  return WriteWords(w, index, ul);
 }
 
 extern "C" BOOL APIENTRY WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
@@ -659,10 +667,8 @@ extern "C" PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index) {
   Window* w = Win(hwnd);
   if (!w) return nullptr;
   if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
-  if (!WordRange(w, index, sizeof(void*))) return nullptr;
-  PVOID v;
-  std::memcpy(&v, w->words.data() + index, sizeof v);
-  return v;
+  PVOID v = nullptr;
+  return ReadWords(w, index, &v) ? v : nullptr;
 }
 
 extern "C" BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
@@ -673,9 +679,7 @@ extern "C" BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
     w->proc = reinterpret_cast<PFNWP>(p);
     return TRUE;
   }
-  if (!WordRange(w, index, sizeof(void*))) return FALSE;
-  std::memcpy(w->words.data() + index, &p, sizeof p);
-  return TRUE;
+  return WriteWords(w, index, p);
 }
 
 extern "C" PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
