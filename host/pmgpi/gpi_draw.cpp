@@ -71,33 +71,29 @@ bool ValidColor(const PresSpace& ps, LONG c, bool background) {
   return TheEngine().Resolve(ps, c, background, &rgb);
 }
 
+// The foreground or the background colour, in `slot`. Only a colour the
+// space can show is kept.
+BOOL SetColorOf(HPS hps, LONG PresSpace::*slot, LONG color) {
+  const bool background = slot == &PresSpace::back_color;
+  PresSpace* ps = Ps(hps);
+  if (!ps || !ValidColor(*ps, color, background)) return FALSE;
+  ps->*slot = color;
+  return TRUE;
+}
+
+// CLR_DEFAULT reads back as the colour it stands for.
+LONG QueryColorOf(HPS hps, LONG PresSpace::*slot, LONG byDefault) {
+  PresSpace* ps = Ps(hps);
+  if (!ps) return CLR_ERROR;
+  return ps->*slot == CLR_DEFAULT ? byDefault : ps->*slot;
+}
+
 }  // namespace
 
-BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor) {
-  PresSpace* ps = Ps(hps);
-  if (!ps || !ValidColor(*ps, lColor, false)) return FALSE;
-  ps->color = lColor;
-  return TRUE;
-}
-
-LONG APIENTRY GpiQueryColor(HPS hps) {
-  PresSpace* ps = Ps(hps);
-  if (!ps) return CLR_ERROR;
-  return ps->color == CLR_DEFAULT ? CLR_NEUTRAL : ps->color;
-}
-
-BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor) {
-  PresSpace* ps = Ps(hps);
-  if (!ps || !ValidColor(*ps, lColor, true)) return FALSE;
-  ps->back_color = lColor;
-  return TRUE;
-}
-
-LONG APIENTRY GpiQueryBackColor(HPS hps) {
-  PresSpace* ps = Ps(hps);
-  if (!ps) return CLR_ERROR;
-  return ps->back_color == CLR_DEFAULT ? CLR_BACKGROUND : ps->back_color;
-}
+BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor) { return SetColorOf(hps, &PresSpace::color, lColor); }
+LONG APIENTRY GpiQueryColor(HPS hps) { return QueryColorOf(hps, &PresSpace::color, CLR_NEUTRAL); }
+BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor) { return SetColorOf(hps, &PresSpace::back_color, lColor); }
+LONG APIENTRY GpiQueryBackColor(HPS hps) { return QueryColorOf(hps, &PresSpace::back_color, CLR_BACKGROUND); }
 
 BOOL APIENTRY GpiSetMix(HPS hps, LONG lMixMode) {
   PresSpace* ps = Ps(hps);
