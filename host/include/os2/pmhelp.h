@@ -8,6 +8,7 @@
 #define OS2HOST_PMHELP_H
 
 #include "os2def.h"
+#include "pmwinbase.h"  // HM_DISPLAY_HELP, HM_QUERY_KEYS_HELP
 
 OS2HOST_BEGIN_C
 
@@ -41,12 +42,6 @@ typedef struct _HELPINIT {
 // Messages to a help instance.
 #define HM_RESOURCEID 0
 #define HM_PANELNAME 1
-#ifndef HM_DISPLAY_HELP
-#define HM_DISPLAY_HELP 0x0222
-#endif
-#ifndef HM_QUERY_KEYS_HELP
-#define HM_QUERY_KEYS_HELP 0x0230
-#endif
 
 HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);
 BOOL APIENTRY WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp);

@@ -226,12 +226,8 @@ typedef TID* PTID;
 #define WM_USER 0x1000
 
 // Help manager messages that pass through window procedures.
-#ifndef HM_DISPLAY_HELP
 #define HM_DISPLAY_HELP 0x0222
-#endif
-#ifndef HM_QUERY_KEYS_HELP
 #define HM_QUERY_KEYS_HELP 0x0230
-#endif
 
 // WM_COMMAND / WM_SYSCOMMAND sources (low word of mp2).
 #define CMDSRC_PUSHBUTTON 1
