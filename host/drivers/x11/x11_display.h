@@ -124,6 +124,8 @@ class X11Driver final : public Driver {
   void SetNormalHints(Surface& s);
   void SetUserTimeZero(Surface& s);
   void ApplyFocus(Surface& s);
+  bool PressComingFor(Window w);
+  void ReleaseHeldFocusIn();
   void GiveFocusBack();
   void ReleaseImage(Surface& s);
   void AwaitShmPuts();
@@ -178,6 +180,11 @@ class X11Driver final : public Driver {
   Time last_user_time_ = CurrentTime;
   Window focus_before_ = 0;  // who had the focus before we took it
   Window grab_ = 0;          // the pop-up that holds the pointer grab
+  // The surface whose focus gain is told once the press behind it is, and
+  // the moment it is told without the press.
+  SurfaceId held_focus_in_ = 0;
+  int64_t held_until_ms_ = 0;
+  static constexpr int64_t kHeldFocusInMs = 500;
   std::string clipboard_;
   bool own_clipboard_ = false;
   Time clipboard_time_ = CurrentTime;

@@ -515,6 +515,75 @@ TEST_F(X11DriverTest, RaisingWithoutActivationLeavesTheFocusWhereItIs) {
   XDestroyWindow(probe_, other);
 }
 
+// A click-to-focus window manager holds the user's press, focuses the
+// window and only then lets the press through, at once or a while later.
+// The window must hear of the press first, or it takes the focus for one
+// that nobody clicked for. A focus without a click, or one whose press the
+// window manager keeps for itself, is news as it always was.
+TEST_F(X11DriverTest, AFocusThatComesWithAClickIsToldAfterThePress) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {300, 300, 80, 40};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  const Window w = driver_->WindowOf(id);
+  auto first = [&](Kind kind) {
+    for (size_t i = 0; i < events_.size(); ++i)
+      if (events_[i].kind == kind) return static_cast<int>(i);
+    return -1;
+  };
+  auto unfocus = [&] {
+    XSetInputFocus(probe_, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(probe_, False);
+    ASSERT_TRUE(PumpUntil([&] { return Last(kFocusOutKind) != nullptr; }));
+    events_.clear();
+  };
+
+  XSetInputFocus(probe_, w, RevertToPointerRoot, CurrentTime);
+  XSync(probe_, False);
+  ASSERT_TRUE(PumpUntil([&] { return Last(kFocusInKind) != nullptr; }));
+  EXPECT_EQ(Last(kFocusInKind)->surface, id);
+  EXPECT_EQ(Last(Kind::ButtonDown), nullptr);
+
+  // The probe plays the window manager.
+  XGrabButton(probe_, Button1, AnyModifier, w, False, ButtonPressMask, GrabModeSync, GrabModeAsync, None, None);
+  XSync(probe_, False);
+  enum class Then { ReplayAtOnce, ReplayLater, KeepThePress };
+  for (Then then : {Then::ReplayAtOnce, Then::ReplayLater, Then::KeepThePress}) {
+    SCOPED_TRACE(then == Then::ReplayAtOnce  ? "the press let through with the focus"
+                 : then == Then::ReplayLater ? "the press let through after the focus was read"
+                                             : "the press kept by the window manager");
+    unfocus();
+    // X (310, 438) is inside: the top edge is at 768 - 340 = 428.
+    ASSERT_EQ(Run("xdotool mousemove 310 438 click 1").status, 0);
+    XEvent press;
+    const int64_t end = NowMs() + 5000;
+    while (!XCheckMaskEvent(probe_, ButtonPressMask, &press)) {
+      ASSERT_LT(NowMs(), end) << "the window manager's grab saw no press";
+      usleep(10000);
+    }
+    events_.clear();
+    XSetInputFocus(probe_, w, RevertToPointerRoot, press.xbutton.time);
+    if (then != Then::ReplayAtOnce) {
+      XSync(probe_, False);
+      Pump(100);  // the driver reads the focus on its own
+    }
+    XAllowEvents(probe_, then == Then::KeepThePress ? AsyncPointer : ReplayPointer, press.xbutton.time);
+    XSync(probe_, False);
+    if (then == Then::KeepThePress) {
+      ASSERT_TRUE(PumpUntil([&] { return Last(kFocusInKind) != nullptr; }));
+      EXPECT_EQ(Last(Kind::ButtonDown), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Last(Kind::ButtonUp) && Last(kFocusInKind); }));
+    EXPECT_EQ(Last(kFocusInKind)->surface, id);
+    ASSERT_GE(first(Kind::ButtonDown), 0);
+    EXPECT_LT(first(Kind::ButtonDown), first(kFocusInKind));
+    EXPECT_LT(first(kFocusInKind), first(Kind::ButtonUp));
+  }
+  XUngrabButton(probe_, Button1, AnyModifier, w);
+  XSync(probe_, False);
+}
+
 TEST_F(X11DriverTest, TaskBarEntriesAndPopups) {
   const Atom skip = XInternAtom(probe_, "_NET_WM_STATE_SKIP_TASKBAR", False);
   SurfaceDesc frame;

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <vector>
@@ -80,6 +81,9 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
       XNextEvent(dpy_, &e);
       Dispatch(e);
     }
+    // The press a focus gain waited for never came to us (the window
+    // manager kept it, as for its own drag): the focus is news all the same.
+    if (held_focus_in_ && NowMs() >= held_until_ms_) ReleaseHeldFocusIn();
     if (!pending_.empty()) {
       *ev = pending_.front();
       pending_.pop_front();
@@ -89,9 +93,9 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
     if (now >= deadline) return false;
     XFlush(dpy_);
     pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-    const int64_t left = deadline - now;
-    const int rc = poll(&p, 1, timeout_ms < 0 ? -1 : static_cast<int>(std::min<int64_t>(left, INT_MAX)));
-    if (rc == 0) return false;
+    const int64_t wake = held_focus_in_ ? std::min(deadline, held_until_ms_) : deadline;
+    const int rc = poll(&p, 1, wake == INT64_MAX ? -1 : static_cast<int>(std::clamp<int64_t>(wake - now, 0, INT_MAX)));
+    if (rc == 0 && wake == deadline) return false;
     // rc < 0 (EINTR) and readable both go round: XPending reads, or finds
     // the connection gone and ends the process through the IO error handler.
   }
@@ -126,7 +130,10 @@ void X11Driver::OnButton(XEvent& e) {
   Surface* s = FindWindow(b.window);
   const int button = PmButton(b.button);
   last_user_time_ = b.time;
-  if (!s || !button) return;
+  if (!s || !button) {
+    if (down && s && held_focus_in_ == s->id) ReleaseHeldFocusIn();
+    return;
+  }
   InputEvent ev;
   ev.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
   ev.surface = s->id;
@@ -139,6 +146,7 @@ void X11Driver::OnButton(XEvent& e) {
   if (down)
     ev.dbl = clicks_.Press(s->id, button, b.x_root, b.y_root, static_cast<uint32_t>(b.time), double_click_ms_);
   pending_.push_back(ev);
+  if (down && held_focus_in_ == s->id) ReleaseHeldFocusIn();
 }
 
 void X11Driver::OnMotion(XEvent& e) {
@@ -283,10 +291,55 @@ void X11Driver::OnUnmap(XEvent& e) {
   if (s->win == grab_) UpdatePopupGrab();
 }
 
+bool X11Driver::PressComingFor(Window w) {
+  struct Look {
+    Window w;
+    bool found;
+  } look{w, false};
+  // Never matches, so nothing leaves the queue: it only looks.
+  auto pred = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    Look* look = reinterpret_cast<Look*>(arg);
+    if (e->type == ButtonPress && e->xbutton.window == look->w) look->found = true;
+    return False;
+  };
+  // The round trip also fetches whatever the server sent before it.
+  Window root = 0, child = 0;
+  int rx = 0, ry = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  XQueryPointer(dpy_, root_, &root, &child, &rx, &ry, &x, &y, &mask);
+  XEvent unused;
+  XCheckIfEvent(dpy_, &unused, pred, reinterpret_cast<XPointer>(&look));
+  // A button still down: the window manager holds the press and has not
+  // let it through yet.
+  return look.found || (mask & (Button1Mask | Button2Mask | Button3Mask)) != 0;
+}
+
+void X11Driver::ReleaseHeldFocusIn() {
+  InputEvent ev;
+  ev.kind = kFocusInKind;
+  ev.surface = held_focus_in_;
+  held_focus_in_ = 0;
+  pending_.push_back(ev);
+}
+
 void X11Driver::OnFocusIn(XEvent& e) {
   Surface* s = FindWindow(e.xfocus.window);
   if (!s || !RealFocusChange(e.xfocus)) return;
   if (s->ic) XSetICFocus(s->ic);
+  if (held_focus_in_) ReleaseHeldFocusIn();
+  // A click-to-focus window manager sets the focus while it holds the
+  // user's press and lets the press through only afterwards, so the focus
+  // comes first, often in the same batch from the server, sometimes well
+  // before the press. Told in that order, the window would be activated by
+  // nobody's click, and a window that hands such an activation back would
+  // give it away under the user's click. While a press is waiting or a
+  // button is down, the focus is told after the press, or after a short
+  // while if the press never comes.
+  if (PressComingFor(s->win)) {
+    held_focus_in_ = s->id;
+    held_until_ms_ = NowMs() + kHeldFocusInMs;
+    return;
+  }
   InputEvent ev;
   ev.kind = kFocusInKind;
   ev.surface = s->id;
@@ -297,6 +350,8 @@ void X11Driver::OnFocusOut(XEvent& e) {
   Surface* s = FindWindow(e.xfocus.window);
   if (!s || !RealFocusChange(e.xfocus)) return;
   if (s->ic) XUnsetICFocus(s->ic);
+  // Gained before it was lost: told in that order.
+  if (held_focus_in_) ReleaseHeldFocusIn();
   // Keys let go of elsewhere never send their release to us.
   keys_down_.reset();
   InputEvent ev;
