@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "bsedossys.h"
@@ -46,6 +48,16 @@ TEST(SemChild, HoldName) {
     if (pid == 0) {
       execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
       _exit(127);
+    }
+    // Between fork and exec the child still shares the lock, as any forked
+    // process does; what must hold is that the started program does not.
+    // So the test goes on only once the program runs.
+    std::string comm;
+    for (int i = 0; i < 10000 && comm != "sleep\n"; ++i) {
+      std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+      std::getline(in, comm);
+      comm += "\n";
+      if (comm != "sleep\n") usleep(1000);
     }
     Report("spawned " + std::to_string(pid));
   }
