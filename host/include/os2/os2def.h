@@ -62,6 +62,8 @@ typedef SHORT* PSHORT;
 typedef USHORT* PUSHORT;
 typedef LONG* PLONG;
 typedef ULONG* PULONG;
+typedef LONGLONG* PLONGLONG;
+typedef ULONGLONG* PULONGLONG;
 typedef BYTE* PBYTE;
 typedef BOOL* PBOOL;
 
