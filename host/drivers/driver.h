@@ -100,8 +100,9 @@ class Driver {
   // ...), 0 for a shape of the program's own.
   virtual void SetPointerShape(int /*sptr*/) {}
 
-  // The clipboard, as UTF-8 text.
-  virtual void SetClipboardText(const std::string&) {}
+  // The clipboard, as UTF-8 text with LF line ends. Set takes the text
+  // over; false when the display refused it, and the clipboard is as it was.
+  virtual bool SetClipboardText(std::string) { return false; }
   virtual bool GetClipboardText(std::string*) { return false; }
 
   // A tone; returns when it has ended. False: the driver does not play tones

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/doscalls/cp850.h"
 #include "host/drivers/driver.h"
 #include "host/pmgpi/framebuffer.h"
 #include "os2/pmwinbase.h"
@@ -117,11 +118,8 @@ bool CallHelpHook(SHORT mode, USHORT topic, USHORT subtopic, PRECTL position);
 
 // --- Text -----------------------------------------------------------------
 
-// The program's text is code page 850; drivers speak UTF-8.
-std::string Cp850ToUtf8(std::string_view text);
-std::string Utf8ToCp850(std::string_view text);
-// One character of code page 850 for a Unicode code point; '?' if none.
-unsigned char UnicodeToCp850(uint32_t cp);
+// The program's text is code page 850; drivers speak UTF-8
+// (host/doscalls/cp850.h).
 
 }  // namespace os2host
 

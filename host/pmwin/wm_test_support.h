@@ -63,9 +63,12 @@ class FakeDriver : public Driver {
   int ScreenHeight() const override { return 600; }
   void SetSurfaceInTaskBar(SurfaceId s, bool on) override { in_task_bar[s] = on; }
   void SetSurfaceTitle(SurfaceId s, const std::string& t) override { titles[s] = t; }
-  void SetClipboardText(const std::string& t) override {
-    clipboard = t;
+  bool refuse_clipboard = false;  // as a display that gives the CLIPBOARD to another
+  bool SetClipboardText(std::string t) override {
+    if (refuse_clipboard) return false;
+    clipboard = std::move(t);
     has_clipboard = true;
+    return true;
   }
   bool GetClipboardText(std::string* t) override {
     if (!has_clipboard) return false;

@@ -79,9 +79,10 @@ class HeadlessDriver : public Driver {
     *y = pointer_y_;
   }
 
-  void SetClipboardText(const std::string& text) override {
-    clipboard_ = text;
+  bool SetClipboardText(std::string text) override {
+    clipboard_ = std::move(text);
     has_clipboard_ = true;
+    return true;
   }
   bool GetClipboardText(std::string* text) override;
 
