@@ -1,6 +1,7 @@
 #include "monitor/log_close.h"
 
 #include "monitor/help.h"
+#include "monitor/log_commands.h"
 #include "monitor/monitor_state.h"
 
 namespace tarnvik {
@@ -19,8 +20,14 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (ConfirmEnd(hwnd)) WinPostMsg(m.MonitorWindow, WM_CLOSE, MPVOID, MPVOID);
       return MRFROMLONG(0);
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == kCmdEnd) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      if (SHORT1FROMMP(mp1) == kCmdEnd)
+        WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      else
+        RunLogCommand(hwnd, SHORT1FROMMP(mp1));
       return MRFROMLONG(0);
+    case WM_INITMENU:
+      InitLogMenu(hwnd, SHORT1FROMMP(mp1));
+      break;
     case WM_HELP:
       if (m.HelpAvailable) break;
       ShowHelpUnavailable(hwnd);
