@@ -7,6 +7,7 @@
 namespace tarnvik {
 namespace {
 constexpr USHORT kCmdEnd = 120;
+constexpr USHORT kCmdUsingHelp = 1103;
 constexpr ULONG kLogKeysHelpPanel = 999;
 }  // namespace
 
@@ -20,10 +21,17 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (ConfirmEnd(hwnd)) WinPostMsg(m.MonitorWindow, WM_CLOSE, MPVOID, MPVOID);
       return MRFROMLONG(0);
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == kCmdEnd)
-        WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
-      else
-        RunLogCommand(hwnd, SHORT1FROMMP(mp1));
+      switch (SHORT1FROMMP(mp1)) {
+        case kCmdEnd:
+          WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+          break;
+        case kCmdUsingHelp:
+          if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+          break;
+        default:
+          RunLogCommand(hwnd, SHORT1FROMMP(mp1));
+          break;
+      }
       return MRFROMLONG(0);
     case WM_INITMENU:
       InitLogMenu(hwnd, SHORT1FROMMP(mp1));

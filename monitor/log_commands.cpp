@@ -3,6 +3,7 @@
 #include "log/logcommands.h"
 #include "log/private_messages.h"
 #include "monitor/extension_calls.h"
+#include "monitor/logging.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh.h"
 #include "monitor/refresh_state.h"
@@ -74,6 +75,12 @@ void RunLogCommand(HWND client, USHORT id) {
     case kCmdHide:
       s.LogVisible = false;
       WinShowWindow(w.Frame, FALSE);
+      break;
+    case IDM_LOG_START:
+      StartLogging();
+      break;
+    case IDM_LOG_STOP:
+      StopLogging();
       break;
     case kCmdSave:
       SaveLog(w);
