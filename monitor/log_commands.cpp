@@ -60,7 +60,7 @@ void Clear(LogWindow& w) {
 void ExplainAnalysisMenu(const LogWindow& w) {
   if (w.ExtensionReady) return;
   MonitorState& m = Monitor();
-  m.PendingHelpId = kHelpExtensionNotReady;
+  m.PendingHelpId = kHelpExtensionInactive;
   WinMessageBox(HWND_DESKTOP, w.Frame, kExtensionNotReady, kProgramTitle, kExtensionNotReadyId,
                 MB_OK | MB_WARNING | MB_HELP);
   m.PendingHelpId = 0;

@@ -16,10 +16,8 @@ inline constexpr const char kConfirmClear[] = "Are you sure you want to clear wi
 inline constexpr const char kExtensionNotReady[] =
     "Sorry, MIRAVEL2 is not active on this computer\nor it is not properly installed.";
 
-// Help panels of the log window's message boxes with a Help button, and the
-// window id of the apology, which has a help table entry of its own.
-inline constexpr unsigned short kHelpExtensionNotReady = 10002;
-inline constexpr unsigned short kHelpConfirmClear = 10004;
+// The window id of the apology, which has a help table entry of its own
+// (its panel, like the clear question's, is in program_texts.h).
 inline constexpr unsigned long kExtensionNotReadyId = 148;
 
 }  // namespace tarnvik
