@@ -436,6 +436,11 @@ void HandleDriverEvent(const InputEvent& ev) {
       in.repeat = ev.repeat;
       wm.input.push_back(in);
       return;
+    case K::Wheel:
+      if (!top) return;
+      if (ev.dy) DeliverWheel(top, POINTL{top->x + ev.x, top->y + ev.y}, ev.dy, true);
+      if (ev.dx) DeliverWheel(top, POINTL{top->x + ev.x, top->y + ev.y}, ev.dx, false);
+      return;
     case K::CloseRequest: {
       if (!top) return;
       HWND client = WinWindowFromID(top->hwnd, FID_CLIENT);
@@ -492,6 +497,15 @@ bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action) {
   in.button = button;
   in.time = WmNowMs();
   WM().input.push_back(in);
+  return true;
+}
+
+bool InjectWheel(HWND hwnd, int x, int y, int notches, bool vertical) {
+  Window* w = WinQuiet(hwnd);
+  Window* top = TopOf(w);
+  if (!w || !top) return false;
+  POINTL o = ScreenOrigin(w);
+  DeliverWheel(top, POINTL{o.x + x, o.y + y}, notches, vertical);
   return true;
 }
 

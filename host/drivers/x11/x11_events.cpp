@@ -134,6 +134,19 @@ void X11Driver::OnButton(XEvent& e) {
   Surface* s = FindWindow(b.window);
   const int button = PmButton(b.button);
   last_user_time_ = b.time;
+  // Buttons 4 to 7 are the wheel's notches, up, down, left, right.
+  if (s && down && b.button >= 4 && b.button <= 7) {
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Wheel;
+    ev.surface = s->id;
+    ev.x = b.x;
+    ev.y = ToPmY(b.y, s->desc.rect.cy);
+    ev.screen_x = b.x_root;
+    ev.screen_y = ScreenHeight() - 1 - b.y_root;
+    (b.button <= 5 ? ev.dy : ev.dx) = (b.button == 4 || b.button == 6) ? -1 : 1;
+    pending_.push_back(ev);
+    return;
+  }
   if (!s || !button) {
     if (down && s && held_focus_in_ == s->id) ReleaseHeldFocusIn();
     return;
