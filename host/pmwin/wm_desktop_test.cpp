@@ -1,5 +1,5 @@
-// Our own windows keep their order on the display: a window put behind
-// another of ours is raised, then the ones in front of it again.
+// How our windows sit on a desktop: their order on the display, and a way
+// back to every window that can be minimized.
 #include <gtest/gtest.h>
 
 #include "host/pmwin/wm_test_support.h"
@@ -7,9 +7,9 @@
 namespace os2host::wmtest {
 namespace {
 
-class ZOrderTest : public WmTest {};
+class DesktopTest : public WmTest {};
 
-TEST_F(ZOrderTest, AWindowPutBehindAnotherComesForwardWithoutBuryingIt) {
+TEST_F(DesktopTest, AWindowPutBehindAnotherComesForwardWithoutBuryingIt) {
   HWND c1 = 0, c2 = 0, c3 = 0;
   HWND back = Frame(1, FCF_TITLEBAR, &c1, 10, 10, 200, 100);
   HWND second = Frame(2, FCF_TITLEBAR, &c2, 50, 50, 200, 100);
@@ -32,6 +32,18 @@ TEST_F(ZOrderTest, AWindowPutBehindAnotherComesForwardWithoutBuryingIt) {
   // To the bottom: no raise at all.
   WinSetWindowPos(back, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
   EXPECT_TRUE(drv->raised.empty());
+}
+
+TEST_F(DesktopTest, AFrameThatCanBeMinimizedHasATaskBarEntry) {
+  HWND c1 = 0, c2 = 0;
+  HWND minimizable = Frame(1, FCF_TITLEBAR | FCF_MINMAX, &c1);
+  HWND plain = Frame(2, FCF_TITLEBAR, &c2);
+  EXPECT_TRUE(drv->in_task_bar[drv->surface_of[minimizable]]);
+  EXPECT_EQ(drv->titles[drv->surface_of[minimizable]], "Title");
+  EXPECT_FALSE(drv->in_task_bar.count(drv->surface_of[plain]) && drv->in_task_bar[drv->surface_of[plain]]);
+  // Minimized, it is still there to be found.
+  WinSetWindowPos(minimizable, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  EXPECT_TRUE(drv->in_task_bar[drv->surface_of[minimizable]]);
 }
 
 }  // namespace
