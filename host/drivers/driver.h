@@ -118,6 +118,8 @@ class Driver {
   virtual void NoteMessageBox(uint32_t /*id*/, const std::string& /*title*/, const std::string& /*text*/,
                               const std::string& /*buttons*/, const std::string& /*icon*/) {}
   virtual void NoteClipboard(const std::string& /*text*/) {}
+  // A view of the help window: "help 3101 \"Title\"", "help contents", ...
+  virtual void NoteHelp(const std::string& /*line*/) {}
 
  private:
   SurfaceId next_ = 1;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,10 @@ std::string ScriptName(HWND hwnd);
 HWND FindScriptWindow(std::string_view path);
 using ScriptResolver = std::function<HWND()>;
 void RegisterScriptResolver(const std::string& name, ScriptResolver resolver);
+// A top-level window that scripts and transcripts call by a name of its own
+// ("help"), with names for some of its children ("help/viewer"). The name
+// goes with the window when it is destroyed.
+void NameScriptWindow(HWND top, const std::string& name, std::map<USHORT, std::string> children);
 
 // --- Input ----------------------------------------------------------------
 
@@ -117,6 +122,13 @@ void SetAccelTranslator(AccelTranslator translator);
 
 // Calls the HK_HELP hooks, the last installed first, until one returns TRUE.
 bool CallHelpHook(SHORT mode, USHORT topic, USHORT subtopic, PRECTL position);
+// The same for a request that window `asker` makes; while the hooks run,
+// HelpAsker() names it, so the help manager finds the asker's instance.
+bool RequestHelp(HWND asker, SHORT mode, USHORT topic, USHORT subtopic);
+HWND HelpAsker();
+// What a frame (or a client, for its frame) does with WM_HELP by default:
+// one request for the frame, the focus window's id as the subtopic.
+void DefaultFrameHelp(HWND frame);
 
 // --- Text -----------------------------------------------------------------
 

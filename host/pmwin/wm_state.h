@@ -161,6 +161,7 @@ struct WindowManager {
   HSWITCH next_switch = 1;
 
   std::vector<PFNHELPHOOK> help_hooks;
+  HWND help_asker = 0;  // the window whose help request the hooks are answering
 };
 
 WindowManager& WM();

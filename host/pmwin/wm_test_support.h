@@ -86,6 +86,7 @@ class FakeDriver : public Driver {
   void NoteText(const std::string& w, const std::string& t) override { notes.push_back("text " + w + " " + t); }
   void NoteWindowState(const std::string& w, const char* s) override { notes.push_back("state " + w + " " + s); }
   void NoteClipboard(const std::string& t) override { notes.push_back("clipboard " + t); }
+  void NoteHelp(const std::string& l) override { notes.push_back(l); }
 
   HMQ hmq = 0;
 };
