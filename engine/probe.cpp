@@ -2,6 +2,11 @@
 //
 //   miravel0_probe [swap] [memory] [processes]      (all three by default)
 //   miravel0_probe ws PID SAMPLES INTERVAL_MS LENGTH  (PID 0: the system)
+//   miravel0_probe serve   reads lines of part names, answers each with
+//                          those parts and a line "end"
+//
+// Serving keeps one probe alive while other tools run, so its own pages are
+// in the machine's figures for the tools as much as for the engine.
 //
 // Amounts of the swap and working-set lines are frames of 4096 bytes, the
 // memory and RAM lines bytes. Names are the kernel's bytes, with bytes that
@@ -121,6 +126,24 @@ int WorkingSet(ULONG h, ULONG pid, int samples, int intervalMs, ULONG length) {
   return 0;
 }
 
+bool Part(ULONG h, const std::string& part) {
+  if (part == "swap") Swap(h);
+  else if (part == "memory") Memory(h);
+  else if (part == "processes") Processes(h);
+  else return false;
+  return true;
+}
+
+void Serve(ULONG h) {
+  char line[256];
+  while (std::fgets(line, sizeof line, stdin)) {
+    for (char* word = std::strtok(line, " \t\n"); word; word = std::strtok(nullptr, " \t\n"))
+      if (!Part(h, word)) std::printf("unknown %s\n", word);
+    std::printf("end\n");
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,22 +159,18 @@ int main(int argc, char** argv) {
     }
     rc = WorkingSet(h, static_cast<ULONG>(std::strtoul(argv[2], nullptr, 10)), std::atoi(argv[3]),
                     std::atoi(argv[4]), static_cast<ULONG>(std::strtoul(argv[5], nullptr, 10)));
+  } else if (argc == 2 && std::strcmp(argv[1], "serve") == 0) {
+    Serve(h);
   } else {
     bool all = argc < 2;
+    if (all) {
+      for (const char* part : {"swap", "memory", "processes"}) Part(h, part);
+    }
     for (int i = 1; i < argc; ++i)
-      if (std::strcmp(argv[i], "swap") && std::strcmp(argv[i], "memory") && std::strcmp(argv[i], "processes")) {
+      if (!Part(h, argv[i])) {
         std::fprintf(stderr, "%s: unknown part %s\n", argv[0], argv[i]);
         return 2;
       }
-    auto wanted = [&](const char* part) {
-      if (all) return true;
-      for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], part) == 0) return true;
-      return false;
-    };
-    if (wanted("swap")) Swap(h);
-    if (wanted("memory")) Memory(h);
-    if (wanted("processes")) Processes(h);
   }
   MvReleaseHandle0(&h);
   return rc;
