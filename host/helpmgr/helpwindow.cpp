@@ -49,6 +49,7 @@ Panel LinkList(const std::string& title, const std::vector<std::pair<const Panel
     Block b;
     b.kind = BlockKind::Paragraph;
     b.indent = target->level - 1;
+    b.entry = true;
     b.text.push_back(Span{Span::Kind::Link, text, target->id});
     page.blocks.push_back(std::move(b));
   }
