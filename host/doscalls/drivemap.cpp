@@ -1,9 +1,9 @@
 #include "host/doscalls/drivemap.h"
 
-#include "host/doscalls/mounts.h"
-
 #include <cctype>
 #include <cstdlib>
+
+#include "host/doscalls/mounts.h"
 
 namespace os2host {
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "bsedosfile.h"
@@ -381,7 +382,17 @@ class HostView {
   // host's part of the map. The file is written only when that changes, and
   // not over an edit that came in meanwhile (the next check sees the edit).
   void FollowTheMounts(const std::string& path) {
-    auto text = FollowMounts(map_text_, prefix_, mounts_.entries(), RealMountProbe());
+    // stat on the mount point of a dead NFS server can hang this thread for
+    // minutes, and network mounts of single files do not occur: remote mount
+    // points are taken as directories unasked.
+    MountProbe probe = RealMountProbe();
+    std::set<std::string> remote;
+    for (const auto& m : mounts_.entries())
+      if (ClassifyMount(m, MountProbe{}) == MountClass::kRemote) remote.insert(m.mount_point);
+    probe.is_directory = [&remote, stat_dir = probe.is_directory](const std::string& dir) {
+      return remote.count(dir) > 0 || stat_dir(dir);
+    };
+    auto text = FollowMounts(map_text_, prefix_, mounts_.entries(), probe);
     if (!text) return;
     if (StampOf(path) == stamp_ && WriteFileAtomically(path, *text)) stamp_ = StampOf(path);
     // Kept in memory even when the prefix cannot be written.
