@@ -92,6 +92,10 @@ void RegisterScriptResolver(const std::string& name, ScriptResolver resolver);
 
 // --- Input ----------------------------------------------------------------
 
+// While it runs, a modal dialog belongs to the window it disables on the
+// display too (0: to none), so a window manager stacks it above that window.
+void SetModalOwnerOnDisplay(HWND dlg, HWND ownerTop);
+
 enum class MouseAction { Down, Up, DoubleClick, Move };
 // Queues mouse input at (x, y) in hwnd's coordinates, addressed to hwnd
 // unless the mouse is captured. button is 1..3 (ignored for Move).

@@ -88,6 +88,7 @@ class X11Driver final : public Driver {
   void MinimizeSurface(SurfaceId id, bool minimized) override;
   void SetSurfaceTitle(SurfaceId id, const std::string& utf8) override;
   void SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) override;
+  void SetSurfaceOwner(SurfaceId id, SurfaceId owner) override;
   void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
   int ScreenWidth() const override;

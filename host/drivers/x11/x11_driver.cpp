@@ -510,6 +510,17 @@ void X11Driver::SetSurfaceTitle(SurfaceId id, const std::string& utf8) {
   XFlush(dpy_);
 }
 
+void X11Driver::SetSurfaceOwner(SurfaceId id, SurfaceId owner) {
+  Surface* s = Find(id);
+  if (!s) return;
+  Surface* o = owner ? Find(owner) : nullptr;
+  if (o)
+    XSetTransientForHint(dpy_, s->win, o->win);
+  else
+    XDeleteProperty(dpy_, s->win, XA_WM_TRANSIENT_FOR);
+  XFlush(dpy_);
+}
+
 void X11Driver::SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) {
   Surface* s = Find(id);
   if (!s || s->desc.in_task_bar == in_task_bar) return;

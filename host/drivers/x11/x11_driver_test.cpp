@@ -631,6 +631,44 @@ TEST_F(X11DriverTest, TaskBarEntriesAndPopups) {
   EXPECT_TRUE(HasProperty(driver_->WindowOf(listed), "_MOTIF_WM_HINTS"));
 }
 
+// The wheel's notches come as buttons 4 to 7 and leave as wheel events, not
+// as clicks.
+TEST_F(X11DriverTest, WheelNotchesArriveAsWheelEvents) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {100, 200, 64, 48};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  ASSERT_EQ(Run("xdotool mousemove 110 530 click 5 click 5 click 4 click 7").status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Of(Kind::Wheel).size() == 4; }));
+  const std::vector<InputEvent> w = Of(Kind::Wheel);
+  EXPECT_EQ(w[0].surface, id);
+  EXPECT_EQ(w[0].x, 10);
+  EXPECT_EQ(w[0].y, 48 - 1 - 10);
+  const int dy[] = {1, 1, -1, 0}, dx[] = {0, 0, 0, 1};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(w[i].dy, dy[i]) << i;
+    EXPECT_EQ(w[i].dx, dx[i]) << i;
+  }
+  EXPECT_TRUE(Of(Kind::ButtonDown).empty());
+}
+
+// A modal dialog is marked as belonging to the window it disables, and no
+// longer once it ends.
+TEST_F(X11DriverTest, AModalDialogIsTransientForItsOwner) {
+  SurfaceDesc desc;
+  desc.rect = {0, 0, 50, 20};
+  const SurfaceId owner = driver_->CreateSurface(desc);
+  const SurfaceId dialog = driver_->CreateSurface(desc);
+  Window for_window = None;
+  driver_->SetSurfaceOwner(dialog, owner);
+  XSync(probe_, False);
+  ASSERT_TRUE(XGetTransientForHint(probe_, driver_->WindowOf(dialog), &for_window));
+  EXPECT_EQ(for_window, driver_->WindowOf(owner));
+  driver_->SetSurfaceOwner(dialog, 0);
+  XSync(probe_, False);
+  EXPECT_FALSE(HasProperty(driver_->WindowOf(dialog), "WM_TRANSIENT_FOR"));
+}
+
 TEST_F(X11DriverTest, OtherProgramsPasteWhatWeCopied) {
   const std::string text = "Swap size  : 20.480 KB \xd0\xb6 \xc3\xa9";
   driver_->SetClipboardText(text);
