@@ -652,6 +652,29 @@ TEST_F(X11DriverTest, WheelNotchesArriveAsWheelEvents) {
   EXPECT_TRUE(Of(Kind::ButtonDown).empty());
 }
 
+// The main window asks to be on every workspace: the old sticky state and
+// the workspace number "all", both before it is mapped.
+TEST_F(X11DriverTest, TheMainWindowIsOnEveryWorkspace) {
+  SurfaceDesc desc;
+  desc.rect = {0, 0, 50, 20};
+  desc.in_task_bar = true;
+  const SurfaceId id = driver_->CreateSurface(desc);
+  driver_->SetSurfaceOnAllWorkspaces(id, true);
+  XSync(probe_, False);
+  const Atom sticky = XInternAtom(probe_, "_NET_WM_STATE_STICKY", False);
+  const std::vector<Atom> state = AtomList(driver_->WindowOf(id), "_NET_WM_STATE");
+  EXPECT_NE(std::find(state.begin(), state.end(), sticky), state.end());
+  unsigned char* data = nullptr;
+  Atom type;
+  int format;
+  unsigned long n, after;
+  XGetWindowProperty(probe_, driver_->WindowOf(id), XInternAtom(probe_, "_NET_WM_DESKTOP", False), 0, 1, False,
+                     XA_CARDINAL, &type, &format, &n, &after, &data);
+  ASSERT_EQ(n, 1u);
+  EXPECT_EQ(*reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFul, 0xFFFFFFFFul);
+  XFree(data);
+}
+
 // A modal dialog is marked as belonging to the window it disables, and no
 // longer once it ends.
 TEST_F(X11DriverTest, AModalDialogIsTransientForItsOwner) {
