@@ -530,7 +530,7 @@ void X11Driver::SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) {
   const long all = on ? 0xFFFFFFFFL : 0;
   XChangeProperty(dpy_, s->win, atom_.net_wm_desktop, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&all), 1);
-  if (!s->mapped) {
+  if (!s->mapped || !WindowManagerRunning()) {
     SetWmState(*s);
   } else {
     XEvent e{};
@@ -561,9 +561,10 @@ void X11Driver::SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) {
 
 void X11Driver::SetWmState(Surface& s) {
   if (s.desc.popup) return;
-  if (!s.mapped) {
+  if (!s.mapped || !WindowManagerRunning()) {
     // A withdrawn window's state is ours to write; the window manager reads
-    // it when the window is mapped.
+    // it when the window is mapped. With no window manager nobody answers
+    // the request, and the property is ours to write all the same.
     Atom state[3];
     int n = 0;
     if (!s.desc.in_task_bar) {
