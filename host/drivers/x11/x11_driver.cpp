@@ -559,7 +559,17 @@ void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
   Surface* s = Find(id);
   if (!s || s->desc.popup || s->maximized == maximized) return;
   s->maximized = maximized;
-  if (!s->mapped || !WindowManagerRunning()) {
+  const bool wm = WindowManagerRunning();
+  const SurfaceRect& r = s->desc.rect;
+  if (maximized && wm && r.x <= 0 && r.y <= 0 && r.cx >= ScreenWidth() && r.cy >= ScreenHeight()) {
+    // Some window managers take any undecorated window that covers the
+    // screen for a full-screen one, whatever its state says, and keep every
+    // other window under it: the monitor could never come back on top. One
+    // row short of the screen it stays an ordinary window; the change comes
+    // back to us as a move, and the window follows it.
+    XMoveResizeWindow(dpy_, s->win, r.x, 0, r.cx, ScreenHeight() - 1);
+  }
+  if (!s->mapped || !wm) {
     SetWmState(*s);
   } else {
     XEvent e{};
