@@ -1,12 +1,30 @@
 #include "monitor/log_close.h"
 
+#include "extension-host/analysis_menu.h"
+#include "extension-host/dispatcher.h"
+#include "log/private_messages.h"
 #include "monitor/help.h"
 #include "monitor/monitor_state.h"
+#include "monitor/refresh_state.h"
+#include "resources/program_texts.h"
+#include "settings/settings_state.h"
 
 namespace tarnvik {
 namespace {
 constexpr USHORT kCmdEnd = 120;
 constexpr ULONG kLogKeysHelpPanel = 999;
+
+AnalysisContext AnalysisContextNow() {
+  const MonitorState& m = Monitor();
+  const SettingsState& s = Settings();
+  AnalysisContext c;
+  c.Hab = m.Hab;
+  c.Monitor = m.MonitorWindow;
+  c.Unit = s.LogUnit;
+  c.Separator = s.ThousandsSeparator[0];
+  c.SwapFileSize = Refresh().LastSwapSize;
+  return c;
+}
 }  // namespace
 
 MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -18,9 +36,21 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // lines are not lost by a stray Alt+F4.
       if (ConfirmEnd(hwnd)) WinPostMsg(m.MonitorWindow, WM_CLOSE, MPVOID, MPVOID);
       return MRFROMLONG(0);
-    case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == kCmdEnd) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+    case WM_COMMAND: {
+      const USHORT id = SHORT1FROMMP(mp1);
+      if (id == kCmdEnd) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      // Menu and keys alike: the analyses run from the queue, as the
+      // monitor's pop-up sends them.
+      if (IsAnalysisCommand(id)) WinPostMsg(hwnd, WM_LOGCOMMAND, MPFROMSHORT(id), MPVOID);
       return MRFROMLONG(0);
+    }
+    case WM_LOGCOMMAND:
+      DispatchAnalysisCommand(Extension(), hwnd, SHORT1FROMMP(mp1), AnalysisContextNow());
+      return MRFROMLONG(0);
+    case WM_INITMENU:
+      if (InitAnalysisMenu(Extension(), hwnd, SHORT1FROMMP(mp1), HWNDFROMMP(mp2), kProgramTitle))
+        return MRFROMLONG(0);
+      break;
     case WM_HELP:
       if (m.HelpAvailable) break;
       ShowHelpUnavailable(hwnd);

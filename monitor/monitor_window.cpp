@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "extension-host/analysis_menu.h"
 #include "log/private_messages.h"
 #include "monitor/focus.h"
 #include "monitor/help.h"
@@ -162,8 +163,7 @@ MRESULT InitMonitor(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   WinStartTimer(m.Hab, hwnd, TID_REFRESH, s.RefreshInterval);
 
   m.PopupMenu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, IDM_POPUP);
-  if (m.ExtensionOff)
-    WinSendMsg(m.PopupMenu, MM_REMOVEITEM, MPFROM2SHORT(IDM_ANALYSIS, TRUE), MPVOID);
+  TrimAnalysisMenu(Extension(), m.PopupMenu);
 
   if (m.HelpOption) {
     // Off for this run and, since the settings are saved at exit, after.
@@ -226,6 +226,11 @@ MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
           break;
       }
       return MRFROMLONG(0);
+
+    case WM_INITMENU:
+      if (InitAnalysisMenu(Extension(), hwnd, SHORT1FROMMP(mp1), HWNDFROMMP(mp2), kProgramTitle))
+        return MRFROMLONG(0);
+      break;
 
     case WM_HELP:
       if (m.HelpAvailable) return WinDefDlgProc(hwnd, msg, mp1, mp2);
