@@ -12,6 +12,7 @@
 namespace tarnvik {
 namespace {
 constexpr USHORT kCmdEnd = 120;
+constexpr USHORT kCmdUsingHelp = 1103;
 constexpr ULONG kLogKeysHelpPanel = 999;
 
 AnalysisContext AnalysisContextNow() {
@@ -38,7 +39,14 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case WM_COMMAND: {
       const USHORT id = SHORT1FROMMP(mp1);
-      if (id == kCmdEnd) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      switch (id) {
+        case kCmdEnd:
+          WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+          break;
+        case kCmdUsingHelp:
+          if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+          break;
+      }
       // Menu and keys alike: the analyses run from the queue, as the
       // monitor's pop-up sends them.
       if (IsAnalysisCommand(id)) WinPostMsg(hwnd, WM_LOGCOMMAND, MPFROMSHORT(id), MPVOID);
