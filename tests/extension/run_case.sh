@@ -10,7 +10,8 @@
 #   # engine: fake | fakeold | none                      (default fake)
 #   # args: OPTIONS                                      (tarnvik2's options)
 #   # status: N                                          (default 0)
-#   # settings: FIELD=VALUE ...   a stored settings record (see settings_tool)
+#   # settings: FIELD=VALUE ...   the stored settings record (see settings_tool;
+#                                 the defaults without it)
 #
 # NAME.engine, when it exists, is the fake engine's fixture; MIRAVEL0_FAKE
 # names its copy, so the script may change it with `run`. TARNVIK2,
@@ -59,11 +60,10 @@ host_env() {
   env -u DISPLAY -u DPATH -u HELP HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
     XDG_RUNTIME_DIR="$work/rt" OS2HOST_PREFIX="$work/prefix" MIRAVEL0_FAKE="$fixture" "$@"
 }
-if [[ -n "$settings" ]]; then
-  # shellcheck disable=SC2086
-  host_env "$SETTINGS_TOOL" write 'C:\OS2\TARNVIK2.INI' $settings
-  host_env "$SETTINGS_TOOL" setinipath 'C:\OS2\TARNVIK2.INI'
-fi
+# A stored profile, so that no first-run question comes before the case.
+# shellcheck disable=SC2086
+host_env "$SETTINGS_TOOL" write 'C:\OS2\TARNVIK2.INI' $settings
+host_env "$SETTINGS_TOOL" setinipath 'C:\OS2\TARNVIK2.INI' 
 
 status=0
 # shellcheck disable=SC2086
