@@ -13,7 +13,9 @@
 #   # settings: FIELD=VALUE ...   the stored settings record (see settings_tool;
 #                                 the defaults without it)
 #
-# NAME.engine, when it exists, is the fake engine's fixture; MIRAVEL0_FAKE
+#   # fixture: FILE.engine                               (default NAME.engine)
+#
+# The fixture file, when it exists, is what the fake engine answers; MIRAVEL0_FAKE
 # names its copy, so the script may change it with `run`. TARNVIK2,
 # BRENLOCK and TEST_MODULES come from CTest.
 set -euo pipefail
@@ -53,7 +55,9 @@ esac
 printf 'C: local drive_c\nS: local swap\n' >"$work/prefix/drives"
 printf 'SWAPPATH=S:\\\nSET HELP=C:\\OS2\\HELP\n' >"$work/prefix/drive_c/CONFIG.SYS"
 fixture="$work/engine.fixture"
-if [[ -f "$dir/$name.engine" ]]; then cp "$dir/$name.engine" "$fixture"; else : >"$fixture"; fi
+engine_file=$(header fixture)
+engine_file=${engine_file:-$name.engine}
+if [[ -f "$dir/$engine_file" ]]; then cp "$dir/$engine_file" "$fixture"; else : >"$fixture"; fi
 cp "$script" "$work/case.script"
 
 host_env() {
