@@ -54,7 +54,7 @@ Layout LayoutOf(const BrenlockState& st) {
 
 std::string Columns(const Layout& l, const char* lead, const std::vector<std::string>& cells) {
   char cell[48];
-  std::snprintf(cell, sizeof cell, "%15s", lead);
+  std::snprintf(cell, sizeof cell, "%16s", lead);
   std::string line = cell;
   const size_t count = static_cast<size_t>(l.first + l.second);
   for (size_t i = 0; i < count && i < cells.size(); ++i) {
