@@ -31,7 +31,7 @@ void TrimAnalysisMenu(const ExtensionState& x, HWND menu) {
 bool InitAnalysisMenu(ExtensionState& x, HWND owner, USHORT id, HWND submenu, const char* programTitle) {
   if (id == kCmdAnalysis) {
     if (x.ExtensionReady || x.ExtensionOff) return true;
-    if (x.PendingHelpId) *x.PendingHelpId = kHelpNotActive;
+    if (x.PendingHelpId) *x.PendingHelpId = kHelpExtensionInactive;
     WinMessageBox(HWND_DESKTOP, owner, kExtensionNotActive, programTitle, kNotActiveBoxId,
                   MB_OK | MB_WARNING | MB_HELP);
     if (x.PendingHelpId) *x.PendingHelpId = 0;

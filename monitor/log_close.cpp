@@ -4,6 +4,7 @@
 #include "extension-host/dispatcher.h"
 #include "log/private_messages.h"
 #include "monitor/help.h"
+#include "monitor/log_commands.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh_state.h"
 #include "resources/program_texts.h"
@@ -37,27 +38,26 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // lines are not lost by a stray Alt+F4.
       if (ConfirmEnd(hwnd)) WinPostMsg(m.MonitorWindow, WM_CLOSE, MPVOID, MPVOID);
       return MRFROMLONG(0);
-    case WM_COMMAND: {
-      const USHORT id = SHORT1FROMMP(mp1);
-      switch (id) {
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
         case kCmdEnd:
           WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
           break;
         case kCmdUsingHelp:
           if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
           break;
+        default:
+          RunLogCommand(hwnd, SHORT1FROMMP(mp1));
+          break;
       }
-      // Menu and keys alike: the analyses run from the queue, as the
-      // monitor's pop-up sends them.
-      if (IsAnalysisCommand(id)) WinPostMsg(hwnd, WM_LOGCOMMAND, MPFROMSHORT(id), MPVOID);
       return MRFROMLONG(0);
-    }
     case WM_LOGCOMMAND:
       DispatchAnalysisCommand(Extension(), hwnd, SHORT1FROMMP(mp1), AnalysisContextNow());
       return MRFROMLONG(0);
     case WM_INITMENU:
       if (InitAnalysisMenu(Extension(), hwnd, SHORT1FROMMP(mp1), HWNDFROMMP(mp2), kProgramTitle))
         return MRFROMLONG(0);
+      InitLogMenu(hwnd, SHORT1FROMMP(mp1));
       break;
     case WM_HELP:
       if (m.HelpAvailable) break;
