@@ -14,6 +14,7 @@
 #                                 the defaults without it)
 #
 #   # fixture: FILE.engine                               (default NAME.engine)
+#   # proc: DIR     the real engine reads this copy of DIR instead of /proc
 #
 # The fixture file, when it exists, is what the fake engine answers; MIRAVEL0_FAKE
 # names its copy, so the script may change it with `run`. TARNVIK2,
@@ -59,10 +60,16 @@ engine_file=$(header fixture)
 engine_file=${engine_file:-$name.engine}
 if [[ -f "$dir/$engine_file" ]]; then cp "$dir/$engine_file" "$fixture"; else : >"$fixture"; fi
 cp "$script" "$work/case.script"
+proc=$(header proc)
+proc_env=()
+if [[ -n "$proc" ]]; then
+  cp -r "$dir/$proc" "$work/proc"
+  proc_env=(MIRAVEL0_PROC="$work/proc")
+fi
 
 host_env() {
   env -u DISPLAY -u DPATH -u HELP HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
-    XDG_RUNTIME_DIR="$work/rt" OS2HOST_PREFIX="$work/prefix" MIRAVEL0_FAKE="$fixture" "$@"
+    XDG_RUNTIME_DIR="$work/rt" OS2HOST_PREFIX="$work/prefix" MIRAVEL0_FAKE="$fixture" "${proc_env[@]}" "$@"
 }
 # A stored profile, so that no first-run question comes before the case.
 # shellcheck disable=SC2086
