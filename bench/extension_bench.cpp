@@ -44,6 +44,15 @@ tarnvik::BrenlockState& Bound() {
   return st;
 }
 
+// Empties the store before it runs full, outside the timing.
+void KeepRoom(benchmark::State& state, tarnvik::LogStore& store) {
+  if (store.LogLineCount <= 30000) return;
+  state.PauseTiming();
+  tarnvik::ReleaseLogStore(store);
+  store = tarnvik::LogStore();
+  state.ResumeTiming();
+}
+
 size_t ReadAll(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
@@ -60,12 +69,7 @@ void BM_ProcessListEndToEnd(benchmark::State& state) {
   g_store = &store;
   for (auto _ : state) {
     tarnvik::ReportProcesses(st, 1, 114, ',');
-    if (store.LogLineCount > 30000) {
-      state.PauseTiming();
-      tarnvik::ReleaseLogStore(store);
-      store = tarnvik::LogStore();
-      state.ResumeTiming();
-    }
+    KeepRoom(state, store);
   }
   g_store = nullptr;
   tarnvik::ReleaseLogStore(store);
@@ -121,12 +125,7 @@ void BM_WorkingSetTickEndToEnd(benchmark::State& state) {
   }
   for (auto _ : state) {
     tarnvik::ProcessSample(st, 1);
-    if (store.LogLineCount > 30000) {
-      state.PauseTiming();
-      tarnvik::ReleaseLogStore(store);
-      store = tarnvik::LogStore();
-      state.ResumeTiming();
-    }
+    KeepRoom(state, store);
   }
   tarnvik::FinishWorkingSet(st, 1, 114, ',');
   g_store = nullptr;
