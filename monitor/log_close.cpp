@@ -2,6 +2,8 @@
 
 #include "monitor/help.h"
 #include "monitor/monitor_state.h"
+#include "resources/program_ids.h"
+#include "settings/product_dialog.h"
 
 namespace tarnvik {
 namespace {
@@ -19,7 +21,14 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (ConfirmEnd(hwnd)) WinPostMsg(m.MonitorWindow, WM_CLOSE, MPVOID, MPVOID);
       return MRFROMLONG(0);
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == kCmdEnd) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      switch (SHORT1FROMMP(mp1)) {
+        case kCmdEnd:
+          WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+          break;
+        case IDM_PRODUCT_INFO:
+          ShowProductInformation(hwnd);
+          break;
+      }
       return MRFROMLONG(0);
     case WM_HELP:
       if (m.HelpAvailable) break;

@@ -5,11 +5,13 @@
 
 #include "log/private_messages.h"
 #include "monitor/focus.h"
+#include "monitor/dialog_commands.h"
 #include "monitor/help.h"
 #include "monitor/monitor_mouse.h"
 #include "monitor/monitor_paint.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh.h"
+#include "monitor/title_colors.h"
 #include "monitor/titlebar_proc.h"
 #include "monitor/select_font.h"
 #include "resources/program_ids.h"
@@ -104,11 +106,7 @@ void SizeFromTitle(MonitorState& m, SettingsState& s, HWND hwnd) {
 
 void SetTitleBarLook(const SettingsState& s, HWND titleBar) {
   WinSetPresParam(titleBar, PP_FONTNAMESIZE, sizeof kTitleBarFont, const_cast<char*>(kTitleBarFont));
-  LONG back = s.TitleBackColor;
-  LONG fore = s.TitleForeColor;
-  WinSetPresParam(titleBar, PP_INACTIVECOLORINDEX, sizeof back, &back);
-  WinSetPresParam(titleBar, PP_INACTIVETEXTBGNDCOLORINDEX, sizeof back, &back);
-  WinSetPresParam(titleBar, PP_INACTIVETEXTFGNDCOLORINDEX, sizeof fore, &fore);
+  SetTitleBarColors(s, titleBar);
 }
 
 void AddSwitchEntry(HWND hwnd) {
@@ -220,6 +218,18 @@ MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
             WinDismissDlg(hwnd, 0);
           }
+          break;
+        case IDM_SETTINGS:
+          SettingsCommand(hwnd);
+          break;
+        case IDM_COLORS:
+          ColorsCommand(hwnd);
+          break;
+        case IDM_DRIVES:
+          DrivesCommand(hwnd);
+          break;
+        case IDM_PRODUCT_INFO:
+          ShowProductInformation(hwnd);
           break;
         default:
           // Esc (DID_CANCEL) among them: the monitor is not dismissed by a key.
