@@ -8,6 +8,7 @@
 namespace tarnvik {
 namespace {
 constexpr USHORT kCmdEnd = 120;
+constexpr USHORT kCmdUsingHelp = 1103;
 constexpr ULONG kLogKeysHelpPanel = 999;
 }  // namespace
 
@@ -24,6 +25,9 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       switch (SHORT1FROMMP(mp1)) {
         case kCmdEnd:
           WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+          break;
+        case kCmdUsingHelp:
+          if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
           break;
         case IDM_PRODUCT_INFO:
           ShowProductInformation(hwnd);

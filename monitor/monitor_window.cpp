@@ -5,8 +5,8 @@
 
 #include "log/private_messages.h"
 #include "monitor/focus.h"
-#include "monitor/dialog_commands.h"
 #include "monitor/help.h"
+#include "monitor/monitor_commands.h"
 #include "monitor/monitor_mouse.h"
 #include "monitor/monitor_paint.h"
 #include "monitor/monitor_state.h"
@@ -212,30 +212,11 @@ MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return MonitorMouse(hwnd, msg, mp1, mp2);
 
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case IDM_CLOSE:
-          if (ConfirmEnd(hwnd)) {
-            WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
-            WinDismissDlg(hwnd, 0);
-          }
-          break;
-        case IDM_SETTINGS:
-          SettingsCommand(hwnd);
-          break;
-        case IDM_COLORS:
-          ColorsCommand(hwnd);
-          break;
-        case IDM_DRIVES:
-          DrivesCommand(hwnd);
-          break;
-        case IDM_PRODUCT_INFO:
-          ShowProductInformation(hwnd);
-          break;
-        default:
-          // Esc (DID_CANCEL) among them: the monitor is not dismissed by a key.
-          break;
-      }
-      return MRFROMLONG(0);
+      return MonitorCommand(hwnd, mp1, mp2);
+    case WM_INITMENU:
+      return MonitorInitMenu(hwnd, mp1, mp2);
+    case WM_SYSCOMMAND:
+      return MonitorSysCommand(hwnd, mp1, mp2);
 
     case WM_HELP:
       if (m.HelpAvailable) return WinDefDlgProc(hwnd, msg, mp1, mp2);

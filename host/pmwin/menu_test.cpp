@@ -473,5 +473,31 @@ TEST_F(MenuTest, AcceleratorsBecomeCommandsOfTheFrame) {
   EXPECT_EQ(Commands(client, WM_CLOSE).size(), 1u);
 }
 
+// Alt+Space and Shift+Esc ask a frame without a system menu for its system
+// menu, so it can open a menu of its own; a frame with one opens it instead.
+TEST_F(MenuTest, SystemMenuKeysReachAFrameWithoutASystemMenu) {
+  HWND bareClient = NULLHANDLE;
+  HWND bare = Frame(100, FCF_TITLEBAR, &bareClient, 450, 10, 200, 40);
+  WinSetActiveWindow(HWND_DESKTOP, bare);
+  WinSetFocus(HWND_DESKTOP, bareClient);
+  Log().clear();
+  Record(bare);
+  Key(VK_SPACE, KC_ALT);
+  Key(VK_ESC, KC_SHIFT);
+  Key(VK_ESC);  // plain Esc is no system menu key
+  Pump();
+  EXPECT_EQ(Commands(bare, WM_SYSCOMMAND, CMDSRC_ACCELERATOR), (std::vector<USHORT>{SC_SYSMENU, SC_SYSMENU}));
+
+  WinSetActiveWindow(HWND_DESKTOP, frame);
+  WinSetFocus(HWND_DESKTOP, client);
+  Log().clear();
+  Record(frame);
+  Key(VK_SPACE, KC_ALT);
+  Pump();
+  EXPECT_TRUE(Commands(frame, WM_SYSCOMMAND).empty());
+  EXPECT_TRUE(MenuSessionActive());
+  EndMenuSession();
+}
+
 }  // namespace
 }  // namespace os2host::wmtest
