@@ -183,4 +183,24 @@ check 101/102 off
 quit'
 expect_stored TitleUnit=114 RefreshAction=121 DisplayMode=110 RefreshInterval=5000 BeepOnChange=1
 
+# The keyboard alone: the focus starts on the first box, Tab goes from group
+# to group (onto the checked radio button), arrows choose within a group,
+# Enter is Ok. The drive dialog likewise.
+new_case keyboard
+record DisplayMode=110 ShowDate=0
+run 'wait 2000
+command 100 1001
+key 101/102 Space
+key dialog Tab Tab Down Tab Down Down Down Tab
+key 101/125 Space
+key dialog Tab Tab Tab Tab Tab
+key 101/106 Backspace "9"
+key dialog Enter
+command 100 153
+key dialog Tab
+key 300/302 Space
+key dialog Enter
+quit'
+expect_stored BeepOnChange=0 RefreshAction=122 DisplayMode=133 ShowDrives=0 RefreshInterval=9000 ExcludedDrives=8
+
 finish
