@@ -49,6 +49,23 @@ quit'
 png title.png count 0 0 120 22 $cyan 1000 count 0 0 120 22 $blue 40
 expect_stored TitleForeColor=1 TitleBackColor=5
 
+# The drive list paints in the background colour being tried when a
+# refresh redraws a row meanwhile; after Cancel it is repainted in the old.
+new_case colors_cancel_repaints_list
+record DisplayMode=110 ShowDate=0
+run 'wait 2000
+command 100 145
+check 200/202 on
+select 200/203 7
+host free C 52428800
+wait 5000
+shot 100 trying.png
+press 200/2
+wait 0
+shot 100 after.png'
+png trying.png count 0 22 200 50 $yellow 400
+png after.png none 0 22 200 50 $yellow count 0 22 200 50 $cyan 400
+
 # A stored text colour the list does not offer (7) selects no row, and
 # switching the mode back and forth and Ok keep it.
 new_case colors_not_in_table
