@@ -1,6 +1,7 @@
 #include "monitor/log_close.h"
 
 #include "monitor/help.h"
+#include "monitor/log_commands.h"
 #include "monitor/monitor_state.h"
 #include "resources/program_ids.h"
 #include "settings/product_dialog.h"
@@ -32,8 +33,14 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case IDM_PRODUCT_INFO:
           ShowProductInformation(hwnd);
           break;
+        default:
+          RunLogCommand(hwnd, SHORT1FROMMP(mp1));
+          break;
       }
       return MRFROMLONG(0);
+    case WM_INITMENU:
+      InitLogMenu(hwnd, SHORT1FROMMP(mp1));
+      break;
     case WM_HELP:
       if (m.HelpAvailable) break;
       ShowHelpUnavailable(hwnd);
