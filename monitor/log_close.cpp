@@ -7,7 +7,9 @@
 #include "monitor/log_commands.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh_state.h"
+#include "resources/program_ids.h"
 #include "resources/program_texts.h"
+#include "settings/product_dialog.h"
 #include "settings/settings_state.h"
 
 namespace tarnvik {
@@ -45,6 +47,9 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           break;
         case kCmdUsingHelp:
           if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+          break;
+        case IDM_PRODUCT_INFO:
+          ShowProductInformation(hwnd);
           break;
         default:
           RunLogCommand(hwnd, SHORT1FROMMP(mp1));

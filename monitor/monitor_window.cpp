@@ -12,6 +12,7 @@
 #include "monitor/monitor_paint.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh.h"
+#include "monitor/title_colors.h"
 #include "monitor/titlebar_proc.h"
 #include "monitor/select_font.h"
 #include "resources/program_ids.h"
@@ -106,11 +107,7 @@ void SizeFromTitle(MonitorState& m, SettingsState& s, HWND hwnd) {
 
 void SetTitleBarLook(const SettingsState& s, HWND titleBar) {
   WinSetPresParam(titleBar, PP_FONTNAMESIZE, sizeof kTitleBarFont, const_cast<char*>(kTitleBarFont));
-  LONG back = s.TitleBackColor;
-  LONG fore = s.TitleForeColor;
-  WinSetPresParam(titleBar, PP_INACTIVECOLORINDEX, sizeof back, &back);
-  WinSetPresParam(titleBar, PP_INACTIVETEXTBGNDCOLORINDEX, sizeof back, &back);
-  WinSetPresParam(titleBar, PP_INACTIVETEXTFGNDCOLORINDEX, sizeof fore, &fore);
+  SetTitleBarColors(s, titleBar);
 }
 
 void AddSwitchEntry(HWND hwnd) {
