@@ -2,12 +2,12 @@
 
 #include "monitor/help.h"
 #include "monitor/monitor_state.h"
+#include "resources/help_table.h"
 
 namespace tarnvik {
 namespace {
 constexpr USHORT kCmdEnd = 120;
 constexpr USHORT kCmdUsingHelp = 1103;
-constexpr ULONG kLogKeysHelpPanel = 999;
 }  // namespace
 
 MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -34,7 +34,7 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowHelpUnavailable(hwnd);
       return MRFROMLONG(0);
     case HM_QUERY_KEYS_HELP:
-      return MRFROMLONG(kLogKeysHelpPanel);
+      return MRFROMLONG(kLogKeysHelp);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

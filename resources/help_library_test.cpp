@@ -1,0 +1,54 @@
+// TARNVIK2.HLP against what the program can ask of it: it reads without a
+// single complaint of the host's reader (a dead link is one), and it has a
+// panel for every id of the help table, the keys help and the message
+// boxes' Help buttons.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "host/helpmgr/helpfile.h"
+#include "resources/help_table.h"
+#include "resources/program_texts.h"
+
+namespace tarnvik {
+namespace {
+
+using os2host::help::HelpText;
+
+HelpText ReadLibrary() {
+  std::ifstream in(TARNVIK_HELP_LIBRARY, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot open " << TARNVIK_HELP_LIBRARY;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return os2host::help::ReadHelpText(text.str());
+}
+
+// Every panel the program can ask for.
+std::set<USHORT> AskedPanels() {
+  std::set<USHORT> ids = {kMonitorKeysHelp, kLogKeysHelp, kHelpAlreadyRunning, kHelpExtensionInactive,
+                          kHelpConfirmEnd, kHelpConfirmClear};
+  for (const HelpTableRow& row : kHelpTableRows) ids.insert(row.ExtendedPanel);
+  for (const HelpSubtable& sub : kHelpSubtables)
+    for (size_t i = 0; i < sub.Count; ++i) ids.insert(sub.Items[i].Panel);
+  return ids;
+}
+
+TEST(HelpLibrary, ReadsCleanlyAndHoldsEveryPanelTheProgramAsksFor) {
+  const HelpText help = ReadLibrary();
+  ASSERT_TRUE(help.ok()) << help.error;
+  for (const auto& d : help.diagnostics) ADD_FAILURE() << "TARNVIK2.HLP:" << d.line << ": " << d.reason;
+  for (USHORT id : AskedPanels()) EXPECT_NE(help.Find(id), nullptr) << "no panel " << id;
+}
+
+// Each table row names a subtable that exists, once.
+TEST(HelpTable, RowsNameTheirSubtables) {
+  std::set<USHORT> subtables;
+  for (const HelpSubtable& sub : kHelpSubtables) EXPECT_TRUE(subtables.insert(sub.Id).second) << sub.Id;
+  for (const HelpTableRow& row : kHelpTableRows) EXPECT_EQ(subtables.count(row.Subtable), 1u) << row.Window;
+}
+
+}  // namespace
+}  // namespace tarnvik
