@@ -52,6 +52,7 @@ struct InputEvent {
     Moved,         // the user (or a window manager) moved or sized the surface
     Minimized,
     Restored,
+    Wheel,         // wheel notches in dy (negative: up) or dx (negative: left)
     Wake,          // nothing happened; the loop should look again
   };
   Kind kind = Kind::None;
@@ -66,6 +67,7 @@ struct InputEvent {
   uint8_t scan = 0;
   uint8_t repeat = 1;
   SurfaceRect rect;        // Moved
+  int dx = 0, dy = 0;      // Wheel
 };
 
 class Driver {

@@ -108,6 +108,13 @@ void CreateFrameControls(Window* f, ULONG fcf, HMODULE hmod, ULONG id_resources)
   if (fcf & FCF_MINMAX) make(WC_MENU, FID_MINMAX, 0, nullptr);
   if (fcf & FCF_VERTSCROLL) make(WC_SCROLLBAR, FID_VERTSCROLL, 0x0001 /* SBS_VERT */, nullptr);
   if (fcf & FCF_HORZSCROLL) make(WC_SCROLLBAR, FID_HORZSCROLL, 0x0000 /* SBS_HORZ */, nullptr);
+  // A window that can be minimized must be found again: on this desktop the
+  // task bar is where minimized windows live, so it gets an entry there
+  // whether or not it has a switch-list entry of its own.
+  if ((fcf & FCF_MINBUTTON) && (w = WinQuiet(frame)) && IsTop(w) && w->surface) {
+    Drv().SetSurfaceInTaskBar(w->surface, true);
+    Drv().SetSurfaceTitle(w->surface, Cp850ToUtf8(title));
+  }
   LoadFrameResources(frame, fcf, hmod, id_resources);
 }
 

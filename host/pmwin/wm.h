@@ -96,6 +96,8 @@ enum class MouseAction { Down, Up, DoubleClick, Move };
 // Queues mouse input at (x, y) in hwnd's coordinates, addressed to hwnd
 // unless the mouse is captured. button is 1..3 (ignored for Move).
 bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action);
+// Wheel notches at (x, y) in hwnd's coordinates; negative is up or left.
+bool InjectWheel(HWND hwnd, int x, int y, int notches, bool vertical);
 // Queues a key for target (0: the focus window). ch is a Unicode code point
 // or 0; flags are KC_* flags, KC_CHAR / KC_VIRTUALKEY are added as needed.
 bool InjectKey(HWND target, uint16_t vk, uint32_t ch, uint16_t flags);

@@ -218,6 +218,8 @@ MRESULT DefWindowParams(Window* w, ULONG msg, PWNDPARAMS wp);
 // The input the driver delivered, turned into queue input or handled.
 void HandleDriverEvent(const InputEvent& ev);
 Window* WindowOfSurface(SurfaceId id);
+// Wheel notches at a screen point (negative: up or left).
+void DeliverWheel(Window* top, POINTL screen, int notches, bool vertical);
 bool FindPresParam(HWND hwnd, ULONG id, std::vector<uint8_t>* value, bool inherit);
 
 }  // namespace os2host

@@ -124,6 +124,7 @@ bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
   if (name == "key") return RunKey(cmd, reason);
   if (name == "click") return RunClick(cmd, reason);
   if (name == "drag") return RunDrag(cmd, reason);
+  if (name == "wheel") return RunWheel(cmd, reason);
   if (name == "answer") {
     const HWND box = TopMessageBox();
     if (!box) {
@@ -207,6 +208,21 @@ bool HeadlessDriver::RunClick(const ScriptCommand& cmd, std::string* reason) {
     step(MouseAction::Up);
   }
   return InjectNextMouseStep(reason);
+}
+
+bool HeadlessDriver::RunWheel(const ScriptCommand& cmd, std::string* reason) {
+  const std::vector<Word>& a = cmd.args;
+  const HWND hwnd = Find(a[0].text, reason);
+  if (!hwnd) return false;
+  const std::string& way = a[3].text;
+  const int count = a.size() > 4 ? static_cast<int>(Unsigned(a[4])) : 1;
+  const bool back = way == "up" || way == "left";
+  if (!InjectWheel(hwnd, static_cast<int>(Signed(a[1])), static_cast<int>(Signed(a[2])), back ? -count : count,
+                   way == "up" || way == "down")) {
+    *reason = "the window cannot take mouse input";
+    return false;
+  }
+  return true;
 }
 
 bool HeadlessDriver::RunDrag(const ScriptCommand& cmd, std::string* reason) {

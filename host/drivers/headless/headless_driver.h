@@ -127,6 +127,7 @@ class HeadlessDriver : public Driver {
   bool Run(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunClick(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunDrag(const headless::ScriptCommand& cmd, std::string* reason);
+  bool RunWheel(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunKey(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunShot(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunHost(const headless::ScriptCommand& cmd, std::string* reason);
