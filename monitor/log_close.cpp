@@ -1,6 +1,7 @@
 #include "monitor/log_close.h"
 
 #include "monitor/help.h"
+#include "monitor/log_commands.h"
 #include "monitor/monitor_state.h"
 #include "resources/help_table.h"
 
@@ -27,8 +28,14 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case kCmdUsingHelp:
           if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
           break;
+        default:
+          RunLogCommand(hwnd, SHORT1FROMMP(mp1));
+          break;
       }
       return MRFROMLONG(0);
+    case WM_INITMENU:
+      InitLogMenu(hwnd, SHORT1FROMMP(mp1));
+      break;
     case WM_HELP:
       if (m.HelpAvailable) break;
       ShowHelpUnavailable(hwnd);

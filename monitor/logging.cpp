@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "log/logwindow.h"
+#include "monitor/extension_calls.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh.h"
 #include "monitor/refresh_lines.h"
@@ -12,14 +13,6 @@
 #include "settings/settings_state.h"
 
 namespace tarnvik {
-
-namespace {
-
-// MvResetTitle through the extension binding, once the binding exists; a
-// collection cannot run before it does.
-void ResetExtensionTitle() {}
-
-}  // namespace
 
 void StartLogging() {
   Settings().LoggingOn = true;
@@ -40,7 +33,7 @@ void StopLogging() {
     AppendLogLine(*log, line);
   }
   // The extension's next working-set line repeats its column headings.
-  if (m.WsRunning) ResetExtensionTitle();
+  if (m.WsRunning) ExtensionResetTitle();
 }
 
 }  // namespace tarnvik

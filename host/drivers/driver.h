@@ -102,8 +102,9 @@ class Driver {
   // ...), 0 for a shape of the program's own.
   virtual void SetPointerShape(int /*sptr*/) {}
 
-  // The clipboard, as UTF-8 text.
-  virtual void SetClipboardText(const std::string&) {}
+  // The clipboard, as UTF-8 text with LF line ends. Set takes the text
+  // over; false when the display refused it, and the clipboard is as it was.
+  virtual bool SetClipboardText(std::string) { return false; }
   virtual bool GetClipboardText(std::string*) { return false; }
 
   // A tone; returns when it has ended. False: the driver does not play tones
@@ -117,6 +118,8 @@ class Driver {
   virtual void NoteMessageBox(uint32_t /*id*/, const std::string& /*title*/, const std::string& /*text*/,
                               const std::string& /*buttons*/, const std::string& /*icon*/) {}
   virtual void NoteClipboard(const std::string& /*text*/) {}
+  // A view of the help window: "help 3101 \"Title\"", "help contents", ...
+  virtual void NoteHelp(const std::string& /*line*/) {}
 
  private:
   SurfaceId next_ = 1;

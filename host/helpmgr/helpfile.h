@@ -40,6 +40,7 @@ struct Block {
   Spans key;           // KeyRow: the first column
   std::string marker;  // Numbered: the number as written, with its dot ("1.")
   std::string example; // Example: the line as it stands
+  int indent = 0;      // steps of indentation (the help window's Contents)
 };
 
 struct Panel {

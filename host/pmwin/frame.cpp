@@ -8,6 +8,7 @@
 
 #include "host/pmwin/wm_state.h"
 #include "os2/pmgpi.h"
+#include "os2/pmhelp.h"
 #include "os2/pmwinctl.h"
 
 namespace os2host {
@@ -149,6 +150,20 @@ void PaintFrame(HWND hwnd) {
     }
   }
   WinEndPaint(hps);
+}
+
+// The help items of a frame's menus, answered by the frame's help instance;
+// without one they do nothing.
+void FrameHelpCommand(HWND frame, USHORT command) {
+  HWND instance = WinQueryHelpInstance(frame);
+  if (!instance) return;
+  if (command == SC_HELPEXTENDED) {
+    WinSendMsg(instance, HM_EXT_HELP, MPFROMHWND(frame), MPVOID);
+  } else if (command == SC_HELPINDEX) {
+    WinSendMsg(instance, HM_HELP_INDEX, MPVOID, MPVOID);
+  } else if (USHORT panel = SHORT1FROMMR(WinSendMsg(frame, HM_QUERY_KEYS_HELP, MPVOID, MPVOID))) {
+    WinSendMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID));
+  }
 }
 
 // Messages a frame hands to its client.
@@ -378,7 +393,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!f) return 0;
   if (ForwardToClient(msg)) {
     HWND client = Client(f);
-    return client ? WinSendMsg(client, msg, mp1, mp2) : 0;
+    if (client) return WinSendMsg(client, msg, mp1, mp2);
+    // A frame without client (a dialog) is where help is asked for.
+    if (msg == WM_HELP) DefaultFrameHelp(hwnd);
+    return 0;
   }
   switch (msg) {
     case WM_CREATE: {
@@ -484,6 +502,11 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return 0;
         case SC_HIDE:
           WinShowWindow(hwnd, FALSE);
+          return 0;
+        case SC_HELPEXTENDED:
+        case SC_HELPINDEX:
+        case SC_HELPKEYS:
+          FrameHelpCommand(hwnd, SHORT1FROMMP(mp1));
           return 0;
         default:
           return 0;

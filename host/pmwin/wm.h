@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/doscalls/cp850.h"
 #include "host/drivers/driver.h"
 #include "host/pmgpi/framebuffer.h"
 #include "os2/pmwinbase.h"
@@ -89,6 +91,10 @@ std::string ScriptName(HWND hwnd);
 HWND FindScriptWindow(std::string_view path);
 using ScriptResolver = std::function<HWND()>;
 void RegisterScriptResolver(const std::string& name, ScriptResolver resolver);
+// A top-level window that scripts and transcripts call by a name of its own
+// ("help"), with names for some of its children ("help/viewer"). The name
+// goes with the window when it is destroyed.
+void NameScriptWindow(HWND top, const std::string& name, std::map<USHORT, std::string> children);
 
 // --- Input ----------------------------------------------------------------
 
@@ -116,14 +122,18 @@ void SetAccelTranslator(AccelTranslator translator);
 
 // Calls the HK_HELP hooks, the last installed first, until one returns TRUE.
 bool CallHelpHook(SHORT mode, USHORT topic, USHORT subtopic, PRECTL position);
+// The same for a request that window `asker` makes; while the hooks run,
+// HelpAsker() names it, so the help manager finds the asker's instance.
+bool RequestHelp(HWND asker, SHORT mode, USHORT topic, USHORT subtopic);
+HWND HelpAsker();
+// What a frame (or a client, for its frame) does with WM_HELP by default:
+// one request for the frame, the focus window's id as the subtopic.
+void DefaultFrameHelp(HWND frame);
 
 // --- Text -----------------------------------------------------------------
 
-// The program's text is code page 850; drivers speak UTF-8.
-std::string Cp850ToUtf8(std::string_view text);
-std::string Utf8ToCp850(std::string_view text);
-// One character of code page 850 for a Unicode code point; '?' if none.
-unsigned char UnicodeToCp850(uint32_t cp);
+// The program's text is code page 850; drivers speak UTF-8
+// (host/doscalls/cp850.h).
 
 }  // namespace os2host
 

@@ -154,14 +154,14 @@ struct WindowManager {
   // Clipboard.
   bool clip_open = false;
   bool clip_emptied = false;
-  bool clip_has_text = false;
-  std::string clip_text;        // code page 850
-  std::string clip_query_copy;  // what WinQueryClipbrdData handed out
+  // The text itself is the driver's alone, so a copied log is held once.
+  std::string clip_query_copy;  // what WinQueryClipbrdData handed out, code page 850
 
   std::vector<SwitchEntry> switch_list;
   HSWITCH next_switch = 1;
 
   std::vector<PFNHELPHOOK> help_hooks;
+  HWND help_asker = 0;  // the window whose help request the hooks are answering
 };
 
 WindowManager& WM();

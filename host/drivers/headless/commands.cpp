@@ -114,10 +114,11 @@ bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
     wait_target_ms_ = clock_.MonotonicMs() + static_cast<int64_t>(Unsigned(a[0]));
     return true;
   }
-  if (name == "command") {
+  if (name == "command" || name == "syscommand") {
     const HWND hwnd = Find(a[0].text, reason);
     if (!hwnd) return false;
-    WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(Unsigned(a[1])), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WinPostMsg(hwnd, name == "command" ? WM_COMMAND : WM_SYSCOMMAND, MPFROMSHORT(Unsigned(a[1])),
+               MPFROM2SHORT(CMDSRC_MENU, FALSE));
     return true;
   }
   if (name == "menu") return RunMenu(cmd, reason);

@@ -424,6 +424,8 @@ void HeadlessDriver::NoteMessageBox(uint32_t id, const std::string& title, const
 
 void HeadlessDriver::NoteClipboard(const std::string& text) { Line("clipboard " + headless::Quote(text)); }
 
+void HeadlessDriver::NoteHelp(const std::string& line) { Line(line); }
+
 std::string HeadlessDriver::PathFor(const std::string& file) const {
   if (file.empty() || file[0] == '/' || options_.base_dir.empty()) return file;
   return options_.base_dir + "/" + file;

@@ -93,6 +93,7 @@ const CommandRule kRules[] = {
        return Count(a, 1, 1, why) && Unsigned(a[0], "the time", why);
      }},
     {"command", WindowAndId},
+    {"syscommand", WindowAndId},
     {"menu", WindowAndId},
     {"key",
      [](const std::vector<Word>& a, std::string* why) {

@@ -68,7 +68,7 @@ struct IncrTransfer {
   Window requestor = 0;
   Atom property = 0;
   Atom type = 0;
-  std::string data;
+  std::shared_ptr<const std::string> data;  // shared with the clipboard, not copied
   size_t sent = 0;
 };
 
@@ -94,7 +94,7 @@ class X11Driver final : public Driver {
   int ScreenHeight() const override;
   void PointerPosition(int* x, int* y) const override;
   int DoubleClickMs() const override { return double_click_ms_; }
-  void SetClipboardText(const std::string& utf8) override;
+  bool SetClipboardText(std::string utf8) override;
   bool GetClipboardText(std::string* utf8) override;
   void SetPointerShape(int sptr) override;
   bool Beep(uint32_t, uint32_t) override { return false; }
@@ -185,7 +185,7 @@ class X11Driver final : public Driver {
   SurfaceId held_focus_in_ = 0;
   int64_t held_until_ms_ = 0;
   static constexpr int64_t kHeldFocusInMs = 500;
-  std::string clipboard_;
+  std::shared_ptr<const std::string> clipboard_;  // null when we own nothing
   bool own_clipboard_ = false;
   Time clipboard_time_ = CurrentTime;
   std::deque<IncrTransfer> incr_;

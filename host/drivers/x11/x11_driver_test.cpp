@@ -633,7 +633,7 @@ TEST_F(X11DriverTest, TaskBarEntriesAndPopups) {
 
 TEST_F(X11DriverTest, OtherProgramsPasteWhatWeCopied) {
   const std::string text = "Swap size  : 20.480 KB \xd0\xb6 \xc3\xa9";
-  driver_->SetClipboardText(text);
+  (void)driver_->SetClipboardText(text);
   EXPECT_EQ(Run("xclip -o -selection clipboard").out, text);
   EXPECT_EQ(Run("xclip -o -selection clipboard -t STRING").out, "Swap size  : 20.480 KB ? \xe9");
   const std::string targets = Run("xclip -o -selection clipboard -t TARGETS").out;
@@ -644,12 +644,12 @@ TEST_F(X11DriverTest, OtherProgramsPasteWhatWeCopied) {
   std::string big;
   for (int i = 0; i < 3000; ++i) big += "line " + std::to_string(i) + "\n";
   driver_->SetMaxPropertyBytes(1000);
-  driver_->SetClipboardText(big);
+  (void)driver_->SetClipboardText(big);
   EXPECT_EQ(Run("xclip -o -selection clipboard").out, big);
 }
 
 TEST_F(X11DriverTest, PastesWhatOtherProgramsCopied) {
-  driver_->SetClipboardText("ours");
+  (void)driver_->SetClipboardText("ours");
   const Atom clipboard = XInternAtom(probe_, "CLIPBOARD", False);
   ASSERT_EQ(XGetSelectionOwner(probe_, clipboard), driver_->ClipboardWindow());
   struct Case {

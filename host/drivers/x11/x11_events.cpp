@@ -394,7 +394,7 @@ void X11Driver::OnProperty(XEvent& e) {
     for (auto it = incr_.begin(); it != incr_.end(); ++it)
       if (it->requestor == p.window && it->property == p.atom) {
         SendIncrChunk(*it);
-        if (it->sent > it->data.size()) incr_.erase(it);
+        if (it->sent > it->data->size()) incr_.erase(it);
         return;
       }
     return;
