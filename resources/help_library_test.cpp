@@ -30,9 +30,9 @@ HelpText ReadLibrary() {
 std::set<USHORT> AskedPanels() {
   std::set<USHORT> ids = {kMonitorKeysHelp, kLogKeysHelp, kHelpAlreadyRunning, kHelpExtensionInactive,
                           kHelpConfirmEnd, kHelpConfirmClear};
-  for (const HelpTableRow& row : kHelpTableRows) ids.insert(row.ExtendedPanel);
-  for (const HelpSubtable& sub : kHelpSubtables)
-    for (size_t i = 0; i < sub.Count; ++i) ids.insert(sub.Items[i].Panel);
+  for (ULONG i = 0; i < kHelpTable.count; ++i) ids.insert(kHelpTable.rows[i].idExtPanel);
+  for (const HELPSUBTABLE& sub : kHelpSubtables)
+    for (ULONG i = 0; i < sub.count; ++i) ids.insert(sub.items[i].idPanel);
   return ids;
 }
 
@@ -46,8 +46,10 @@ TEST(HelpLibrary, ReadsCleanlyAndHoldsEveryPanelTheProgramAsksFor) {
 // Each table row names a subtable that exists, once.
 TEST(HelpTable, RowsNameTheirSubtables) {
   std::set<USHORT> subtables;
-  for (const HelpSubtable& sub : kHelpSubtables) EXPECT_TRUE(subtables.insert(sub.Id).second) << sub.Id;
-  for (const HelpTableRow& row : kHelpTableRows) EXPECT_EQ(subtables.count(row.Subtable), 1u) << row.Window;
+  for (const HELPSUBTABLE& sub : kHelpSubtables) EXPECT_TRUE(subtables.insert(static_cast<USHORT>(sub.id)).second) << sub.id;
+  EXPECT_EQ(kHelpTable.count, 8u);
+  for (ULONG i = 0; i < kHelpTable.count; ++i)
+    EXPECT_EQ(subtables.count(kHelpTable.rows[i].idSubTable), 1u) << kHelpTable.rows[i].idAppWindow;
 }
 
 }  // namespace

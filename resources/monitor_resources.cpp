@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "resources/help_table.h"
 #include "resources/program_ids.h"
 #include "resources/program_texts.h"
 
@@ -86,6 +87,7 @@ void RegisterMonitorResources() {
   WinRegisterDialogTemplate(&kMonitorTemplate);
   WinRegisterDialogTemplate(&kProfilePathTemplate);
   WinRegisterMenu(&kPopupMenu);
+  RegisterHelpTable();
 }
 
 }  // namespace tarnvik
