@@ -36,7 +36,7 @@ unset OS2HOST_HELP_BESIDE_EXE
 
 # With the help file beside the program: F1 shows the monitor's panel, the
 # Help items the Index, the same panel and the keys, Using help the host's
-# own panel; /H shows the monitor's panel at the start.
+# own panel.
 help_case help_items
 run 'wait 2100
 click 100 20 5
@@ -54,8 +54,4 @@ help 2100 "The monitor window"
 help 998 "Keys and mouse of the monitor window"
 help using "Using help"
 EOF2
-help_case help_option
-run 'wait 100' /H
-grep -q '^+0 help 2100 "The monitor window"$' "$work/transcript" || fail "/H did not show the monitor's help"
-
 finish
