@@ -7,6 +7,7 @@
 #include "monitor/log_commands.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh_state.h"
+#include "resources/help_table.h"
 #include "resources/program_ids.h"
 #include "resources/program_texts.h"
 #include "settings/product_dialog.h"
@@ -16,8 +17,6 @@ namespace tarnvik {
 namespace {
 constexpr USHORT kCmdEnd = 120;
 constexpr USHORT kCmdUsingHelp = 1103;
-constexpr ULONG kLogKeysHelpPanel = 999;
-
 AnalysisContext AnalysisContextNow() {
   const MonitorState& m = Monitor();
   const SettingsState& s = Settings();
@@ -69,7 +68,7 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowHelpUnavailable(hwnd);
       return MRFROMLONG(0);
     case HM_QUERY_KEYS_HELP:
-      return MRFROMLONG(kLogKeysHelpPanel);
+      return MRFROMLONG(kLogKeysHelp);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

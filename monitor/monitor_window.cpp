@@ -15,6 +15,7 @@
 #include "monitor/title_colors.h"
 #include "monitor/titlebar_proc.h"
 #include "monitor/select_font.h"
+#include "resources/help_table.h"
 #include "resources/program_ids.h"
 #include "resources/program_texts.h"
 #include "settings/profile.h"
@@ -22,8 +23,6 @@
 
 namespace tarnvik {
 namespace {
-
-constexpr ULONG kKeysHelpPanel = 998;
 
 ProfileOptions ProfileOptionsOf(const MonitorState& m) {
   ProfileOptions o;
@@ -224,7 +223,7 @@ MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return MRFROMLONG(0);
 
     case HM_QUERY_KEYS_HELP:
-      return MRFROMLONG(kKeysHelpPanel);
+      return MRFROMLONG(kMonitorKeysHelp);
 
     case WM_CLOSE:
       // From the window system or the log window, which has asked already.
