@@ -288,6 +288,34 @@ bool CharStringAtUtf8(HPS hps, POINTL at, std::string_view utf8) {
   return ps && CharStringAt(*ps, at, DecodeUtf8(utf8));
 }
 
+bool TextSpans(HPS hps, std::string_view cp850, const RECTL& rect, ULONG flags, std::vector<CharSpan>* spans) {
+  spans->clear();
+  PresSpace* ps = Ps(hps);
+  if (!ps) return false;
+  FontInstance* f = TheEngine().CurrentFont(*ps);
+  if (!f) return false;
+  const std::u32string text = DecodeCp850(cp850);
+  const int width = Width(f, text);
+  // The same placement as DrawTextImpl's.
+  LONG x = rect.xLeft;
+  if (flags & DT_CENTER)
+    x = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
+  else if (flags & DT_RIGHT)
+    x = rect.xRight - width;
+  const bool bold = (ps->selection & FATTR_SEL_BOLD) != 0;
+  spans->reserve(text.size());
+  for (char32_t c : text) {
+    const Glyph& g = f->GlyphOf(c);
+    CharSpan s;
+    s.pen = x;
+    s.left = std::min<LONG>(x, x + g.left);
+    s.right = std::max<LONG>(x + g.advance, x + g.left + g.width + (bold && g.width > 0 ? 1 : 0));
+    spans->push_back(s);
+    x += g.advance;
+  }
+  return true;
+}
+
 LONG TextWidthUtf8(HPS hps, std::string_view utf8, bool mnemonic) {
   PresSpace* ps = Ps(hps);
   if (!ps) return 0;
