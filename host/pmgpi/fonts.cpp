@@ -197,6 +197,20 @@ const Glyph& FontInstance::GlyphOf(uint32_t cp) {
             g.coverage[static_cast<size_t>(y) * g.width + x] = v;
           }
         }
+        g.solid = std::all_of(g.coverage.begin(), g.coverage.end(), [](uint8_t v) { return v == 0 || v == 255; });
+        for (int y = 0; g.solid && y < g.height; ++y) {
+          const uint8_t* row = g.coverage.data() + static_cast<size_t>(y) * g.width;
+          for (int x = 0; x < g.width;) {
+            if (!row[x]) {
+              ++x;
+              continue;
+            }
+            int end = x;
+            while (end < g.width && row[end]) ++end;
+            g.runs.push_back({y, x, end});
+            x = end;
+          }
+        }
       }
     }
   }

@@ -36,6 +36,14 @@ struct Glyph {
   int height = 0;
   int advance = 0;
   std::vector<uint8_t> coverage;  // width * height, top row first, 0..255
+  // A glyph with only full and empty pixels (a bitmap face's) is also kept
+  // as its runs of set pixels, each drawn as one span.
+  struct Run {
+    int row;  // from the top, as in coverage
+    int left, right;
+  };
+  bool solid = false;
+  std::vector<Run> runs;
 };
 
 class FontInstance {

@@ -60,15 +60,34 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     const Glyph& g = f->GlyphOf(text[i]);
     // Bold is simulated by striking each glyph twice, a pixel apart.
     const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
-    for (int gy = 0; gy < g.height; ++gy) {
-      const int y = at.y + g.top - 1 - gy;
-      const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
-      for (int gx = 0; gx < columns; ++gx) {
-        const int px = x + g.left + gx;
-        if (halftone && ((px + y) & 1)) continue;
-        uint8_t cov = gx < g.width ? row[gx] : 0;
-        if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
-        BlendPixel(t, px, y, cov, fg, mix);
+    // Clipped once per rectangle of the clip, not per pixel: the glyph's
+    // box meets each (disjoint) rectangle in one block of its pixels.
+    const RECTL box{x + g.left, at.y + g.top - g.height, x + g.left + columns, at.y + g.top};
+    for (const RECTL& c : t.clip) {
+      RECTL part;
+      if (!t.fb || columns <= 0 || g.height <= 0 || !Intersect(c, box, &part)) continue;
+      if (g.solid && !halftone && !bold) {
+        for (const Glyph::Run& run : g.runs) {
+          const int y = at.y + g.top - 1 - run.row;
+          if (y < part.yBottom || y >= part.yTop) continue;
+          const int from = std::max<int>(box.xLeft + run.left, part.xLeft);
+          const int to = std::min<int>(box.xLeft + run.right, part.xRight);
+          uint32_t* pixels = t.fb->RowFromBottom(y);
+          for (int px = from; px < to; ++px) pixels[px] = ApplyMix(pixels[px], fg, mix);
+        }
+        continue;
+      }
+      for (int y = part.yBottom; y < part.yTop; ++y) {
+        const int gy = at.y + g.top - 1 - y;
+        const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
+        uint32_t* pixels = t.fb->RowFromBottom(y);
+        for (int px = part.xLeft; px < part.xRight; ++px) {
+          if (halftone && ((px + y) & 1)) continue;
+          const int gx = px - box.xLeft;
+          uint8_t cov = gx < g.width ? row[gx] : 0;
+          if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
+          Blend(pixels + px, cov, fg, mix);
+        }
       }
     }
     if (static_cast<long>(i) == underline) {
