@@ -57,6 +57,7 @@ struct Surface {
   bool focus_wanted = false;  // activate once the server can focus it
   bool presented = false;
   bool user_time_zero = false;  // _NET_WM_USER_TIME says: never focus on your own
+  int visibility = -1;          // the last VisibilityNotify's state; -1: none yet
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shm_used = false;
@@ -139,6 +140,7 @@ class X11Driver final : public Driver {
   void OnKeyPress(XEvent& e);
   void OnKeyRelease(XEvent& e);
   void OnExpose(XEvent& e);
+  void OnVisibility(XEvent& e);
   void OnConfigure(XEvent& e);
   void OnMap(XEvent& e);
   void OnUnmap(XEvent& e);
