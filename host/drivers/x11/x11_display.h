@@ -59,7 +59,6 @@ struct Surface {
   bool focus_wanted = false;  // activate once the server can focus it
   bool presented = false;
   bool user_time_zero = false;  // _NET_WM_USER_TIME says: never focus on your own
-  int visibility = -1;          // the last VisibilityNotify's state; -1: none yet
   bool sticky = false;          // on every workspace
   bool maximized = false;       // told to the window manager as maximized
   XImage* image = nullptr;
@@ -147,7 +146,6 @@ class X11Driver final : public Driver {
   void OnKeyPress(XEvent& e);
   void OnKeyRelease(XEvent& e);
   void OnExpose(XEvent& e);
-  void OnVisibility(XEvent& e);
   void OnConfigure(XEvent& e);
   void OnMap(XEvent& e);
   void OnUnmap(XEvent& e);

@@ -273,7 +273,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
   a.override_redirect = desc.popup ? True : False;
   a.bit_gravity = NorthWestGravity;
   a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                 KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask | VisibilityChangeMask;
+                 KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
   s->win = XCreateWindow(dpy_, root_, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy, 0, depth_, InputOutput,
                          visual_, CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect |
                          CWBitGravity | CWEventMask, &a);
@@ -402,9 +402,6 @@ void X11Driver::ShowSurface(SurfaceId id, bool visible) {
 void X11Driver::RaiseSurface(SurfaceId id, bool activate) {
   Surface* s = Find(id);
   if (!s) return;
-  // A window nothing covers is as far up as raising can take it; asking
-  // again at every refresh would only keep the window manager busy.
-  if (!activate && s->visibility == VisibilityUnobscured) return;
   if (!activate && !s->desc.popup) SetUserTimeZero(*s);
   XRaiseWindow(dpy_, s->win);
   if (activate) ActivateSurface(id);

@@ -49,7 +49,6 @@ void X11Driver::InitHandlers() {
   handlers_[KeyPress] = &X11Driver::OnKeyPress;
   handlers_[KeyRelease] = &X11Driver::OnKeyRelease;
   handlers_[Expose] = &X11Driver::OnExpose;
-  handlers_[VisibilityNotify] = &X11Driver::OnVisibility;
   handlers_[ConfigureNotify] = &X11Driver::OnConfigure;
   handlers_[MapNotify] = &X11Driver::OnMap;
   handlers_[UnmapNotify] = &X11Driver::OnUnmap;
@@ -271,10 +270,6 @@ void X11Driver::OnExpose(XEvent& e) {
   }
 }
 
-void X11Driver::OnVisibility(XEvent& e) {
-  if (Surface* s = FindWindow(e.xvisibility.window)) s->visibility = e.xvisibility.state;
-}
-
 void X11Driver::OnConfigure(XEvent& e) {
   const XConfigureEvent& c = e.xconfigure;
   Surface* s = FindWindow(c.window);
@@ -310,7 +305,6 @@ void X11Driver::OnUnmap(XEvent& e) {
   Surface* s = FindWindow(e.xunmap.window);
   if (!s) return;
   s->mapped = false;
-  s->visibility = -1;
   if (s->win == grab_) UpdatePopupGrab();
 }
 
