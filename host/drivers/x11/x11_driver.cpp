@@ -522,6 +522,21 @@ void X11Driver::SetSurfaceOwner(SurfaceId id, SurfaceId owner) {
   XFlush(dpy_);
 }
 
+// A request about a mapped window goes to the window manager, as a message
+// to the root window; the last word says an application asks.
+void X11Driver::AskWindowManager(Surface& s, Atom what, long a, long b, long c) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = s.win;
+  e.xclient.format = 32;
+  e.xclient.message_type = what;
+  e.xclient.data.l[0] = a;
+  e.xclient.data.l[1] = b;
+  e.xclient.data.l[2] = c;
+  e.xclient.data.l[3] = 1;
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
 void X11Driver::SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) {
   Surface* s = Find(id);
   if (!s || s->desc.popup || s->sticky == on) return;
@@ -534,20 +549,9 @@ void X11Driver::SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) {
   if (!s->mapped || !WindowManagerRunning()) {
     SetWmState(*s);
   } else {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = s->win;
-    e.xclient.format = 32;
-    e.xclient.message_type = atom_.net_wm_desktop;
-    e.xclient.data.l[0] = all;
-    e.xclient.data.l[1] = 1;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    e.xclient.message_type = atom_.net_wm_state;
-    e.xclient.data.l[0] = on ? kNetWmStateAdd : kNetWmStateRemove;
-    e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_sticky);
-    e.xclient.data.l[2] = 0;
-    e.xclient.data.l[3] = 1;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    AskWindowManager(*s, atom_.net_wm_desktop, all, 1, 0);
+    AskWindowManager(*s, atom_.net_wm_state, on ? kNetWmStateAdd : kNetWmStateRemove,
+                     static_cast<long>(atom_.net_wm_state_sticky), 0);
   }
   XFlush(dpy_);
 }
@@ -572,16 +576,9 @@ void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
   if (!s->mapped || !wm) {
     SetWmState(*s);
   } else {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = s->win;
-    e.xclient.format = 32;
-    e.xclient.message_type = atom_.net_wm_state;
-    e.xclient.data.l[0] = maximized ? kNetWmStateAdd : kNetWmStateRemove;
-    e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_maximized_vert);
-    e.xclient.data.l[2] = static_cast<long>(atom_.net_wm_state_maximized_horz);
-    e.xclient.data.l[3] = 1;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    AskWindowManager(*s, atom_.net_wm_state, maximized ? kNetWmStateAdd : kNetWmStateRemove,
+                     static_cast<long>(atom_.net_wm_state_maximized_vert),
+                     static_cast<long>(atom_.net_wm_state_maximized_horz));
   }
   XFlush(dpy_);
 }
@@ -615,16 +612,9 @@ void X11Driver::SetWmState(Surface& s) {
                     reinterpret_cast<const unsigned char*>(state), n);
     return;
   }
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = s.win;
-  e.xclient.message_type = atom_.net_wm_state;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = s.desc.in_task_bar ? kNetWmStateRemove : kNetWmStateAdd;
-  e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_skip_taskbar);
-  e.xclient.data.l[2] = static_cast<long>(atom_.net_wm_state_skip_pager);
-  e.xclient.data.l[3] = 1;  // an application asks
-  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  AskWindowManager(s, atom_.net_wm_state, s.desc.in_task_bar ? kNetWmStateRemove : kNetWmStateAdd,
+                   static_cast<long>(atom_.net_wm_state_skip_taskbar),
+                   static_cast<long>(atom_.net_wm_state_skip_pager));
 }
 
 void X11Driver::UpdatePopupGrab() {
