@@ -17,12 +17,12 @@ std::string PrefixFromEnvironment();
 struct MachineFacts {
   std::vector<MountEntry> mounts;
   MountProbe probe;
-  uint64_t swap_total = 0;
 };
 MachineFacts RealMachineFacts();
 
 // Creates whatever of the prefix is missing: drive_c/ with CONFIG.SYS and the
-// OS2 directories, and the drive map. Existing files are left alone. Returns
+// OS2 directories, and the drive map. Existing files are left alone, but for a
+// CONFIG.SYS that is byte for byte an old generated one. Returns
 // false when the prefix directory cannot be made.
 bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts);
 // The same, reading the machine only when something has to be generated.

@@ -86,6 +86,14 @@ class Driver {
   virtual void MinimizeSurface(SurfaceId, bool /*minimized*/) {}
   virtual void SetSurfaceTitle(SurfaceId, const std::string& /*utf8*/) {}
   virtual void SetSurfaceInTaskBar(SurfaceId, bool) {}
+  // A modal dialog belongs to the surface whose input it holds (0: none), so
+  // a window manager keeps it above that surface.
+  virtual void SetSurfaceOwner(SurfaceId, SurfaceId /*owner*/) {}
+  // On every workspace of the desktop (the program's main window).
+  virtual void SetSurfaceOnAllWorkspaces(SurfaceId, bool) {}
+  // The surface fills the screen because its window is maximized (not
+  // because it wants to be a full-screen window).
+  virtual void SetSurfaceMaximized(SurfaceId, bool) {}
   // Pixels of fb inside `changed` (surface coordinates) are new.
   virtual void Present(SurfaceId, const Framebuffer& /*fb*/, const SurfaceRect& /*changed*/) {}
 

@@ -149,8 +149,13 @@ extern "C" HSWITCH APIENTRY WinAddSwitchEntry(PSWCNTRL pswctl) {
   e.handle = WM().next_switch++;
   e.data = *pswctl;
   e.data.szSwtitle[MAXNAMEL - 1] = 0;
+  const bool first = WM().switch_list.empty();
   WM().switch_list.push_back(e);
   ShowInTaskBar(e.data, true);
+  // The program's first entry names its main window: a small tool that is
+  // always to be seen is there on every workspace.
+  if (Window* w = WinQuiet(e.data.hwnd); first && w && IsTop(w) && w->surface)
+    Drv().SetSurfaceOnAllWorkspaces(w->surface, true);
   return e.handle;
 }
 

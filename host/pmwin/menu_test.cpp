@@ -336,6 +336,30 @@ TEST_F(MenuTest, SystemMenuItemsFollowTheFrameState) {
   }
 }
 
+// Opened while a button is held (button 2 on the owner), a pop-up menu shows
+// no highlight until the pointer or a key picks an item; opened from the
+// keyboard, the first item is highlighted at once.
+TEST_F(MenuTest, APopupOpenedByTheMouseHighlightsNothing) {
+  HWND owner = Child(HWND_DESKTOP, 100, 300, 300, 90, 20);
+  HWND popup = WinLoadMenu(HWND_OBJECT, NULLHANDLE, 1000);
+  auto selected = [&] { return SHORT1FROMMR(WinSendMsg(popup, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), MPVOID)); };
+  Handlers()[{owner, WM_BUTTON2DOWN}] = [&](HWND, ULONG, MPARAM, MPARAM) -> MRESULT {
+    WinPopupMenu(owner, owner, popup, 10, 10, 0, PU_KEYBOARD | PU_MOUSEBUTTON1);
+    return MRFROMLONG(TRUE);
+  };
+  InjectMouse(owner, 5, 5, 2, MouseAction::Down);
+  Pump();
+  ASSERT_TRUE(MenuSessionActive());
+  EXPECT_EQ(selected(), static_cast<USHORT>(MIT_NONE)) << "nothing highlighted under a pointer that is elsewhere";
+  Key(VK_ESC);
+  InjectMouse(owner, 5, 5, 2, MouseAction::Up);
+  Pump();
+  ASSERT_TRUE(WinPopupMenu(owner, owner, popup, 10, 10, 0, PU_KEYBOARD | PU_MOUSEBUTTON1));
+  EXPECT_NE(selected(), static_cast<USHORT>(MIT_NONE)) << "the keyboard starts at the first item";
+  Key(VK_ESC);
+  Pump();
+}
+
 TEST_F(MenuTest, PopupMenuPreparesPositionsAndChooses) {
   HWND owner = Child(HWND_DESKTOP, 100, 700, 500, 90, 20);
   HWND popup = WinLoadMenu(HWND_OBJECT, NULLHANDLE, 1000);

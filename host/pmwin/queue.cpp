@@ -160,6 +160,13 @@ bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool rem
     if (MatchFilter(q.hwnd, q.msg, hwnd_filter, first, last)) {
       if (remove) {
         wm.input.erase(it);
+        if (q.msg >= WM_BUTTON1DOWN && q.msg <= WM_BUTTON3DBLCLK) {
+          const unsigned bit = 1u << ((q.msg - WM_BUTTON1DOWN) / 3);
+          if ((q.msg - WM_BUTTON1DOWN) % 3 == 1)
+            wm.buttons_down &= ~bit;
+          else
+            wm.buttons_down |= bit;
+        }
         if (q.msg == WM_CHAR) {
           if (g_accel_translator) g_accel_translator(&q);
         }
@@ -499,6 +506,8 @@ bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action) {
   WM().input.push_back(in);
   return true;
 }
+
+bool MouseButtonHeld() { return WM().buttons_down != 0; }
 
 bool InjectWheel(HWND hwnd, int x, int y, int notches, bool vertical) {
   Window* w = WinQuiet(hwnd);

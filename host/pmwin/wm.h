@@ -98,10 +98,16 @@ void NameScriptWindow(HWND top, const std::string& name, std::map<USHORT, std::s
 
 // --- Input ----------------------------------------------------------------
 
+// While it runs, a modal dialog belongs to the window it disables on the
+// display too (0: to none), so a window manager stacks it above that window.
+void SetModalOwnerOnDisplay(HWND dlg, HWND ownerTop);
+
 enum class MouseAction { Down, Up, DoubleClick, Move };
 // Queues mouse input at (x, y) in hwnd's coordinates, addressed to hwnd
 // unless the mouse is captured. button is 1..3 (ignored for Move).
 bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action);
+// A mouse button is held: what is opened now is opened by the mouse.
+bool MouseButtonHeld();
 // Wheel notches at (x, y) in hwnd's coordinates; negative is up or left.
 bool InjectWheel(HWND hwnd, int x, int y, int notches, bool vertical);
 // Queues a key for target (0: the focus window). ch is a Unicode code point

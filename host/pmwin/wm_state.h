@@ -145,6 +145,7 @@ struct WindowManager {
   std::vector<FocusChange> focus_changes;  // innermost last
   Tracking tracking;
   POINTL pointer{};
+  unsigned buttons_down = 0;  // bit b-1 for mouse button b, as the queue handed them out
   bool pointer_known = false;
   HPOINTER pointer_shape = 0;
   int task_stagger = 0;

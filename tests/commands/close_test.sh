@@ -41,6 +41,7 @@ grep -q 'window 100 destroyed' "$work/transcript" || fail "Alt+F4 with /X did no
 close_case system_menu_keys
 run "wait 2100
 click 100 0 0 button2
+key 1000 Down
 shot screen $work/clicked.png
 key 1000 Esc
 key 100 Alt+Space
@@ -50,6 +51,8 @@ key 100 Shift+Esc
 shot screen $work/shift_esc.png"
 expect_status 0
 [[ $(grep -c 'window 1000 shown' "$work/transcript") == 3 ]] || fail "the keys did not open the pop-up menu each time"
+# Opened by the mouse nothing is highlighted until Down; opened by a key the
+# first item is, so the keyboard user starts there: the same picture.
 cmp -s "$work/clicked.png" "$work/alt_space.png" || fail "Alt+Space opened the pop-up elsewhere"
 cmp -s "$work/clicked.png" "$work/shift_esc.png" || fail "Shift+Esc opened the pop-up elsewhere"
 

@@ -42,6 +42,8 @@ struct Atoms {
   Atom paste_property, timestamp_property;
   Atom xsettings_selection, xsettings_settings;
   Atom os2host_presented, os2host_hwnd;
+  Atom net_wm_state_sticky, net_wm_desktop;
+  Atom net_wm_state_maximized_vert, net_wm_state_maximized_horz;
 };
 
 // One top-level surface. The image is the server's copy of the framebuffer
@@ -57,6 +59,8 @@ struct Surface {
   bool focus_wanted = false;  // activate once the server can focus it
   bool presented = false;
   bool user_time_zero = false;  // _NET_WM_USER_TIME says: never focus on your own
+  bool sticky = false;          // on every workspace
+  bool maximized = false;       // told to the window manager as maximized
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shm_used = false;
@@ -88,6 +92,9 @@ class X11Driver final : public Driver {
   void MinimizeSurface(SurfaceId id, bool minimized) override;
   void SetSurfaceTitle(SurfaceId id, const std::string& utf8) override;
   void SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) override;
+  void SetSurfaceOwner(SurfaceId id, SurfaceId owner) override;
+  void SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) override;
+  void SetSurfaceMaximized(SurfaceId id, bool maximized) override;
   void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
   int ScreenWidth() const override;

@@ -243,6 +243,11 @@ APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbB
 // replaced).
 FILE* APIENTRY HostOpenTextFile(PCSZ os2path, PCSZ mode);
 
+// Host extension: a count that changes whenever drives may have come or gone
+// (the drive map was edited, a file system was mounted or unmounted), so that
+// a program that gave up on a drive as not ready can ask about it again.
+ULONG APIENTRY HostQueryDriveChanges(void);
+
 OS2HOST_END_C
 
 #endif  // OS2HOST_BSEDOSFILE_H
