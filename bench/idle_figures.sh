@@ -6,7 +6,9 @@
 # the X11 driver. After its start-up it idles SECONDS (default 60), and the
 # kernel's own accounts of all its threads give the figures: CPU time
 # (schedstat), voluntary context switches (its wakeups) and involuntary
-# ones, and resident memory. Ideally it wakes once per refresh period.
+# ones, and resident memory. Ideally it wakes once per refresh period; with
+# the settings or the product information dialog open (on Xvfb, opened from
+# the pop-up menu by xdotool) six times a second more, with flat memory.
 # Prints figures; never fails a build.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,6 +74,10 @@ measure() {  # measure NAME DRIVER [env OPTIONS/ASSIGNMENTS...]
     echo "$name: tarnvik2 ended at start-up: $(tail -n 2 "$work/$name/stderr" | tr '\n' ' ')"
     return
   fi
+  if [[ -n "${opener:-}" ]]; then
+    "$opener"
+    sleep 1
+  fi
   local c0 v0 n0 t0 c1 v1 n1 t1
   c0=$(cpu_ns "$pid") v0=$(switches "$pid" voluntary) n0=$(switches "$pid" nonvoluntary) t0=$(date +%s%N)
   sleep "$seconds"
@@ -106,4 +112,19 @@ if [[ ! -s "$work/display" ]]; then
   echo "x11: Xvfb did not start"
   exit 0
 fi
-measure x11 x11 DISPLAY=":$(head -n1 "$work/display")"
+display=":$(head -n1 "$work/display")"
+measure x11 x11 DISPLAY="$display"
+
+# A dialog open all the while: its icons tick six times a second besides the
+# refresh. The monitor starts at the screen's lower-left corner, where the
+# pop-up menu opens above the pointer.
+if ! command -v xdotool >/dev/null; then
+  echo "dialogs: xdotool is not installed"
+  exit 0
+fi
+popup() { DISPLAY=$display xdotool mousemove 60 729 click 3 && sleep 1; }
+choose() { DISPLAY=$display xdotool mousemove "$1" "$2" click 1 && sleep 0.5; }
+open_settings() { popup && choose 100 580; }
+open_product() { popup && choose 100 717 && choose 230 755; }
+opener=open_settings measure settings x11 DISPLAY="$display"
+opener=open_product measure product x11 DISPLAY="$display"

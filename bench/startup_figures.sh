@@ -2,7 +2,9 @@
 # bench/startup_figures.sh [BUILD_DIR]: whole-process figures of tarnvik2's
 # start and end, headless: from exec to the monitor window's first drawing,
 # and a whole run that reads the profile, opens the window and writes the
-# settings record at exit. Prints figures; never fails a build.
+# settings record at exit; and the first drawing with and without the help
+# library TARNVIK2.HLP beside the program. Prints figures; never fails a
+# build.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
@@ -16,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/prefix" "$work/rt"
 chmod 700 "$work/rt"
 
-run() {  # run SCRIPT_TEXT ARGS... -> milliseconds of real time
+run() {  # run SCRIPT_TEXT ARGS... -> milliseconds of real time of $program
   printf '%s\n' "$1" >"$work/run.script"
   shift
   local t0 t1
@@ -38,3 +40,16 @@ for ((i = 0; i < runs; i++)); do
 done
 echo "start to the first drawn monitor window: $((first / runs)) ms (mean of $runs)"
 echo "start, profile read, window, record written at exit: $((whole / runs)) ms (mean of $runs)"
+
+# The same program from a directory of its own, once without the help
+# library and once with it, so that only the library differs (the
+# libraries are found through links beside the copy).
+for lib in "$build"/bin/*.so; do ln -s "$lib" "$work/$(basename "$lib")"; done
+cp "$program" "$work/tarnvik2"
+program=$work/tarnvik2
+for kind in without with; do
+  [[ $kind == with ]] && cp "$build/bin/TARNVIK2.HLP" "$work/"
+  first=0
+  for ((i = 0; i < runs; i++)); do first=$((first + $(run 'wait 0'))); done
+  echo "start to the first drawn monitor window $kind TARNVIK2.HLP: $((first / runs)) ms (mean of $runs)"
+done

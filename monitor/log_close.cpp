@@ -7,15 +7,16 @@
 #include "monitor/log_commands.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh_state.h"
+#include "resources/help_table.h"
+#include "resources/program_ids.h"
 #include "resources/program_texts.h"
+#include "settings/product_dialog.h"
 #include "settings/settings_state.h"
 
 namespace tarnvik {
 namespace {
 constexpr USHORT kCmdEnd = 120;
 constexpr USHORT kCmdUsingHelp = 1103;
-constexpr ULONG kLogKeysHelpPanel = 999;
-
 AnalysisContext AnalysisContextNow() {
   const MonitorState& m = Monitor();
   const SettingsState& s = Settings();
@@ -46,6 +47,9 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case kCmdUsingHelp:
           if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
           break;
+        case IDM_PRODUCT_INFO:
+          ShowProductInformation(hwnd);
+          break;
         default:
           RunLogCommand(hwnd, SHORT1FROMMP(mp1));
           break;
@@ -64,7 +68,7 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowHelpUnavailable(hwnd);
       return MRFROMLONG(0);
     case HM_QUERY_KEYS_HELP:
-      return MRFROMLONG(kLogKeysHelpPanel);
+      return MRFROMLONG(kLogKeysHelp);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -3,6 +3,7 @@
 #include "extension-host/analysis_menu.h"
 #include "extension-host/extension_state.h"
 #include "log/private_messages.h"
+#include "monitor/dialog_commands.h"
 #include "monitor/help.h"
 #include "monitor/logging.h"
 #include "monitor/monitor_state.h"
@@ -93,6 +94,18 @@ MRESULT MonitorCommand(HWND hwnd, MPARAM mp1, MPARAM) {
       break;
     case IDM_HELP_USING:
       if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+      break;
+    case IDM_SETTINGS:
+      SettingsCommand(hwnd);
+      break;
+    case IDM_COLORS:
+      ColorsCommand(hwnd);
+      break;
+    case IDM_DRIVES:
+      DrivesCommand(hwnd);
+      break;
+    case IDM_PRODUCT_INFO:
+      ShowProductInformation(hwnd);
       break;
     default:
       // Esc (DID_CANCEL) among them: the monitor is not dismissed by a key.

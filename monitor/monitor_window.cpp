@@ -12,8 +12,10 @@
 #include "monitor/monitor_paint.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh.h"
+#include "monitor/title_colors.h"
 #include "monitor/titlebar_proc.h"
 #include "monitor/select_font.h"
+#include "resources/help_table.h"
 #include "resources/program_ids.h"
 #include "resources/program_texts.h"
 #include "settings/profile.h"
@@ -21,8 +23,6 @@
 
 namespace tarnvik {
 namespace {
-
-constexpr ULONG kKeysHelpPanel = 998;
 
 ProfileOptions ProfileOptionsOf(const MonitorState& m) {
   ProfileOptions o;
@@ -106,11 +106,7 @@ void SizeFromTitle(MonitorState& m, SettingsState& s, HWND hwnd) {
 
 void SetTitleBarLook(const SettingsState& s, HWND titleBar) {
   WinSetPresParam(titleBar, PP_FONTNAMESIZE, sizeof kTitleBarFont, const_cast<char*>(kTitleBarFont));
-  LONG back = s.TitleBackColor;
-  LONG fore = s.TitleForeColor;
-  WinSetPresParam(titleBar, PP_INACTIVECOLORINDEX, sizeof back, &back);
-  WinSetPresParam(titleBar, PP_INACTIVETEXTBGNDCOLORINDEX, sizeof back, &back);
-  WinSetPresParam(titleBar, PP_INACTIVETEXTFGNDCOLORINDEX, sizeof fore, &fore);
+  SetTitleBarColors(s, titleBar);
 }
 
 void AddSwitchEntry(HWND hwnd) {
@@ -227,7 +223,7 @@ MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return MRFROMLONG(0);
 
     case HM_QUERY_KEYS_HELP:
-      return MRFROMLONG(kKeysHelpPanel);
+      return MRFROMLONG(kMonitorKeysHelp);
 
     case WM_CLOSE:
       // From the window system or the log window, which has asked already.

@@ -10,6 +10,7 @@
 #include "monitor/swap_location.h"
 #include "monitor/terminal_options.h"
 #include "os2/os2.h"
+#include "resources/dialog_resources.h"
 #include "resources/monitor_resources.h"
 #include "resources/program_ids.h"
 #include "resources/program_texts.h"
@@ -63,6 +64,7 @@ int TarnvikMain(int argc, const char* const* argv) {
   m.Hab = WinInitialize(0);
   m.Hmq = WinCreateMsgQueue(m.Hab, 0);
   RegisterMonitorResources();
+  RegisterDialogResources();
 
   bool ok = ReadCommandLine(argc, argv, m, s);
   if (ok) ok = LocateSwapFile(m);

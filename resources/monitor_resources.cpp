@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "resources/help_table.h"
 #include "resources/program_ids.h"
 #include "resources/program_texts.h"
 #include "resources/working_set_template.h"
@@ -88,6 +89,7 @@ void RegisterMonitorResources() {
   WinRegisterDialogTemplate(&kProfilePathTemplate);
   WinRegisterDialogTemplate(&kWorkingSetTemplate);
   WinRegisterMenu(&kPopupMenu);
+  RegisterHelpTable();
 }
 
 }  // namespace tarnvik

@@ -6,6 +6,7 @@
 //     count X0 Y0 X1 Y1 RRGGBB MIN    at least MIN pixels of that colour in
 //                                     the rectangle [X0, X1) x [Y0, Y1)
 //     colours X0 Y0 X1 Y1 MIN         at least MIN different colours there
+//     none X0 Y0 X1 Y1 RRGGBB         no pixel of that colour there
 //
 // Coordinates are image coordinates: origin at the top left, as the file
 // stores rows. Prints one line per failed check and exits 1 if any failed,
@@ -135,6 +136,24 @@ int main(int argc, char** argv) {
         }
       }
       i += count ? 7 : 6;
+    } else if (what == "none") {
+      need(5);
+      for (int k = 0; k < 4; ++k)
+        if (!Int(argv[i + 1 + k], &v[k])) return 2;
+      if (!Colour(argv[i + 5], &colour)) return 2;
+      if (!Rect(img, v[0], v[1], v[2], v[3])) {
+        std::printf("none %ld,%ld-%ld,%ld: outside the image\n", v[0], v[1], v[2], v[3]);
+        ++failed;
+      } else {
+        long n = 0;
+        for (long y = v[1]; y < v[3]; ++y)
+          for (long x = v[0]; x < v[2]; ++x) n += img.At(x, y) == colour;
+        if (n) {
+          std::printf("none %06X in %ld,%ld-%ld,%ld: %ld found\n", colour, v[0], v[1], v[2], v[3], n);
+          ++failed;
+        }
+      }
+      i += 6;
     } else {
       std::fprintf(stderr, "png_check: unknown check %s\n", what.c_str());
       return 2;

@@ -263,6 +263,29 @@ TEST_F(DialogTest, TheOwnerIsDisabledMeanwhileAndActiveAfterwards) {
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
 }
 
+// An owner that puts itself on top while its dialog runs (the monitor does
+// at every refresh) goes just under the dialog, still above the others.
+TEST_F(DialogTest, TheOwnerRaisingItselfStaysUnderItsDialog) {
+  HWND client = 0;
+  HWND other = Frame(301, FCF_TITLEBAR, &client);
+  HWND owner = Frame(300, FCF_TITLEBAR, &client);
+  HWND top = 0, next = 0;
+  seen.onInit = [&](HWND dlg) {
+    Then([&, dlg] {
+      WinSetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+      top = WinQueryWindow(HWND_DESKTOP, QW_TOP);
+      next = WinQueryWindow(dlg, QW_NEXT);
+      WinDismissDlg(dlg, 3);
+    });
+  };
+  EXPECT_EQ(Run(owner), 3u);
+  EXPECT_NE(top, owner);
+  EXPECT_NE(top, other);
+  EXPECT_EQ(next, owner);
+  WinSetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), owner) << "the dialog's end frees the owner";
+}
+
 TEST_F(DialogTest, TimersOfEveryWindowRunInsideTheModalLoop) {
   HWND owner = Child(HWND_OBJECT, 1, 0, 0, 0, 0, 0);
   int ownerTicks = 0;

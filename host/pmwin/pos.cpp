@@ -2,6 +2,7 @@
 // geometry queries.
 #include <algorithm>
 
+#include "host/pmwin/dialog.h"
 #include "host/pmwin/wm_state.h"
 
 namespace os2host {
@@ -30,10 +31,59 @@ HWND FrontmostOrdinary() {
   return 0;
 }
 
+namespace {
+
+HWND OwnerTopOf(HWND dlg) {
+  const HWND owner = WinQueryWindow(dlg, QW_OWNER);
+  const HWND top = owner ? TopLevelOf(owner) : 0;
+  return top == dlg ? 0 : top;
+}
+
+// A running modal dialog owned by top, directly or through another dialog.
+bool WaitsOn(HWND dlg, HWND top) {
+  const auto& modal = ModalStack();
+  if (std::find(modal.begin(), modal.end(), dlg) == modal.end()) return false;
+  for (size_t depth = 0; depth <= modal.size() && dlg; ++depth) {
+    const HWND owner = OwnerTopOf(dlg);
+    if (owner == top) return true;
+    dlg = owner;
+  }
+  return false;
+}
+
+// Nothing but open menus and the dialogs that wait on it lie in front of w.
+bool InFront(const Window* w) {
+  if (IsMenuWindow(w)) return Desktop()->children.front() == w->hwnd;
+  for (HWND h : Desktop()->children) {
+    if (h == w->hwnd) return true;
+    if (!IsOpenMenu(WinQuiet(h)) && !WaitsOn(h, w->hwnd)) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void KeepModalDialogsInFront() {
+  auto& c = Desktop()->children;
+  // Outer dialogs first, so a dialog's own message box ends up in front of it.
+  for (HWND dlg : ModalStack()) {
+    const HWND owner = OwnerTopOf(dlg);
+    auto d = std::find(c.begin(), c.end(), dlg);
+    auto o = std::find(c.begin(), c.end(), owner);
+    if (!owner || d == c.end() || o == c.end() || d < o) continue;
+    c.erase(d);
+    c.insert(std::find(c.begin(), c.end(), owner), dlg);
+  }
+}
+
 void RaiseTopSurface(Window* t, bool activate) {
   if (!t || !t->surface || t->hwnd == WM().display_focus) return;
   Drv().RaiseSurface(t->surface, activate);
   if (IsMenuWindow(t)) return;
+  for (HWND dlg : ModalStack()) {
+    Window* d = WinQuiet(dlg);
+    if (d && d->surface && (d->style & WS_VISIBLE) && WaitsOn(dlg, t->hwnd)) Drv().RaiseSurface(d->surface, false);
+  }
   const auto& c = Desktop()->children;
   for (auto it = c.rbegin(); it != c.rend(); ++it) {
     Window* m = WinQuiet(*it);
@@ -174,7 +224,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
     if (state_note && w->surface) Drv().MinimizeSurface(w->surface, (w->style & WS_MINIMIZED) != 0);
     if (((w->style & WS_MAXIMIZED) != 0) != was_max && w->surface)
       Drv().SetSurfaceMaximized(w->surface, (w->style & WS_MAXIMIZED) != 0);
-    bool in_front = IsMenuWindow(w) ? parent->children.front() == hwnd : FrontmostOrdinary() == hwnd;
+    bool in_front = InFront(w);
     // A window manager restacks on clicks we never hear of, so a window
     // asked to the top goes there on the display even when our order says
     // it is there already.

@@ -295,8 +295,12 @@ static void InsertChild(Window* parent, HWND child, HWND behind) {
     else
       c.insert(it + 1, child);
   }
-  // A window put on top while a menu is open goes under the menu.
-  if (parent == Desktop() && !IsMenuWindow(WinQuiet(child))) KeepMenusInFront();
+  // A window put on top while a menu is open goes under the menu, and an
+  // owner put on top goes under the modal dialog it waits for.
+  if (parent == Desktop() && !IsMenuWindow(WinQuiet(child))) {
+    KeepModalDialogsInFront();
+    KeepMenusInFront();
+  }
 }
 
 void ZOrderInsert(Window* parent, HWND child, HWND behind) { InsertChild(parent, child, behind); }

@@ -210,6 +210,9 @@ void ZOrderInsert(Window* parent, HWND child, HWND behind);
 bool IsMenuWindow(const Window* w);
 bool IsOpenMenu(const Window* w);
 void KeepMenusInFront();
+// A running modal dialog stays in front of the top-level window that owns
+// it, so an owner raising itself never covers the dialog it waits for.
+void KeepModalDialogsInFront();
 // The top-level window that is frontmost apart from open menus, or 0.
 HWND FrontmostOrdinary();
 // Raises a top-level window's surface; the open menus are raised again

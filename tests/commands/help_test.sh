@@ -14,6 +14,7 @@ unavailable='msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any
 # help and Keys help (reached by the keyboard, from Alt+Space); Using help
 # does nothing.
 help_case no_help_file
+export OS2HOST_HELP_BESIDE_EXE=0
 run 'wait 2100
 click 100 20 5
 key 100 F1
@@ -31,5 +32,26 @@ key 100 Alt+Space
 key 1000 h u'
 expect_status 0
 [[ $(grep -cF "$unavailable" "$work/transcript") == 4 ]] || fail "not every help request said the help file is missing"
+unset OS2HOST_HELP_BESIDE_EXE
 
+# With the help file beside the program: F1 shows the monitor's panel, the
+# Help items the Index, the same panel and the keys, Using help the host's
+# own panel.
+help_case help_items
+run 'wait 2100
+click 100 20 5
+key 100 F1
+syscommand 100 32787
+syscommand 100 32788
+syscommand 100 32786
+command 100 1103'
+expect_status 0
+grep -E '^\+[0-9]+ help ' "$work/transcript" | cut -d' ' -f2- >"$work/views"
+diff -u - "$work/views" >&2 <<'EOF2' || fail "the help requests showed other panels"
+help 2100 "The monitor window"
+help index
+help 2100 "The monitor window"
+help 998 "Keys and mouse of the monitor window"
+help using "Using help"
+EOF2
 finish

@@ -6,8 +6,8 @@
 # As root it runs once as root and once more as nobody.
 #
 # MIRAVEL0_PROBE and MV_CHILD name the probe and the child helper.
-set -uo pipefail
 source "$(dirname "$0")/../swap_lock.sh"
+set -uo pipefail
 export LC_ALL=C
 probe=${MIRAVEL0_PROBE:?} child=${MV_CHILD:?}
 for tool in smem sar vmstat free swapon ps; do

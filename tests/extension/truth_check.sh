@@ -9,8 +9,8 @@
 #
 # TARNVIK2 and SETTINGS_TOOL come from CTest; the engine and BRENLOCK are
 # beside TARNVIK2.
-set -euo pipefail
 source "$(dirname "$0")/../swap_lock.sh"
+set -euo pipefail
 : "${TARNVIK2:?}" "${SETTINGS_TOOL:?}"
 src=$(dirname "$TARNVIK2")
 for f in libbrenlock.so libmiravel0.so; do

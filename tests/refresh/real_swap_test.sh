@@ -4,8 +4,8 @@
 # into, joined by a second area and turned off again. Every title is
 # compared with /proc/swaps read just before and just after its refresh.
 # Needs root for swapon; skips with the reason where it is refused.
-source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../swap_lock.sh"
+source "$(dirname "$0")/lib.sh"
 set +e  # every check reports through fail; nothing may skip the clean-up
 : "${PAGEOUT:?PAGEOUT must name the pageout helper}"
 
@@ -97,7 +97,10 @@ swapfile="$work/swapfile"
 dd if=/dev/zero of="$swapfile" bs=1M count=256 status=none && chmod 600 "$swapfile" && mkswap "$swapfile" >/dev/null ||
   fail "cannot make the swap file"
 
-host_env OS2HOST_DRIVER=headless "$TARNVIK2" '/I:C:\' /T:1 /N /X >"$work/transcript" 2>"$work/stderr" &
+# In a subshell that becomes the program, so that $! is the program itself.
+(exec env -u DISPLAY -u DPATH -u HELP HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
+  XDG_RUNTIME_DIR="$work/rt" OS2HOST_PREFIX="$work/prefix" OS2HOST_DRIVER=headless \
+  "$TARNVIK2" '/I:C:\' /T:1 /N /X >"$work/transcript" 2>"$work/stderr") &
 monitor=$!
 
 expect_no_swap_titles 2

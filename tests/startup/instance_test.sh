@@ -18,8 +18,14 @@ answer OK' '/I:C:\'
 expect_status 0
 expect_transcript <<'EOF2'
 +0 msgbox 0 "Tarnvik v2.20" "TARNVIK2 is already running. Only one copy may be active at a time.\n\nPress Ok to exit." OK|Help error
++0 text help "Tarnvik v2.20"
++0 window help shown
++0 drawn help
++0 help 10001 "TARNVIK2 is already running"
 +0 window 100 shown
 +0 window 100 hidden
++0 window help destroyed
++0 help closed
 +0 window 100 destroyed
 EOF2
 kill -0 "$first" 2>/dev/null || fail "the first copy ended with the second"

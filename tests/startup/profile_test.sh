@@ -192,15 +192,8 @@ expect_stored "$ini" ThousandsSeparator=46 LogFontFace='System Proportional'
 new_case help_option
 tool setinipath "$ini"
 tool write "$ini" ShowDrives=1
-run 'answer OK
-quit' /H
-expect_transcript <<'EOF2'
-+0 window 100 shown
-+0 msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable." OK error
-+0 drawn 100
-+0 window 100 hidden
-+0 window 100 destroyed
-EOF2
+run 'quit' /H
+grep -q '^+0 help 2100 "The monitor window"$' "$work/transcript" || fail "/H did not show the monitor's help"
 expect_stored "$ini" ShowDrives=0
 
 finish

@@ -13,23 +13,14 @@ tarnvik2=$(realpath "$1")
 settings_tool=$(realpath "$2")
 
 xvfb_start
-command -v openbox >/dev/null || fail "openbox is missing (scripts/deps installs it)"
 command -v xlogo >/dev/null || fail "xlogo is missing (x11-apps; scripts/deps installs it)"
-mkdir -p "$work/prefix/drive_c" "$work/home" "$work/rt"
-chmod 700 "$work/rt"
-printf '%s\n' "C: local drive_c free=100M total=1G" "S: swap used=20971520 total=2000000000" >"$work/prefix/drives"
-printf 'SWAPPATH=S:\\\r\n' >"$work/prefix/drive_c/CONFIG.SYS"
-host() {
-  env HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/rt" \
-    OS2HOST_PREFIX="$work/prefix" OS2HOST_DRIVER=x11 "$@"
-}
-host "$settings_tool" write 'C:\TARNVIK2.INI' DisplayMode=110 ShowDate=0 ShowClock=0 RefreshInterval=1000 \
+tarnvik_prefix
+tarnvik_host "$settings_tool" write 'C:\TARNVIK2.INI' DisplayMode=110 ShowDate=0 ShowClock=0 RefreshInterval=1000 \
   BeepOnChange=0 MonitorX=40 MonitorY=100 || fail "cannot write the settings record"
 
-spawn env HOME="$work/home" openbox --sm-disable >/dev/null 2>&1
-wait_for 10 bash -c 'xprop -root _NET_WORKAREA | grep -q "= "' || fail "openbox did not start"
+start_openbox
 
-spawn host "$tarnvik2" '/I:C:\' >"$work/tarnvik2.log" 2>&1
+spawn tarnvik_host "$tarnvik2" '/I:C:\' >"$work/tarnvik2.log" 2>&1
 monitor= log=
 find_monitor() { monitor=$(drawn_window Tarnvik); }
 find_log() { log=$(drawn_window 'Tarnvik v2\.20 - Logging Window'); }

@@ -85,3 +85,24 @@ window_digest() {
   import -window "$1" "$work/last_window.png" 2>/dev/null && png_digest "$work/last_window.png"
 }
 png_digest() { stream -map rgb -storage-type char "$1" - 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+# tarnvik_prefix: the program's fixture in $work: a prefix whose C: and
+# swap drive S: have fixed figures, a home and a runtime directory of its
+# own. tarnvik_host CMD... runs CMD in it on the x11 driver.
+tarnvik_prefix() {
+  mkdir -p "$work/prefix/drive_c" "$work/home" "$work/rt"
+  chmod 700 "$work/rt"
+  printf '%s\n' "C: local drive_c free=100M total=1G" "S: swap used=20971520 total=2000000000" >"$work/prefix/drives"
+  printf 'SWAPPATH=S:\\\r\n' >"$work/prefix/drive_c/CONFIG.SYS"
+}
+tarnvik_host() {
+  env HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/rt" \
+    OS2HOST_PREFIX="$work/prefix" OS2HOST_DRIVER=x11 "$@"
+}
+
+# start_openbox: the window manager, once it manages the screen.
+start_openbox() {
+  command -v openbox >/dev/null || fail "openbox is missing (scripts/deps installs it)"
+  spawn env HOME="$work/home" openbox --sm-disable >/dev/null 2>&1
+  wait_for 10 bash -c 'xprop -root _NET_WORKAREA | grep -q "= "' || fail "openbox did not start"
+}

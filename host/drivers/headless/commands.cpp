@@ -50,6 +50,22 @@ std::string ClassName(HWND hwnd) {
   return name;
 }
 
+// What `print state` tells of a control: the tick of a check box or radio
+// button, the selected row of a list box, and whether a user can reach it.
+std::string ControlState(HWND hwnd) {
+  std::string state;
+  const std::string cls = ClassName(hwnd);
+  const ULONG kind = WinQueryWindowULong(hwnd, QWL_STYLE) & BS_PRIMARYSTYLES;
+  if (cls == "#3" && kind != BS_PUSHBUTTON && kind != BS_USERBUTTON) {
+    const USHORT check = SHORT1FROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID));
+    state = check == 1 ? "checked " : check == 2 ? "indeterminate " : "unchecked ";
+  } else if (cls == "#7") {
+    const SHORT row = SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
+    state = row < 0 ? "selected none " : "selected " + std::to_string(row) + " ";
+  }
+  return state + (WinIsWindowEnabled(hwnd) ? "enabled" : "disabled");
+}
+
 std::string WindowText(HWND hwnd) {
   const LONG n = WinQueryWindowTextLength(hwnd);
   std::string text(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
@@ -155,6 +171,10 @@ bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
     }
     const HWND hwnd = Find(a[1].text, reason);
     if (!hwnd) return false;
+    if (a[0].text == "state") {
+      Line("state " + WindowName(hwnd) + " " + ControlState(hwnd));
+      return true;
+    }
     Line("text " + WindowName(hwnd) + " " + headless::Quote(Cp850ToUtf8(QueryParamsText(hwnd))));
     return true;
   }

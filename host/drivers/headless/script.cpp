@@ -187,9 +187,9 @@ const CommandRule kRules[] = {
      }},
     {"print",
      [](const std::vector<Word>& a, std::string* why) {
-       if (!a.empty() && a[0].text == "text") return Count(a, 2, 2, why) && Window(a[1], why);
+       if (!a.empty() && (a[0].text == "text" || a[0].text == "state")) return Count(a, 2, 2, why) && Window(a[1], why);
        if (!a.empty() && a[0].text == "clipboard") return Count(a, 1, 1, why);
-       *why = "expects text WIN or clipboard";
+       *why = "expects text WIN, state WIN or clipboard";
        return false;
      }},
     {"shot",

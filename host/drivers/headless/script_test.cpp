@@ -98,7 +98,7 @@ TEST(ParseScript, BadLinesGiveTheirNumberAndReason) {
       {"host swap", "expects at least 2"},
       {"host free 1 100", "not a drive letter"},
       {"host disk 1 2", "expects swap, free or file"},
-      {"print log", "expects text WIN or clipboard"},
+      {"print log", "expects text WIN, state WIN or clipboard"},
       {"print text", "expects 2 arguments"},
       {"set \"100\" x", "window path"},
       {"quit now", "expects 0 arguments"},
