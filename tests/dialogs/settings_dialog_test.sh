@@ -153,8 +153,9 @@ quit"
 done
 
 # Without the help file the Help button and F1 show the message, and the
-# dialog stays open.
+# dialog stays open. (The build puts a copy beside the program: hidden.)
 new_case help_unavailable
+export OS2HOST_HELP_BESIDE_EXE=0
 run 'wait 2000
 command 100 1001
 press 101/108
@@ -163,6 +164,7 @@ key 101/106 F1
 answer OK
 print text 101/106
 press 101/2'
+unset OS2HOST_HELP_BESIDE_EXE
 expect_lines 'msgbox|text 101' <<'END'
 +2000 msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable." OK error
 +2000 msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable." OK error
