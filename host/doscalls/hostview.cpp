@@ -35,8 +35,6 @@ using Clock = std::chrono::steady_clock;
 // or two; a window this long makes it one change check and one measurement per
 // drive, while a rewrite of the map between two refreshes is always seen.
 constexpr auto kCheckWindow = std::chrono::milliseconds(20);
-// How long a query waits for a remote drive's background answer.
-constexpr auto kRemoteBound = std::chrono::milliseconds(150);
 
 struct Measurement {
   APIRET rc = ERROR_NOT_READY;
@@ -123,7 +121,7 @@ struct RemoteProbe {
       std::thread([self = Self()] { self->Run(); }).detach();
     }
     cv.notify_all();
-    cv.wait_for(lock, kRemoteBound, [&] { return completed != before; });
+    cv.wait_for(lock, kRemoteQueryBound, [&] { return completed != before; });
     return last;
   }
 
@@ -506,7 +504,7 @@ std::optional<DriveInfo> HostViewDrive(char letter) {
   auto lock = LockView(&v);
   const DriveMapEntry* e = v->Entry(letter);
   if (!e) return std::nullopt;
-  return DriveInfo{e->letter, e->kind, e->dir};
+  return DriveInfo{e->letter, e->kind, e->dir, e->delay_ms};
 }
 
 SwapFigures HostViewSwap() {
