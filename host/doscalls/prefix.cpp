@@ -24,7 +24,7 @@ bool MakeDirs(const std::string& path) {
     size_t slash = path.find('/', i);
     if (slash == std::string::npos) slash = path.size();
     cur = path.substr(0, slash);
-    if (!cur.empty() && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (!cur.empty() && ::mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return false;
     i = slash + 1;
   }
   struct stat st;

@@ -6,6 +6,7 @@
 
 #include "host/doscalls/testdata/test_support.h"
 #include "host/pmshapi/profile.h"
+#include "host/pmshapi/profile_store.h"
 #include "host/pmshapi/profile_text.h"
 #include "os2.h"
 
@@ -157,6 +158,51 @@ TEST_F(PrfTest, ChangesMadeMeanwhileOnDiskSurviveAWrite) {
   EXPECT_EQ(fs::status(Ini()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
       << "a rewritten profile keeps its mode";
+}
+
+}  // namespace
+
+namespace {
+
+// Another user can reach the directory of a profile, and takes every lock
+// there that they can: the directory itself, or a lock file they made first
+// in a shared directory. Opening and saving the profile goes on all the same.
+TEST(ProfileLockTest, NoOtherUserCanHoldAProfileLocked) {
+  if (!AsNobody::Possible()) GTEST_SKIP() << "needs root and setpriv to act as a second user";
+  struct Case {
+    const char* what;
+    mode_t dir_mode;
+    const char* attack;  // run in the directory as nobody
+  } cases[] = {
+      {"the directory", 0755, "exec flock -x . sh -c 'echo ready; sleep 60'"},
+      {"a lock file planted in a shared directory", 01777,
+       "umask 0; : >.TARNVIK2.INI.lock; exec flock -x .TARNVIK2.INI.lock sh -c 'echo ready; sleep 60'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = MakeTempDir("shared");
+    chmod(dir.c_str(), c.dir_mode);
+    {
+      AsNobody b("cd " + dir + " && " + c.attack);
+      ASSERT_EQ(b.first_line(), "ready");
+      testing::internal::CaptureStderr();
+      auto store = os2host::ProfileStore::Open(dir + "/TARNVIK2.INI", true);
+      ASSERT_NE(store, nullptr);
+      EXPECT_TRUE(store->Update([](os2host::ProfileData& d) { d.Set("Tarnvik", "Profile", Record()); }));
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(*os2host::ParseProfile(ReadFile(dir + "/TARNVIK2.INI")).data.Find("Tarnvik", "Profile"), Record());
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST(ProfileLockTest, ThePrefixIsPrivate) {
+  TempPrefix prefix;
+  for (const char* d : {"", "/drive_c", "/drive_c/OS2"}) {
+    struct stat st;
+    ASSERT_EQ(stat((prefix.dir() + d).c_str(), &st), 0) << d;
+    EXPECT_EQ(st.st_mode & 0077, 0u) << prefix.dir() + d;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ namespace os2host {
 namespace {
 
 constexpr off_t kMaxProfileBytes = 16 << 20;  // no profile is this large
+// Another copy of ours holds the lock for one save, a few milliseconds.
+constexpr int kLockTries = 100;
+constexpr useconds_t kLockPauseUs = 10000;
 
 std::string TempPrefix(const std::string& base) {
   std::string p = ".";
@@ -85,7 +88,7 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool c
   Load got = store->LoadLocked(dirfd, true);
   bool ok = got == Load::kOk;
   if (ok && create && !store->seen_.exists) ok = store->SaveLocked(dirfd, store->data_);
-  close(dirfd);
+  store->Unlock(dirfd);
   if (!ok) return nullptr;
   return store;
 }
@@ -96,14 +99,54 @@ int ProfileStore::LockDir() {
     std::fprintf(stderr, "os2host: profile %s: %s: %s\n", path_.c_str(), dir_.c_str(), std::strerror(errno));
     return -1;
   }
-  // Writers of the same directory take turns, so that one never removes the
-  // new file of another as a leftover.
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    // A file system without locks still gets its atomic renames.
-    break;
-  }
+  TakeLock(fd);
   return fd;
+}
+
+// Writers of the same directory take turns, so that one never removes the
+// new file of another as a leftover. The lock is a file of our own that
+// nobody else may open: a lock that another user can take (the directory
+// itself, or a file they made) would let them stop us for as long as they
+// like, so such a file is not used, and a lock that stays taken is waited
+// for only briefly. Without the lock the renames are still atomic.
+void ProfileStore::TakeLock(int dirfd) {
+  lock_fd_ = -1;
+  const std::string name = "." + base_ + ".lock";
+  int fd = openat(dirfd, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // A directory we may not write: nothing will be saved there either.
+    if (errno != EACCES && errno != EROFS && errno != EPERM)
+      std::fprintf(stderr, "os2host: profile %s: no lock (%s); going on without it\n", path_.c_str(),
+                   std::strerror(errno));
+    return;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 0077) != 0) {
+    std::fprintf(stderr, "os2host: profile %s: the lock %s/%s is not ours alone; going on without it\n",
+                 path_.c_str(), dir_.c_str(), name.c_str());
+    close(fd);
+    return;
+  }
+  for (int tries = 0;; ++tries) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      lock_fd_ = fd;
+      return;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || tries >= kLockTries) break;
+    usleep(kLockPauseUs);
+  }
+  // A file system without locks still gets its atomic renames.
+  if (errno == EWOULDBLOCK)
+    std::fprintf(stderr, "os2host: profile %s: another program keeps it locked; going on without the lock\n",
+                 path_.c_str());
+  close(fd);
+}
+
+void ProfileStore::Unlock(int dirfd) {
+  if (lock_fd_ >= 0) close(lock_fd_);
+  lock_fd_ = -1;
+  close(dirfd);
 }
 
 void ProfileStore::RemoveStrayTemps(int dirfd) {
@@ -266,7 +309,7 @@ void ProfileStore::Refresh() {
   int dirfd = LockDir();
   if (dirfd < 0) return;
   LoadLocked(dirfd, false);
-  close(dirfd);
+  Unlock(dirfd);
 }
 
 const ProfileData& ProfileStore::Data() {
@@ -282,13 +325,13 @@ bool ProfileStore::Update(const std::function<void(ProfileData&)>& change) {
   FileId now;
   if (fstatat(dirfd, base_.c_str(), &st, 0) == 0) now = FileId{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
   if (!(now == seen_) && LoadLocked(dirfd, false) == Load::kFailed) {
-    close(dirfd);
+    Unlock(dirfd);
     return false;
   }
   ProfileData next = data_;
   change(next);
   bool ok = (next == data_ && seen_.exists) || SaveLocked(dirfd, next);
-  close(dirfd);
+  Unlock(dirfd);
   return ok;
 }
 

@@ -27,7 +27,7 @@ reset_old() {
   "$tool" write "$ini" Tarnvik Profile "$old" || { echo "cannot write the old value"; exit 1; }
 }
 value_now() { "$tool" read "$ini" Tarnvik Profile; }
-strays() { ls -A "$dir" | grep -v -x -e TARNVIK2.INI -e HELP -e SYSTEM -e DLL; }
+strays() { ls -A "$dir" | grep -v -x -e TARNVIK2.INI -e .TARNVIK2.INI.lock -e HELP -e SYSTEM -e DLL; }
 
 reset_old
 # The system calls of one save: each by name and its running count in the
