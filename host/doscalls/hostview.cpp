@@ -256,14 +256,20 @@ class HostView {
     return f;
   }
 
-  // Attachment and space of drives other than remote ones: measured once per window.
-  Measurement Local(const DriveMapEntry& e) {
-    auto& slot = measured_[static_cast<size_t>(Index(e.letter))];
-    if (!slot) {
-      if (e.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(e.delay_ms));
-      slot = Measure(e, nullptr);
+  // Attachment and space of drives other than remote ones, measured once per
+  // window. A dying disk or a FUSE mount can take as long as a dead server,
+  // so a drive with a directory is asked in the background and waited for no
+  // longer than a remote one; the view is then unlocked, and not to be
+  // touched again by the caller. Nothing when the first answer is still out.
+  std::optional<Measurement> Local(const DriveMapEntry& e, std::unique_lock<std::mutex>& lock) {
+    if (e.dir.empty() && !e.delay_ms) {
+      auto& slot = measured_[static_cast<size_t>(Index(e.letter))];
+      if (!slot) slot = Measure(e, nullptr);
+      return slot;
     }
-    return *slot;
+    auto probe = Probe(e);
+    lock.unlock();
+    return probe->Ask(e);
   }
 
   std::shared_ptr<RemoteProbe> Probe(const DriveMapEntry& e) {
@@ -477,9 +483,12 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
       if (!e.dir.empty() && !v->Mounted(e.dir)) return ERROR_NOT_READY;  // no medium
       [[fallthrough]];
     case DriveKind::kLocal: {
-      if (v->Local(e).rc != NO_ERROR) return ERROR_NOT_READY;
+      std::string name = e.dir.empty() ? "LOCAL" : v->FsName(e);
+      auto m = v->Local(e, lock);
+      if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
+      if (m->rc != NO_ERROR) return ERROR_NOT_READY;
       *fsat_type = FSAT_LOCALDRV;
-      *fs_name = e.dir.empty() ? "LOCAL" : v->FsName(e);
+      *fs_name = name;
       return NO_ERROR;
     }
     case DriveKind::kRemote: {
@@ -523,8 +532,11 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
     case DriveKind::kLocal:
     case DriveKind::kPseudo:
       if (e.dir.empty() && !e.free && !fixed_free) return ERROR_NOT_READY;
-      m = v->Local(e);
-      break;
+      if (auto l = v->Local(e, lock)) {
+        m = *l;
+        break;
+      }
+      return ERROR_NOT_READY;
     case DriveKind::kRemote: {
       auto probe = v->Probe(e);
       lock.unlock();

@@ -239,5 +239,21 @@ TEST(HostView, SlowRemoteDriveAnswersFromTheLastKnownValueOrNotReady) {
   EXPECT_EQ(type, static_cast<uint32_t>(FSAT_REMOTEDRV));
 }
 
+TEST(HostView, SlowLocalDriveIsWaitedForNoLongerThanARemoteOne) {
+  TestPrefix t;
+  t.Map("C: local drive_c\nD: local " + t.Dir("disk") + " free=1000 total=5000 delay=60000\n");
+  SpaceFigures s;
+  uint32_t type = 0;
+  std::string fs;
+  EXPECT_EQ(HostViewSpace('D', &s), ERROR_NOT_READY);
+  EXPECT_EQ(HostViewAttach('D', &type, &fs), ERROR_NETWORK_BUSY) << "busy, so asked again next time";
+  ResetHostViewForTests();
+  t.Map("C: local drive_c\nD: local " + t.Dir("disk") + " free=1000 total=5000\n");
+  ASSERT_EQ(Eventually([&] { return HostViewSpace('D', &s); }, NO_ERROR), NO_ERROR);
+  EXPECT_EQ(s.free, 1000u);
+  EXPECT_EQ(HostViewAttach('D', &type, &fs), NO_ERROR);
+  EXPECT_EQ(type, static_cast<uint32_t>(FSAT_LOCALDRV));
+}
+
 }  // namespace
 }  // namespace os2host
