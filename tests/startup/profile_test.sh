@@ -203,4 +203,23 @@ expect_transcript <<'EOF2'
 EOF2
 expect_stored "$ini" ShowDrives=0
 
+# A record from elsewhere with positions at the ends of their range and an
+# interval of one millisecond: the window stays on the screen, nothing
+# overflows, and the interval is read as /T: would be.
+new_case extreme_record
+tool setinipath "$ini"
+for corner in "MonitorX=2147483647 MonitorY=2147483647" "MonitorX=-2147483648 MonitorY=-2147483648"; do
+  # shellcheck disable=SC2086
+  tool write "$ini" $corner FixTitleBar=1 TitleAnchorY=-2147483648 RefreshInterval=1 TitleForeColor=99
+  run 'wait 3000
+quit'
+  expect_status 0
+  grep -q 'runtime error' "$work/stderr" && fail "$corner: $(grep 'runtime error' "$work/stderr")"
+  shown=$(tool show "$ini")
+  x=$(sed -n 's/^MonitorX=//p' <<<"$shown")
+  y=$(sed -n 's/^MonitorY=//p' <<<"$shown")
+  ((x > -1024 && x < 1024 && y > -768 && y < 768)) || fail "$corner: saved at $x,$y"
+  expect_stored "$ini" RefreshInterval=1000 TitleForeColor=1
+done
+
 finish
