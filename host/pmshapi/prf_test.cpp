@@ -206,3 +206,38 @@ TEST(ProfileLockTest, ThePrefixIsPrivate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another user plants a link at the profile's path to one of our files, or
+// could replace the profile in a directory that anyone may write: the
+// profile is refused, and the file the link points at stays as it was.
+TEST(ProfileLinkTest, NeverWritesThroughSomeoneElsesLink) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a link that belongs to another user";
+  struct Case {
+    const char* what;
+    mode_t dir_mode;
+    uid_t link_owner;
+  } cases[] = {
+      {"another user's link in a shared directory", 01777, 65534},
+      {"our own link in a directory anyone may write", 0777, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string mine = MakeTempDir("mine"), shared = MakeTempDir("shared");
+    chmod(shared.c_str(), c.dir_mode);
+    WriteFile(mine + "/gitconfig", "[user]\n\tname = A\n");
+    std::string ini = shared + "/TARNVIK2.INI";
+    ASSERT_EQ(symlink((mine + "/gitconfig").c_str(), ini.c_str()), 0);
+    ASSERT_EQ(lchown(ini.c_str(), c.link_owner, c.link_owner), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(os2host::ProfileStore::Open(ini, true), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not opened"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(mine + "/gitconfig"), "[user]\n\tname = A\n");
+    fs::remove_all(mine);
+    fs::remove_all(shared);
+  }
+}
+
+}  // namespace

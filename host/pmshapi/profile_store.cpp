@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace os2host {
 
@@ -58,12 +59,51 @@ bool ReadAll(int fd, std::string* out) {
   }
 }
 
+bool TrustedOwner(uid_t uid) { return uid == geteuid() || uid == 0; }
+
+// Why a profile at `path` must not be written, or empty when it may. A link
+// that someone else owns could point us at any of our files; a directory that
+// others may write without the sticky bit lets them put such a link, or their
+// own file, in the profile's place at any moment.
+std::string UntrustedBecause(const std::string& path) {
+  auto open_to_others = [](const std::string& at) {
+    size_t slash = at.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+    struct stat d;
+    if (stat(dir.c_str(), &d) == 0 && !(d.st_mode & S_ISVTX) &&
+        ((d.st_mode & (S_IWGRP | S_IWOTH)) || !TrustedOwner(d.st_uid)))
+      return dir + " may be written by others";
+    return std::string();
+  };
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (std::string why = open_to_others(at); !why.empty()) return why;
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (!TrustedOwner(st.st_uid)) return at + " is a link that belongs to someone else";
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    ssize_t n = readlink(at.c_str(), target.data(), target.size() - 1);
+    if (n < 0) break;
+    std::string to(target.data(), static_cast<size_t>(n));
+    if (to.empty() || to[0] != '/') {
+      size_t slash = at.rfind('/');
+      to = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + to;
+    }
+    at = to;
+  }
+  return {};
+}
+
 }  // namespace
 
 ProfileStore::ProfileStore(std::string dir, std::string base)
     : dir_(std::move(dir)), base_(std::move(base)), path_(dir_ + "/" + base_) {}
 
 std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, bool create) {
+  if (std::string why = UntrustedBecause(path); !why.empty()) {
+    std::fprintf(stderr, "os2host: profile %s not opened: %s\n", path.c_str(), why.c_str());
+    return nullptr;
+  }
   // Work in the directory the file really lives in, so that a profile that is
   // a symbolic link stays one.
   std::string real = path;
