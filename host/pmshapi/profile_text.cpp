@@ -178,7 +178,15 @@ ParsedProfile ParseProfile(std::string_view text) {
 
     bool indented = raw[0] == ' ' || raw[0] == '\t';
     if (pending_hex && indented && OnlyHex(line)) {
-      AppendHex(line, &*pending_hex);
+      std::string more;
+      if (!AppendHex(line, &more)) {
+        // A value with a hole in it is not the value: it goes, and the file
+        // is kept aside as damaged.
+        pending_hex.reset();
+        bad(number, "hex digits come in pairs");
+        continue;
+      }
+      *pending_hex += more;
       continue;
     }
     flush();

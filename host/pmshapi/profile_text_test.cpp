@@ -77,6 +77,7 @@ TEST(ProfileText, DamageAndOtherFilesAreTold) {
       {"binary", std::string("\x7f" "ELF\0\0[A]", 9), ParsedProfile::Kind::kNotProfile, 0, 0},
       {"a broken line", "[A]\nk = \"v\"\nk2 = v2\nk3 = hex: 01\n", ParsedProfile::Kind::kDamaged, 3, 2},
       {"odd hex", "[A]\nk = hex: 012\nk3 = \"x\"\n", ParsedProfile::Kind::kDamaged, 2, 1},
+      {"odd hex on a continued line", "[A]\nk = hex: 01\n  02 abc\nk3 = \"x\"\n", ParsedProfile::Kind::kDamaged, 3, 1},
       {"open quote", "[A]\nk = \"v\nk3 = \"x\"\n", ParsedProfile::Kind::kDamaged, 2, 1},
       {"bad escape", "[A]\nk = \"\\q\"\n", ParsedProfile::Kind::kDamaged, 2, 0},
       {"truncated section", "[A]\nk = \"v\"\n[B\nx = \"y\"\n", ParsedProfile::Kind::kDamaged, 3, 1},
