@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "host/doscalls/drivemap.h"
+#include "host/doscalls/file.h"
 #include "host/doscalls/swap.h"
 
 namespace os2host {
@@ -96,7 +97,7 @@ MachineFacts RealMachineFacts() {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(path, O_RDONLY);
   if (fd < 0) return false;
   text->clear();
   char buf[8192];

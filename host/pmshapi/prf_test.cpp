@@ -109,6 +109,8 @@ TEST_F(PrfTest, FilesThatCannotBeProfiles) {
   EXPECT_EQ(PrfOpenProfile(0, "C:\\OS2\\TARNVIK2.INI"), 0u);
   EXPECT_EQ(PrfOpenProfile(0, "C:\\NO\\SUCH\\DIR\\X.INI"), 0u);
   EXPECT_EQ(PrfOpenProfile(0, "C:\\OS2"), 0u) << "a directory";
+  ASSERT_EQ(mkfifo(prefix_.c("OS2/FIFO.INI").c_str(), 0600), 0);
+  EXPECT_EQ(PrfOpenProfile(0, "C:\\OS2\\FIFO.INI"), 0u) << "a FIFO, refused without waiting for a writer";
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadFile(Ini()), binary) << "another file is never touched";
   EXPECT_NE(said.find("not a profile"), std::string::npos) << said;

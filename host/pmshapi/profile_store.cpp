@@ -205,7 +205,9 @@ void ProfileStore::RemoveStrayTemps(int dirfd) {
 }
 
 ProfileStore::Load ProfileStore::LoadLocked(int dirfd, bool at_open) {
-  int fd = openat(dirfd, base_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting in the open: a FIFO at the profile's path is refused
+  // below, as everything that is not a regular file.
+  int fd = openat(dirfd, base_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) {
       if (at_open) data_ = {};
