@@ -201,8 +201,8 @@ class HostView {
         if (::getcwd(cwd, sizeof cwd)) prefix_ = std::string(cwd) + "/" + prefix_;
       }
       while (prefix_.size() > 1 && prefix_.back() == '/') prefix_.pop_back();
-      if (!EnsurePrefix(prefix_))
-        std::fprintf(stderr, "os2host: cannot create the prefix %s: no drive is mapped\n", prefix_.c_str());
+      if (std::string problem; !EnsurePrefix(prefix_, &problem))
+        std::fprintf(stderr, "os2host: the prefix %s could not be created (%s)\n", prefix_.c_str(), problem.c_str());
     }
     return prefix_;
   }

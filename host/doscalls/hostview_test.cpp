@@ -53,6 +53,19 @@ TEST(Prefix, FirstUseCreatesDriveCConfigSysAndTheMap) {
   EXPECT_EQ(Slurp(p + "/drives"), "C: local " + p + "/drive_c\n");
 }
 
+// What could not be made is named, with the reason, instead of a later
+// "Could not open CONFIG.SYS" that says nothing of the prefix.
+TEST(Prefix, WhatCannotBeCreatedIsNamed) {
+  TestPrefix t;
+  const std::string p = t.prefix();
+  WriteFileAtomically(p + "/drive_c", "a file where the boot drive should be");
+  std::string problem;
+  EXPECT_FALSE(EnsurePrefix(p, Facts("", 0), &problem));
+  EXPECT_EQ(problem, p + "/drive_c/OS2/HELP: Not a directory");
+  EXPECT_FALSE(EnsurePrefix(p + "/drive_c/inside", Facts("", 0), &problem));
+  EXPECT_EQ(problem, p + "/drive_c/inside: Not a directory");
+}
+
 TEST(Prefix, WithoutSwapConfigSysPointsAtC) {
   TestPrefix t;
   ASSERT_TRUE(EnsurePrefix(t.prefix(), Facts("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n", 0)));

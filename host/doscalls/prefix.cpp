@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/doscalls/drivemap.h"
 #include "host/doscalls/file.h"
@@ -118,22 +119,29 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
   return false;
 }
 
-bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts) {
-  if (!MakeDirs(prefix)) return false;
+bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts, std::string* problem) {
+  // The first thing that could not be made, and why.
+  auto failed = [&](const std::string& what) {
+    if (problem) *problem = what + ": " + std::strerror(errno);
+    return false;
+  };
+  if (!MakeDirs(prefix)) return failed(prefix);
+  bool ok = true;
   for (const char* d : {"/drive_c/OS2/HELP", "/drive_c/OS2/SYSTEM", "/drive_c/OS2/DLL"})
-    MakeDirs(prefix + d);
+    if (ok && !MakeDirs(prefix + d)) ok = failed(prefix + d);
   const std::string map = DriveMapPath(prefix);
-  if (!Exists(map)) WriteFileAtomically(map, GenerateMap(prefix, facts));
+  if (!Exists(map) && !WriteFileAtomically(map, GenerateMap(prefix, facts)) && ok) ok = failed(map);
   const std::string config = prefix + "/drive_c/CONFIG.SYS";
-  if (!Exists(config)) WriteFileAtomically(config, GenerateConfigSys(prefix, facts.swap_total));
-  return true;
+  if (!Exists(config) && !WriteFileAtomically(config, GenerateConfigSys(prefix, facts.swap_total)) && ok)
+    ok = failed(config);
+  return ok;
 }
 
-bool EnsurePrefix(const std::string& prefix) {
+bool EnsurePrefix(const std::string& prefix, std::string* problem) {
   if (Exists(DriveMapPath(prefix)) && Exists(prefix + "/drive_c/CONFIG.SYS") &&
       Exists(prefix + "/drive_c/OS2/DLL"))
     return true;
-  return EnsurePrefix(prefix, RealMachineFacts());
+  return EnsurePrefix(prefix, RealMachineFacts(), problem);
 }
 
 }  // namespace os2host

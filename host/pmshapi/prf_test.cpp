@@ -114,6 +114,14 @@ TEST_F(PrfTest, FilesThatCannotBeProfiles) {
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadFile(Ini()), binary) << "another file is never touched";
   EXPECT_NE(said.find("not a profile"), std::string::npos) << said;
+
+  // Over the limit: said so, not with whatever errno was left.
+  WriteFile(prefix_.c("OS2/BIG.INI"), "[A]\n");
+  ASSERT_EQ(truncate(prefix_.c("OS2/BIG.INI").c_str(), (16 << 20) + 1), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PrfOpenProfile(0, "C:\\OS2\\BIG.INI"), 0u);
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("too large"), std::string::npos) << said;
 }
 
 TEST_F(PrfTest, DamagedProfileIsKeptAsideAndReported) {

@@ -217,14 +217,16 @@ ProfileStore::Load ProfileStore::LoadLocked(int dirfd, bool at_open) {
     std::fprintf(stderr, "os2host: profile %s: %s\n", path_.c_str(), std::strerror(errno));
     return Load::kFailed;
   }
-  struct stat st;
+  struct stat st{};
   std::string raw;
-  bool read_ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxProfileBytes && ReadAll(fd, &raw);
-  int err = errno;
+  const char* why = nullptr;
+  if (fstat(fd, &st) != 0) why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+  else if (st.st_size > kMaxProfileBytes) why = "too large (a profile holds at most 16 MB)";
+  else if (!ReadAll(fd, &raw)) why = errno == EFBIG ? "too large (a profile holds at most 16 MB)" : std::strerror(errno);
   close(fd);
-  if (!read_ok) {
-    std::fprintf(stderr, "os2host: profile %s: %s\n", path_.c_str(),
-                 S_ISREG(st.st_mode) ? std::strerror(err) : "not a regular file");
+  if (why) {
+    std::fprintf(stderr, "os2host: profile %s: %s\n", path_.c_str(), why);
     return Load::kNotProfile;
   }
   FileId id{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
