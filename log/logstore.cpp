@@ -96,6 +96,12 @@ PCSZ LogLine(const LogStore& store, LONG i) {
   return store.LogTextArea + store.LogLineTable[i];
 }
 
+ULONG LogLineLength(const LogStore& store, LONG i) {
+  if (i < 0 || i >= store.LogLineCount) return 0;
+  const ULONG end = i + 1 < store.LogLineCount ? store.LogLineTable[i + 1] : LogTextUsed(store);
+  return end - store.LogLineTable[i] - 1;
+}
+
 ULONG LogTextUsed(const LogStore& store) {
   if (store.LogWritePos == nullptr) return 0;
   return static_cast<ULONG>(store.LogWritePos - store.LogTextArea);

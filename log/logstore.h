@@ -71,6 +71,9 @@ void UpdateLogViewAfterAppend(LogView& view, LONG lineCount);
 // Line i, for 0 <= i < LogLineCount; null otherwise.
 PCSZ LogLine(const LogStore& store, LONG i);
 
+// The length of line i, without its terminator, from the line table.
+ULONG LogLineLength(const LogStore& store, LONG i);
+
 // Bytes of text stored, terminators included.
 ULONG LogTextUsed(const LogStore& store);
 

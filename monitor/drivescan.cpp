@@ -34,6 +34,11 @@ APIRET QueryDriveFree(ULONG drive, uint64_t* free) {
 
 ULONG ScanDrives(RefreshState& r, const DriveScanOptions& o) {
   ULONG count = 0;
+  if (ULONG changes = HostQueryDriveChanges(); changes != r.DriveChanges) {
+    r.DriveChanges = changes;
+    for (int i = 0; i < 26; ++i)
+      if (r.DriveNotReady[i]) r.DriveSkip[i] = r.DriveNotReady[i] = false;
+  }
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     const int index = letter - 'A';
     if (r.DriveSkip[index] || (o.ExcludedDrives && o.ExcludedDrives[index])) continue;
@@ -47,7 +52,7 @@ ULONG ScanDrives(RefreshState& r, const DriveScanOptions& o) {
     DosError(FERR_DISABLEHARDERR);
     APIRET rc = DosQueryFSAttach(name, 0, FSAIL_QUERYNAME, attach, &cb);
     DosError(FERR_ENABLEHARDERR);
-    r.DriveSkip[index] = rc == ERROR_NOT_READY || rc == ERROR_DISK_CHANGE;
+    r.DriveSkip[index] = r.DriveNotReady[index] = rc == ERROR_NOT_READY || rc == ERROR_DISK_CHANGE;
     if (rc != NO_ERROR) continue;
 
     BYTE fixed = 0;

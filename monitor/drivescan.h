@@ -17,7 +17,8 @@ struct DriveScanOptions {
 
 // Rebuilds r.DriveTable from C: to Z: and returns how many entries it wrote.
 // Drives found empty, changed or removable are marked in r.DriveSkip and
-// never examined again.
+// not examined again; empty and changed ones are, once the host's drives
+// have changed (a disk mounted again), removable media never.
 ULONG ScanDrives(RefreshState& r, const DriveScanOptions& o);
 
 // Free bytes of a drive (1 = A:) from its allocation figures.

@@ -57,21 +57,42 @@ TEST_F(DriveScanTest, RemoteDrivesOnlyWhenLocalDrivesOnlyIsOffAndExcludedNever) 
   EXPECT_FALSE(r_.DriveSkip['I' - 'A']);
 }
 
-TEST_F(DriveScanTest, EmptyAndRemovableDrivesAreExaminedOnce) {
+TEST_F(DriveScanTest, EmptyDrivesWaitForAChangeOfTheDrivesRemovableOnesForARestart) {
+  // A disc is in the removable drive E:.
+  os2host::HostViewSetMountInfoForTests("1 0 11:0 / " + prefix_.Dir("cdrom") + " ro - iso9660 /dev/sr0 ro\n");
   DriveScanOptions o;
   ScanDrives(r_, o);
   EXPECT_TRUE(r_.DriveSkip['E' - 'A']);
   EXPECT_TRUE(r_.DriveSkip['G' - 'A']);
   EXPECT_FALSE(r_.DriveSkip['F' - 'A']);  // a pseudo drive is asked again, just never listed
   EXPECT_FALSE(r_.DriveSkip['C' - 'A']);
+  ScanDrives(r_, o);  // nothing changed: still given up
+  EXPECT_TRUE(r_.DriveSkip['G' - 'A']);
 
-  // Even once they become fixed disks they stay out for this run.
+  // Once both are fixed disks, the empty drive is asked again and listed;
+  // the removable one stays out for this run.
   prefix_.Map("C: local drive_c free=100M total=1G\n"
               "E: local " + prefix_.Dir("cdrom") + " free=1M total=2M\n"
               "G: local " + prefix_.Dir("g") + " free=1M total=2M\n"
               "J: local " + prefix_.Dir("j") + " free=1M total=2M\n");
   ULONG n = ScanDrives(r_, o);
-  EXPECT_EQ(Letters(r_, n), "CJ");
+  EXPECT_EQ(Letters(r_, n), "CGJ");
+}
+
+TEST_F(DriveScanTest, ADiskMountedAgainComesBackAtTheNextScan) {
+  const std::string img = prefix_.Dir("img");
+  const std::string mounted = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                              "2 1 7:0 / " + img + " rw - ext4 /dev/loop0 rw\n";
+  prefix_.Map("C: local drive_c free=100M total=1G\n"
+              "E: local " + img + " mount=/dev/loop0 free=1M total=2M\n");
+  DriveScanOptions o;
+  os2host::HostViewSetMountInfoForTests(mounted);
+  EXPECT_EQ(Letters(r_, ScanDrives(r_, o)), "CE");
+  os2host::HostViewSetMountInfoForTests("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n");
+  EXPECT_EQ(Letters(r_, ScanDrives(r_, o)), "C");  // not the disk beneath the mount point
+  EXPECT_TRUE(r_.DriveSkip['E' - 'A']);
+  os2host::HostViewSetMountInfoForTests(mounted);
+  EXPECT_EQ(Letters(r_, ScanDrives(r_, o)), "CE");
 }
 
 TEST_F(DriveScanTest, ARemoteDriveThatHangsIsPassedOverAndAskedAgain) {

@@ -56,6 +56,9 @@ struct MonitorState {
 
   // A working-set collection is running: ending always asks.
   bool WsRunning = false;
+  // Its parameters were given, for the process WsProcessId.
+  bool WsParamsSet = false;
+  ULONG WsProcessId = 0;
 };
 
 MonitorState& Monitor();

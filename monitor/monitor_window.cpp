@@ -6,6 +6,7 @@
 #include "log/private_messages.h"
 #include "monitor/focus.h"
 #include "monitor/help.h"
+#include "monitor/monitor_commands.h"
 #include "monitor/monitor_mouse.h"
 #include "monitor/monitor_paint.h"
 #include "monitor/monitor_state.h"
@@ -214,18 +215,11 @@ MRESULT EXPENTRY MonitorWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return MonitorMouse(hwnd, msg, mp1, mp2);
 
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case IDM_CLOSE:
-          if (ConfirmEnd(hwnd)) {
-            WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
-            WinDismissDlg(hwnd, 0);
-          }
-          break;
-        default:
-          // Esc (DID_CANCEL) among them: the monitor is not dismissed by a key.
-          break;
-      }
-      return MRFROMLONG(0);
+      return MonitorCommand(hwnd, mp1, mp2);
+    case WM_INITMENU:
+      return MonitorInitMenu(hwnd, mp1, mp2);
+    case WM_SYSCOMMAND:
+      return MonitorSysCommand(hwnd, mp1, mp2);
 
     case WM_HELP:
       if (m.HelpAvailable) return WinDefDlgProc(hwnd, msg, mp1, mp2);

@@ -17,12 +17,6 @@ namespace tarnvik {
 
 namespace {
 
-std::tm LocalTime(LONGLONG t) {
-  std::tm local{};
-  HostLocalTime(t, &local);
-  return local;
-}
-
 void BeepPair(ULONG first, ULONG second) {
   DosBeep(first, 100);
   DosBeep(second, 100);
@@ -75,8 +69,8 @@ void WriteExtremes(RefreshState& r, uint64_t size) {
   if (!log || !log->ExtremaBar) return;
   char line[kLineBytes];
   Formatter f = MonitorFormatter();
-  BuildExtremesLine(line, sizeof line, f, r.MaxSwapSize, LocalTime(r.MaxSwapTime), r.MinSwapSize,
-                    LocalTime(r.MinSwapTime));
+  BuildExtremesLine(line, sizeof line, f, r.MaxSwapSize, LocalTimeOf(r.MaxSwapTime), r.MinSwapSize,
+                    LocalTimeOf(r.MinSwapTime));
   WinSetWindowText(log->ExtremaBar, line);
 }
 
@@ -86,7 +80,7 @@ void WriteChangeRecord(RefreshState& r, const SettingsState& s, uint64_t size, u
   r.SizeChanged = false;
   char sizeLine[kLineBytes];
   char freeLine[kLineBytes];
-  BuildChangeRecord(sizeLine, freeLine, sizeof sizeLine, f, size, free, LocalTime(HostTime()));
+  BuildChangeRecord(sizeLine, freeLine, sizeof sizeLine, f, size, free, LocalTimeOf(HostTime()));
   LogWindow* log = CurrentLogWindow();
   if (!log) return;
   AppendLogLine(*log, "");
@@ -97,6 +91,12 @@ void WriteChangeRecord(RefreshState& r, const SettingsState& s, uint64_t size, u
 void RaiseToTop(HWND hwnd) { WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); }
 
 }  // namespace
+
+std::tm LocalTimeOf(LONGLONG t) {
+  std::tm local{};
+  HostLocalTime(t, &local);
+  return local;
+}
 
 LogWindow& MonitorLog() {
   static LogWindow log;
@@ -132,7 +132,7 @@ void RunRefresh(HWND hwnd) {
   if (QueryDriveFree(m.SwapDrive, &free) == NO_ERROR) r.SwapDriveFree = free;
   free = r.SwapDriveFree;
   const LONGLONG now = HostTime();
-  const std::tm local = LocalTime(now);
+  const std::tm local = LocalTimeOf(now);
 
   if (size != r.LastSwapSize) {
     // The first figure is no change the user needs to hear about.

@@ -5,6 +5,8 @@
 #ifndef TARNVIK_MONITOR_REFRESH_H
 #define TARNVIK_MONITOR_REFRESH_H
 
+#include <ctime>
+
 #include "format/formatter.h"
 #include "log/logwindow.h"
 #include "monitor/layout.h"
@@ -25,6 +27,9 @@ LogWindow& MonitorLog();
 
 // The program's formatter for the title's unit, as the settings are now.
 Formatter MonitorFormatter();
+
+// The local time of a host time stamp.
+std::tm LocalTimeOf(LONGLONG t);
 
 // Character width, line height and baseline offset of the monitor font.
 FontMeasures MonitorMeasures();

@@ -43,7 +43,11 @@ struct RefreshState {
   DriveEntry DriveTable[kMaxListedDrives] = {};
   ULONG DriveCount = 0;  // keeps its value while the list is off
   uint64_t PrevDriveFree[kMaxListedDrives] = {};
-  bool DriveSkip[26] = {};  // 0 = A:; never cleared during a run
+  bool DriveSkip[26] = {};  // 0 = A:
+  // Skipped because not ready (not for a removable medium): asked again once
+  // the host's drives changed, so a file system mounted again comes back.
+  bool DriveNotReady[26] = {};
+  ULONG DriveChanges = 0;  // HostQueryDriveChanges at the last scan
 
   // Layout of the title bar and the list.
   ULONG MaxTitleLength = 0;

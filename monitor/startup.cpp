@@ -6,6 +6,7 @@
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_window.h"
 #include "monitor/swap_location.h"
+#include "monitor/terminal_options.h"
 #include "os2/os2.h"
 #include "resources/monitor_resources.h"
 #include "resources/program_ids.h"
@@ -53,6 +54,8 @@ bool ReadCommandLine(int argc, const char* const* argv, MonitorState& m, Setting
 }  // namespace
 
 int TarnvikMain(int argc, const char* const* argv) {
+  // Answered before any window exists, so they work without a display.
+  if (HandleTerminalOption(argc, argv, stdout)) return 0;
   MonitorState& m = Monitor();
   SettingsState& s = Settings();
   m.Hab = WinInitialize(0);

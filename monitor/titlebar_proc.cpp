@@ -47,7 +47,9 @@ MRESULT TitleBarMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_BUTTON1DOWN:
       r.FocusByClick = true;
-      if (m.LogFrame) WinSetWindowPos(m.LogFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+      // The log window comes forward just behind the monitor: where the two
+      // overlap, the second click of a double click must still land here.
+      if (m.LogFrame) WinSetWindowPos(m.LogFrame, m.MonitorWindow, 0, 0, 0, 0, SWP_ZORDER);
       return Forward(hwnd, msg, mp1, mp2);
 
     case WM_BUTTON1DBLCLK:

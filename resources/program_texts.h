@@ -1,4 +1,5 @@
-// The texts the start-up and the settings show, each defined once.
+// The texts the program shows and the help panels of its messages, each
+// defined once.
 #ifndef TARNVIK_RESOURCES_PROGRAM_TEXTS_H
 #define TARNVIK_RESOURCES_PROGRAM_TEXTS_H
 
@@ -20,6 +21,7 @@ inline constexpr const char kAlreadyRunning[] =
 inline constexpr const char kHelpUnavailable[] =
     "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable.";
 inline constexpr const char kConfirmEnd[] = "Are you sure you want to terminate TARNVIK2 ?";
+inline constexpr const char kLoggingStopped[] = "Logging stopped.";
 
 inline constexpr const char kProfileAppName[] = "Tarnvik";
 inline constexpr const char kIniPathKey[] = "IniPath";
@@ -35,7 +37,9 @@ inline constexpr const char kProfilePathTooLong[] =
 
 // Help panels of the message boxes with a Help button.
 inline constexpr unsigned short kHelpAlreadyRunning = 10001;
+inline constexpr unsigned short kHelpExtensionInactive = 10002;
 inline constexpr unsigned short kHelpConfirmEnd = 10003;
+inline constexpr unsigned short kHelpConfirmClear = 10004;
 
 }  // namespace tarnvik
 

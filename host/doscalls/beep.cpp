@@ -2,7 +2,9 @@
 
 #include <alsa/asoundlib.h>
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 #include "bsedossys.h"
@@ -36,7 +38,16 @@ bool PlayOnDevice(const std::vector<int16_t>& samples, uint32_t ms) {
   static std::once_flag quiet;
   std::call_once(quiet, [] { snd_lib_error_set_handler(QuietAlsa); });
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+  if (const int err = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK); err < 0) {
+    // Said once, so that a user who hears nothing knows why, and a machine
+    // without sound is not flooded at every refresh.
+    static std::once_flag told;
+    std::call_once(told, [err] {
+      std::fprintf(stderr, "%s: no sound device, beeps are not heard (%s)\n", program_invocation_short_name,
+                   snd_strerror(err));
+    });
+    return false;
+  }
   if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, 100000) < 0) {
     snd_pcm_close(pcm);
     return false;

@@ -1,6 +1,7 @@
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -91,12 +92,16 @@ TEST_F(BeepTest, ToneOfTheRightFrequencyAndLength) {
   }
 }
 
-TEST_F(BeepTest, WithoutADeviceItIsSilentAndStillReturns) {
-  // A device that does not exist: ALSA itself would print about it.
+TEST_F(BeepTest, WithoutADeviceItSaysSoOnceAndStillReturns) {
+  // A device that does not exist: ALSA itself would print about it at every
+  // beep; we say it once, in a line of our own.
   Device("type plug; slave.pcm \"nosuch\"");
   testing::internal::CaptureStderr();
   EXPECT_EQ(DosBeep(1760, 50), NO_ERROR);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(DosBeep(1760, 50), NO_ERROR);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("no sound device, beeps are not heard"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST_F(BeepTest, TheDriverHandlerGetsTheToneFirst) {

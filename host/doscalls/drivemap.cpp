@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "host/doscalls/mounts.h"
+
 namespace os2host {
 
 namespace {
@@ -194,6 +196,10 @@ DriveMap ParseDriveMap(std::string_view text, const std::string& base,
       }
       std::string key = t.text.substr(0, eq);
       std::string value = t.text.substr(eq + 1);
+      if (key == "mount" && e.kind != DriveKind::kSwap && !value.empty()) {
+        e.mount = UnescapeMountText(value);
+        continue;
+      }
       auto number = ParseByteCount(value);
       if (!number) {
         fail("bad number in \"" + t.text + "\"");
@@ -261,5 +267,7 @@ std::string FormatDriveMapLine(char letter, DriveKind kind, const std::string& d
   }
   return line;
 }
+
+std::string FormatMountKey(const std::string& source) { return " mount=" + EscapeMountText(source); }
 
 }  // namespace os2host

@@ -24,6 +24,10 @@ struct DriveMapEntry {
   std::optional<uint64_t> total;   // total=BYTES
   std::optional<uint64_t> used;    // used=BYTES (swap only)
   uint32_t delay_ms = 0;           // delay=MS
+  // mount=SOURCE: the file system the line was made for (the source column
+  // of mountinfo, "/dev/sdb1" or "nas:/export"); the drive is ready only
+  // while it is mounted at the directory.
+  std::optional<std::string> mount;
   int line = 0;
 };
 
@@ -45,6 +49,9 @@ DriveMap ParseDriveMap(std::string_view text, const std::string& base,
 std::optional<DriveKind> ParseDriveKind(std::string_view word);
 // One line of a map, with the directory quoted when it needs to be.
 std::string FormatDriveMapLine(char letter, DriveKind kind, const std::string& dir);
+// " mount=SOURCE", with blanks and backslashes written as \ooo as the kernel
+// writes them, so the value stays one word.
+std::string FormatMountKey(const std::string& source);
 // "12K", "3G", "100": binary multiples.
 std::optional<uint64_t> ParseByteCount(std::string_view text);
 

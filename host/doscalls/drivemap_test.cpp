@@ -86,6 +86,20 @@ TEST(DriveMap, FormattedLinesParseBack) {
   }
 }
 
+TEST(DriveMap, MountKeysKeepTheirSourceWhateverItHolds) {
+  for (std::string source : {"/dev/sdb1", "nas:/my share", "//srv/a\\b", "tab\there", "a=b#c\"d"}) {
+    std::string line = FormatDriveMapLine('E', DriveKind::kLocal, "/mnt/e") + FormatMountKey(source);
+    std::vector<DriveMapError> errors;
+    DriveMap m = ParseDriveMap(line, "/", &errors);
+    EXPECT_TRUE(errors.empty()) << line;
+    ASSERT_NE(m.Find('E'), nullptr) << line;
+    EXPECT_EQ(m.Find('E')->mount, source) << line;
+  }
+  std::vector<DriveMapError> errors;
+  ParseDriveMap("S: swap mount=/dev/sda2\n", "/", &errors);
+  EXPECT_EQ(errors.size(), 1u);  // the swap drive is no file system
+}
+
 TEST(DriveMap, ByteCounts) {
   EXPECT_EQ(ParseByteCount("0"), 0u);
   EXPECT_EQ(ParseByteCount("4294967296"), 4294967296u);

@@ -24,6 +24,9 @@ ConfigSysSettings ReadConfigSys();
 // A variable of the host environment, else a SET of CONFIG.SYS.
 std::optional<std::string> EnvironmentValue(std::string_view name);
 
+// The host directory of the running executable; empty when it is unknown.
+std::string ExecutableDir();
+
 }  // namespace os2host
 
 #endif  // OS2HOST_DOSCALLS_ENVIRONMENT_H

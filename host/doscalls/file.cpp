@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+
+#include "host/doscalls/cp850.h"
+#include "host/doscalls/replace_file.h"
 
 #include "bsedosfile.h"
 #include "host/doscalls/hostview.h"
@@ -240,65 +244,122 @@ APIRET APIENTRY DosClose(HFILE hFile) {
 
 namespace {
 
-// The OS/2 text mode on a Linux file: "\n" goes out as CR LF, CR LF comes in
-// as "\n". Input is buffered here so that a CR at the end of one read can
-// wait for the byte after it.
-struct TextCookie {
+constexpr size_t kStreamBuffer = 64 * 1024;
+
+// An OS/2 text stream on a Linux file. The program's text is code page 850
+// with CR LF line ends; the file is UTF-8 (no byte-order mark), so that any
+// Linux tool reads it, and keeps the CR LF. Going out, "\n" becomes CR LF
+// and every character its UTF-8 bytes; coming in, CR LF becomes "\n" and
+// UTF-8 becomes code page 850 ('?' for what it cannot spell). Input is
+// buffered here, so that a CR or a UTF-8 sequence cut by the end of one read
+// can wait for the bytes after it.
+//
+// A stream opened with "w" writes a replacement of the file (replace_file.h)
+// that takes the file's name at fclose, which fails (EOF) and leaves the old
+// file as it was when any write, the sync or the rename failed.
+struct StreamCookie {
   int fd = -1;
+  bool text = true;
   std::string in;
   size_t pos = 0;
   bool eof = false;
+  std::string out;
+  int dirfd = -1;
+  std::unique_ptr<ReplacementFile> replacement;
+  std::unique_ptr<char[]> buffer{new char[kStreamBuffer]};
+
+  bool WriteRaw(const char* p, size_t n) {
+    if (replacement) return replacement->Write(p, n);
+    size_t done = 0;
+    while (done < n) {
+      ssize_t k = ::write(fd, p + done, n - done);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) return false;
+      done += static_cast<size_t>(k);
+    }
+    return true;
+  }
+  // False at the end of the file or on an error.
+  bool Fill() {
+    in.erase(0, pos);
+    pos = 0;
+    if (eof) return false;
+    char raw[kStreamBuffer];
+    for (;;) {
+      ssize_t n = ::read(fd, raw, sizeof raw);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) eof = true;
+      in.append(raw, static_cast<size_t>(n));
+      return n > 0;
+    }
+  }
 };
 
-ssize_t TextRead(void* c, char* buf, size_t size) {
-  auto* t = static_cast<TextCookie*>(c);
+ssize_t StreamRead(void* c, char* buf, size_t size) {
+  auto* t = static_cast<StreamCookie*>(c);
   size_t out = 0;
   while (out < size) {
-    bool cr_needs_more = t->pos < t->in.size() && t->in[t->pos] == '\r' &&
-                         t->pos + 1 >= t->in.size() && !t->eof;
-    if (t->pos >= t->in.size() || cr_needs_more) {
-      t->in.erase(0, t->pos);
-      t->pos = 0;
-      if (t->eof) break;
-      char raw[4096];
-      ssize_t n = ::read(t->fd, raw, sizeof raw);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return out ? static_cast<ssize_t>(out) : -1;
-      }
-      if (n == 0)
-        t->eof = true;
-      else
-        t->in.append(raw, static_cast<size_t>(n));
+    size_t left = t->in.size() - t->pos;
+    if (left == 0 || (left < 4 && !t->eof && t->text && static_cast<unsigned char>(t->in[t->pos]) >= 0x80) ||
+        (left < 2 && !t->eof && t->text && t->in[t->pos] == '\r')) {
+      const int err = errno;
+      if (!t->Fill() && !t->eof) return out ? static_cast<ssize_t>(out) : -1;
+      errno = err;
+      if (t->in.size() - t->pos == 0) break;
       continue;
     }
-    char ch = t->in[t->pos++];
-    if (ch == '\r' && t->pos < t->in.size() && t->in[t->pos] == '\n') continue;
-    buf[out++] = ch;
+    const char ch = t->in[t->pos];
+    if (!t->text) {
+      const size_t n = std::min(left, size - out);
+      std::memcpy(buf + out, t->in.data() + t->pos, n);
+      t->pos += n;
+      out += n;
+      continue;
+    }
+    if (ch == '\r' && left >= 2 && t->in[t->pos + 1] == '\n') {
+      ++t->pos;
+      continue;
+    }
+    if (static_cast<unsigned char>(ch) < 0x80) {
+      buf[out++] = ch;
+      ++t->pos;
+      continue;
+    }
+    uint32_t cp = 0;
+    size_t n = 0;
+    if (!DecodeUtf8Char(std::string_view(t->in).substr(t->pos), &cp, &n)) {
+      cp = 0xFFFD;  // cut short by the end of the file
+      n = left;
+    }
+    buf[out++] = static_cast<char>(UnicodeToCp850(cp));
+    t->pos += n;
   }
   return static_cast<ssize_t>(out);
 }
 
-ssize_t TextWrite(void* c, const char* buf, size_t size) {
-  auto* t = static_cast<TextCookie*>(c);
-  std::string out;
-  out.reserve(size + size / 16 + 2);
+ssize_t StreamWrite(void* c, const char* buf, size_t size) {
+  auto* t = static_cast<StreamCookie*>(c);
+  if (!t->text) return t->WriteRaw(buf, size) ? static_cast<ssize_t>(size) : -1;
+  std::string& out = t->out;
+  out.clear();
+  out.reserve(size + size / 8 + 16);
   for (size_t i = 0; i < size; ++i) {
-    if (buf[i] == '\n') out += '\r';
-    out += buf[i];
+    const unsigned char ch = static_cast<unsigned char>(buf[i]);
+    if (ch == '\n') {
+      out += "\r\n";
+    } else if (ch < 0x80) {
+      out += static_cast<char>(ch);
+    } else {
+      const Utf8Char& u = Cp850Utf8(ch);
+      out.append(u.bytes, u.size);
+    }
   }
-  size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::write(t->fd, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(size);
+  return t->WriteRaw(out.data(), out.size()) ? static_cast<ssize_t>(size) : -1;
 }
 
-int TextSeek(void* c, off64_t* offset, int whence) {
-  auto* t = static_cast<TextCookie*>(c);
+int StreamSeek(void* c, off64_t* offset, int whence) {
+  auto* t = static_cast<StreamCookie*>(c);
   off64_t want = *offset;
   if (whence == SEEK_CUR) want -= static_cast<off64_t>(t->in.size() - t->pos);  // read ahead
   off_t at = ::lseek(t->fd, want, whence);
@@ -310,11 +371,59 @@ int TextSeek(void* c, off64_t* offset, int whence) {
   return 0;
 }
 
-int TextClose(void* c) {
-  auto* t = static_cast<TextCookie*>(c);
-  int rc = ::close(t->fd);
+int StreamClose(void* c) {
+  auto* t = static_cast<StreamCookie*>(c);
+  bool ok;
+  if (t->replacement) {
+    ok = t->replacement->Commit();
+    t->replacement.reset();
+  } else {
+    ok = ::close(t->fd) == 0;
+  }
+  const int err = errno;
+  if (t->dirfd >= 0) ::close(t->dirfd);
   delete t;
-  return rc;
+  errno = err;
+  return ok ? 0 : -1;
+}
+
+// Begins the replacement of the file at host path `path`: the file a
+// symbolic link names is replaced, not the link.
+StreamCookie* BeginReplacement(const std::string& path) {
+  std::string real = path;
+  if (char* r = ::realpath(path.c_str(), nullptr)) {
+    real = r;
+    std::free(r);
+  }
+  const size_t slash = real.rfind('/');
+  if (slash == std::string::npos || slash + 1 == real.size()) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  // Only a regular file is replaced: a FIFO, a device or a directory at the
+  // path is no file of the program's.
+  struct stat st;
+  if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    return nullptr;
+  }
+  const std::string dir = slash == 0 ? "/" : real.substr(0, slash);
+  const std::string base = real.substr(slash + 1);
+  const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd < 0) return nullptr;
+  RemoveStrayReplacements(dirfd, base);
+  auto file = ReplacementFile::Begin(dirfd, base, 0666);
+  if (!file) {
+    const int err = errno;
+    ::close(dirfd);
+    errno = err;
+    return nullptr;
+  }
+  auto* cookie = new StreamCookie;
+  cookie->fd = file->fd();
+  cookie->dirfd = dirfd;
+  cookie->replacement = std::move(file);
+  return cookie;
 }
 
 }  // namespace
@@ -344,26 +453,38 @@ FILE* APIENTRY HostOpenTextFile(PCSZ os2path, PCSZ mode) {
     errno = EACCES;
     return nullptr;
   }
-  int flags = O_CLOEXEC;
-  if (m[0] == 'r') flags |= plus ? O_RDWR : O_RDONLY;
-  if (m[0] == 'w') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
-  if (m[0] == 'a') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-  int fd = OpenRegularFile(path, flags);
-  if (fd < 0) return nullptr;
-  if (binary) {
-    FILE* f = ::fdopen(fd, mode);
-    if (!f) ::close(fd);
-    return f;
+  StreamCookie* cookie = nullptr;
+  if (m[0] == 'w' && !plus) {
+    cookie = BeginReplacement(path);
+    if (!cookie) return nullptr;
+  } else {
+    int flags = O_CLOEXEC;
+    if (m[0] == 'r') flags |= plus ? O_RDWR : O_RDONLY;
+    if (m[0] == 'w') flags |= O_RDWR | O_CREAT | O_TRUNC;
+    if (m[0] == 'a') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    int fd = OpenRegularFile(path, flags, 0666);
+    if (fd < 0) return nullptr;
+    if (binary) {
+      FILE* f = ::fdopen(fd, mode);
+      if (!f) ::close(fd);
+      return f;
+    }
+    cookie = new StreamCookie;
+    cookie->fd = fd;
   }
-  auto* cookie = new TextCookie;
-  cookie->fd = fd;
-  cookie_io_functions_t io = {TextRead, TextWrite, TextSeek, TextClose};
+  cookie->text = !binary;
+  cookie_io_functions_t io = {StreamRead, StreamWrite, StreamSeek, StreamClose};
   std::string cmode(1, m[0]);
   if (plus) cmode += '+';
   FILE* f = ::fopencookie(cookie, cmode.c_str(), io);
   if (!f) {
-    ::close(fd);
+    const int err = errno;
+    if (!cookie->replacement) ::close(cookie->fd);
+    if (cookie->dirfd >= 0) ::close(cookie->dirfd);
     delete cookie;
+    errno = err;
+    return nullptr;
   }
+  ::setvbuf(f, cookie->buffer.get(), _IOFBF, kStreamBuffer);
   return f;
 }

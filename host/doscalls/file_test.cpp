@@ -1,6 +1,12 @@
 // Files and directory search through OS/2 paths.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
 
 #include <cstring>
 
@@ -156,6 +162,106 @@ TEST_F(Files, TextStreamsWriteCrLfAndReadItBack) {
   f = HostOpenTextFile("C:\\CONFIG.SYS", "r");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
+}
+
+std::vector<std::string> Names(const char* spec, ULONG attrs);
+
+int Strays(const std::string& dir, const std::string& prefix) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
+  return n;
+}
+
+std::string ReadStream(FILE* f) {
+  std::string text;
+  char buf[1000];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+
+TEST_F(Files, TextStreamsAreUtf8OnDiskAndCodePage850Inside) {
+  // Box-drawing, a Latin letter and the no-break space, each a different
+  // UTF-8 length.
+  FILE* f = HostOpenTextFile("D:\\Logs\\cp.log", "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("\xC4\xC4 Gr\x94\xE1""e\xFF!\n", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(Read(d_ + "/Logs/cp.log"), "\xE2\x94\x80\xE2\x94\x80 Gr\xC3\xB6\xC3\x9F" "e\xC2\xA0!\r\n");
+
+  // Back in, a sequence split across the stream's reads included; what code
+  // page 850 cannot spell and bytes that are no UTF-8 become '?'.
+  std::string body = std::string(65535, 'a') + "\xC3\xB6|\xE2\x82\xAC|\xFF|\r\n";
+  t_.File(d_ + "/Logs/in.txt", body);
+  f = HostOpenTextFile("D:\\Logs\\in.txt", "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ReadStream(f), std::string(65535, 'a') + "\x94|?|?|\n");
+  // Cut short at the end of the file.
+  t_.File(d_ + "/Logs/cut.txt", "ok\xE2\x94");
+  f = HostOpenTextFile("D:\\Logs\\cut.txt", "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ReadStream(f), "ok?");
+}
+
+TEST_F(Files, WriteStreamsReplaceTheFileOnlyWhenClosed) {
+  const std::string old_path = d_ + "/Logs/Old.Log";
+  ::chmod(old_path.c_str(), 0640);
+  FILE* f = HostOpenTextFile("D:\\Logs\\OLD.LOG", "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("new text\n", f);
+  std::fflush(f);
+  EXPECT_EQ(Read(old_path), "old text");  // nothing seen before the close
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(Read(old_path), "new text\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(old_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the old file's mode, on the new inode
+
+  // A link is followed: its target gets the new text, the link stays.
+  ASSERT_EQ(::symlink("Old.Log", (d_ + "/Logs/link.log").c_str()), 0);
+  f = HostOpenTextFile("D:\\Logs\\link.log", "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("through\n", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(Read(old_path), "through\r\n");
+  ASSERT_EQ(::lstat((d_ + "/Logs/link.log").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  // A write that fails at the close (a full disk) replaces nothing and
+  // leaves no new file behind; a leftover of a crashed writer goes at the
+  // next save of the same name.
+  t_.File(d_ + "/Logs/.b.txt.new-000000000001", "crashed");
+  f = HostOpenTextFile("D:\\Logs\\b.txt", "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("never", f);
+  EXPECT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(Read(d_ + "/Logs/b.txt"), "never");
+  EXPECT_EQ(Strays(d_ + "/Logs", ".b.txt.new-"), 0);
+  FILE* full = HostOpenTextFile("D:\\Logs\\b.txt", "w");
+  ASSERT_NE(full, nullptr);
+  // A file-size limit makes the writes fail as a full disk would.
+  struct rlimit was;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = was;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::fputs("lost and gone", full);
+  const int closed = std::fclose(full);
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(closed, EOF);
+  EXPECT_EQ(Read(d_ + "/Logs/b.txt"), "never");
+  EXPECT_EQ(Strays(d_ + "/Logs", ".b.txt.new-"), 0);
+
+  // Neither a directory nor a pipe is replaced by a file.
+  ASSERT_EQ(::mkfifo((d_ + "/Logs/pipe").c_str(), 0644), 0);
+  errno = 0;
+  EXPECT_EQ(HostOpenTextFile("D:\\Logs\\pipe", "w"), nullptr);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(HostOpenTextFile("D:\\Logs\\Sub", "w"), nullptr);
 }
 
 std::vector<std::string> Names(const char* spec, ULONG attrs) {

@@ -100,3 +100,5 @@ APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFS
   *pcbBuffLength = static_cast<ULONG>(need);
   return NO_ERROR;
 }
+
+ULONG APIENTRY HostQueryDriveChanges(void) { return HostViewDriveMapGeneration(); }

@@ -1,10 +1,14 @@
 // The calls of the drive scan and the free-space query, as the monitor makes them.
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "bsedosfile.h"
 #include "host/doscalls/hostview_testing.h"
+#include "host/doscalls/swap.h"
 
 namespace os2host {
 namespace {
@@ -212,12 +216,80 @@ TEST_F(Drives, LargeDrivesSaturateTheThirtyTwoBitRecord) {
   EXPECT_EQ(l.cUnit * l.cSectorUnit * l.cbSector, 16ull << 30);
 }
 
-TEST(SwapDrive, WithoutSwapItIsNotReady) {
+// /proc/swaps as the kernel writes it: KiB, blanks in names as \040.
+const char kNoSwap[] = "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n";
+const char kOneArea[] =
+    "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n"
+    "/swap\\040file                           file\t\t262140\t\t65536\t\t-2\n";
+const char kTwoAreas[] =
+    "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n"
+    "/swap\\040file                           file\t\t262140\t\t65536\t\t-2\n"
+    "/dev/nvme0n1p3                          partition\t6291452\t\t1024\t\t-3\n";
+
+TEST(SwapDrive, FollowsTheSwapAreasAtEveryQueryAndAlwaysAnswers) {
   TestPrefix t;
-  t.Map("C: local drive_c\nS: swap used=0 total=0\n");
-  FSALLOCATE a;
-  EXPECT_EQ(DosQueryFSInfo(19, FSIL_ALLOC, &a, sizeof a), ERROR_NOT_READY);
-  EXPECT_EQ(QueryAttach("S:").rc, ERROR_NOT_READY);
+  const std::string home = t.Dir("home");
+  const char* old_home = std::getenv("HOME");
+  std::string saved = old_home ? old_home : "";
+  ::setenv("HOME", home.c_str(), 1);
+  t.Map("C: local drive_c\nS: swap\n");
+
+  struct FsFigures {
+    uint64_t total, free;
+  };
+  auto home_fs = [&] {
+    struct statvfs sv;
+    EXPECT_EQ(::statvfs(home.c_str(), &sv), 0);
+    return FsFigures{uint64_t{sv.f_blocks} * sv.f_frsize, uint64_t{sv.f_bavail} * sv.f_frsize};
+  };
+  struct Step {
+    const char* swaps;
+    uint64_t used, total;  // total 0: no swap, so the figures of the home's file system
+  } steps[] = {
+      {kNoSwap, 0, 0},                                          // a machine without swap
+      {kOneArea, 65536ull << 10, 262140ull << 10},              // swapon
+      {kTwoAreas, 66560ull << 10, 6553592ull << 10},            // a second area: summed, past 4 GiB
+      {kOneArea, 65536ull << 10, 262140ull << 10},              // swapoff of the partition
+      {kNoSwap, 0, 0},                                          // the last area goes
+  };
+  for (const auto& step : steps) {
+    HostViewSetProcSwapsForTests(step.swaps);
+    HDIR h = HDIR_SYSTEM;
+    FILEFINDBUF3L f;
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("S:\\SWAPPER.DAT", &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARDL), NO_ERROR);
+    DosFindClose(h);
+    EXPECT_EQ(static_cast<uint64_t>(f.cbFile), step.used) << step.swaps;
+    // Never "not ready": the monitor would keep the last figure, or give the
+    // drive up for the rest of its run.
+    Attach a = QueryAttach("S:");
+    EXPECT_EQ(a.rc, NO_ERROR) << step.swaps;
+    EXPECT_EQ(a.type, FSAT_LOCALDRV);
+    FSALLOCATEL l;
+    FsFigures before = home_fs();
+    ASSERT_EQ(DosQueryFSInfo(19, FSIL_ALLOCL, &l, sizeof l), NO_ERROR) << step.swaps;
+    FsFigures after = home_fs();
+    uint64_t total = l.cUnit * l.cSectorUnit * l.cbSector, free = l.cUnitAvail * l.cSectorUnit * l.cbSector;
+    if (step.total) {
+      EXPECT_EQ(total, step.total) << step.swaps;
+      EXPECT_EQ(free, step.total - step.used) << step.swaps;
+    } else {
+      // Where a swap file would go; others write to that disk meanwhile.
+      EXPECT_EQ(total, before.total);
+      EXPECT_GE(free, std::min(before.free, after.free) - std::min<uint64_t>(before.free, 64 << 20));
+      EXPECT_LE(free, std::max(before.free, after.free) + (64 << 20));
+      EXPECT_GT(free, 0u);
+    }
+  }
+  ::setenv("HOME", saved.c_str(), 1);
+}
+
+TEST(SwapDrive, ProcSwapsParser) {
+  EXPECT_EQ(ParseProcSwaps(kNoSwap)->total, 0u);
+  EXPECT_EQ(ParseProcSwaps(kTwoAreas)->used, 66560ull << 10);
+  EXPECT_EQ(ParseProcSwaps(""), std::nullopt);
+  EXPECT_EQ(ParseProcSwaps("garbage\n"), std::nullopt);
+  EXPECT_EQ(ParseProcSwaps("Filename Type Size Used Priority\n/s file lots 0 -2\n"), std::nullopt);
 }
 
 TEST(SysInfo, BootDriveAndRanges) {

@@ -1,6 +1,7 @@
 #include "host/doscalls/hostview.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,10 +15,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "bsedosfile.h"
 #include "host/doscalls/drivemap.h"
+#include "host/doscalls/followmounts.h"
 #include "host/doscalls/mounts.h"
 #include "host/doscalls/prefix.h"
 #include "host/doscalls/swap.h"
@@ -176,6 +179,13 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// Where a swap file would be made: the file system of the user's home.
+std::string HomeDir() {
+  if (const char* h = std::getenv("HOME"); h && *h == '/') return h;
+  if (struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
 int Index(char letter) {
   int c = std::toupper(static_cast<unsigned char>(letter));
   return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
@@ -224,11 +234,16 @@ class HostView {
       stamp_ = stamp;
       LoadMap(map_path);
     }
-    // A drive's file-system name holds until its directory or the mounts
-    // change; finding it in the mount table for every drive at every
-    // refresh is most of what asking for an attachment costs.
-    if (mounts_.Refresh() || changed)
+    bool mounts_changed = mounts_.Refresh() || mounts_dirty_;
+    mounts_dirty_ = false;
+    if (changed || mounts_changed) {
+      FollowTheMounts(map_path);
+      ++generation_;
+      // A drive's file-system name holds until its directory or the mounts
+      // change; finding it in the mount table for every drive at every
+      // refresh is most of what asking for an attachment costs.
       for (auto& n : fs_names_) n.reset();
+    }
     // Measurements and the swap figures hold for one window.
     for (auto& m : measured_) m.reset();
     swap_cache_.reset();
@@ -245,7 +260,12 @@ class HostView {
     SwapFigures f;
     const DriveMapEntry* e = map_.SwapLetter() ? map_.Find(*map_.SwapLetter()) : nullptr;
     if (!swap_cache_) {
-      swap_cache_ = (e && e->used && e->total) ? SwapFigures{} : MachineSwap();
+      if (e && e->used && e->total)
+        swap_cache_ = SwapFigures{};
+      else if (fx_proc_swaps)
+        swap_cache_ = ParseProcSwaps(*fx_proc_swaps).value_or(SwapFigures{});
+      else
+        swap_cache_ = MachineSwap();
     }
     f = *swap_cache_;
     if (e && e->total) f.total = *e->total;
@@ -262,14 +282,16 @@ class HostView {
   // longer than a remote one; the view is then unlocked, and not to be
   // touched again by the caller. Nothing when the first answer is still out.
   std::optional<Measurement> Local(const DriveMapEntry& e, std::unique_lock<std::mutex>& lock) {
-    if (e.dir.empty() && !e.delay_ms) {
-      auto& slot = measured_[static_cast<size_t>(Index(e.letter))];
-      if (!slot) slot = Measure(e, nullptr);
-      return slot;
-    }
+    if (e.dir.empty() && !e.delay_ms) return Measured(e);
     auto probe = Probe(e);
     lock.unlock();
     return probe->Ask(e);
+  }
+  // Measured here and now, once per window.
+  Measurement Measured(const DriveMapEntry& e) {
+    auto& slot = measured_[static_cast<size_t>(Index(e.letter))];
+    if (!slot) slot = Measure(e, nullptr);
+    return *slot;
   }
 
   std::shared_ptr<RemoteProbe> Probe(const DriveMapEntry& e) {
@@ -305,6 +327,22 @@ class HostView {
     return mounts_.AtMountPoint(dir) != nullptr;
   }
 
+  // A drive made for a file system is there only while that file system is
+  // mounted at its directory: unmounted, the directory would show the disk
+  // beneath it.
+  bool Ready(const DriveMapEntry& e) {
+    if (e.kind == DriveKind::kRemovable && !e.dir.empty() && !Mounted(e.dir)) return false;  // no medium
+    return FileSystemThere(e, mounts_.entries());
+  }
+
+  // The swap drive of a machine without swap: where a swap file would go.
+  Measurement NoSwapSpace(const DriveMapEntry& e) {
+    DriveMapEntry home;
+    home.letter = e.letter;
+    home.dir = HomeDir();
+    return Measured(home);
+  }
+
   std::string SwapFilePath() {
     auto s = map_.SwapLetter();
     if (!s) return {};
@@ -312,6 +350,9 @@ class HostView {
   }
 
   std::optional<uint64_t> fx_swap_used, fx_swap_total;
+  std::optional<std::string> fx_proc_swaps;
+  bool mounts_dirty_ = false;
+  uint32_t generation_ = 0;
   std::array<std::optional<uint64_t>, 26> fx_free;
   std::map<std::string, uint64_t> fx_file_size;
   bool force_ = true;
@@ -322,10 +363,16 @@ class HostView {
   void LoadMap(const std::string& path) {
     std::string text;
     ReadWholeFile(path, &text);
+    ParseMap(std::move(text), path, true);
+  }
+
+  void ParseMap(std::string text, const std::string& path, bool report) {
+    map_text_ = std::move(text);
     std::vector<DriveMapError> errors;
-    map_ = ParseDriveMap(text, prefix_, &errors);
-    for (const auto& e : errors)
-      std::fprintf(stderr, "os2host: %s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
+    map_ = ParseDriveMap(map_text_, prefix_, &errors);
+    if (report)
+      for (const auto& e : errors)
+        std::fprintf(stderr, "os2host: %s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
     for (auto& slot : map_.drives) {
       if (!slot || slot->kind != DriveKind::kSwap) continue;
       // The swap drive's root holds SWAPPER.DAT, an empty file whose size the
@@ -339,7 +386,29 @@ class HostView {
     }
   }
 
+  // Gives file systems mounted since the map was made their letters in the
+  // host's part of the map. The file is written only when that changes, and
+  // not over an edit that came in meanwhile (the next check sees the edit).
+  void FollowTheMounts(const std::string& path) {
+    // stat on the mount point of a dead NFS server can hang this thread for
+    // minutes, and network mounts of single files do not occur: remote mount
+    // points are taken as directories unasked.
+    MountProbe probe = RealMountProbe();
+    std::set<std::string> remote;
+    for (const auto& m : mounts_.entries())
+      if (ClassifyMount(m, MountProbe{}) == MountClass::kRemote) remote.insert(m.mount_point);
+    probe.is_directory = [&remote, stat_dir = probe.is_directory](const std::string& dir) {
+      return remote.count(dir) > 0 || stat_dir(dir);
+    };
+    auto text = FollowMounts(map_text_, prefix_, mounts_.entries(), probe);
+    if (!text) return;
+    if (StampOf(path) == stamp_ && WriteFileAtomically(path, *text)) stamp_ = StampOf(path);
+    // Kept in memory even when the prefix cannot be written.
+    ParseMap(*text, path, false);
+  }
+
   std::string prefix_;
+  std::string map_text_;
   DriveMap map_;
   FileStamp stamp_;
   bool loaded_ = false;
@@ -396,8 +465,22 @@ void HostViewSetMountInfoForTests(std::string text) {
   HostView* v;
   auto lock = LockView(&v);
   v->mounts_.SetTextForTests(std::move(text));
-  for (auto& n : v->fs_names_) n.reset();
+  v->mounts_dirty_ = true;
   v->force_ = true;
+}
+
+void HostViewSetProcSwapsForTests(std::optional<std::string> text) {
+  HostView* v;
+  auto lock = LockView(&v);
+  v->fx_proc_swaps = std::move(text);
+  v->force_ = true;
+}
+
+uint32_t HostViewDriveMapGeneration() {
+  HostView* v;
+  auto lock = LockView(&v);
+  v->Check();
+  return v->generation_;
 }
 
 void HostViewSetSwap(uint64_t used, std::optional<uint64_t> total) {
@@ -455,8 +538,7 @@ APIRET HostViewDriveRoot(char letter, std::string* root) {
   HostView* v;
   auto lock = LockView(&v);
   const DriveMapEntry* e = v->Entry(letter);
-  if (!e || e->kind == DriveKind::kNotReady || e->dir.empty()) return ERROR_NOT_READY;
-  if (e->kind == DriveKind::kRemovable && !v->Mounted(e->dir)) return ERROR_NOT_READY;
+  if (!e || e->kind == DriveKind::kNotReady || e->dir.empty() || !v->Ready(*e)) return ERROR_NOT_READY;
   *root = e->dir;
   return NO_ERROR;
 }
@@ -475,14 +557,14 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
       *fs_name = "PSEUDO";
       return NO_ERROR;
     case DriveKind::kSwap:
-      if (v->Swap().total == 0) return ERROR_NOT_READY;  // no swap: like an empty drive
+      // There with swap or without: the monitor's swap drive must never be
+      // given up as empty for the rest of a run.
       *fsat_type = FSAT_LOCALDRV;
       *fs_name = "SWAP";
       return NO_ERROR;
     case DriveKind::kRemovable:
-      if (!e.dir.empty() && !v->Mounted(e.dir)) return ERROR_NOT_READY;  // no medium
-      [[fallthrough]];
     case DriveKind::kLocal: {
+      if (!v->Ready(e)) return ERROR_NOT_READY;
       std::string name = e.dir.empty() ? "LOCAL" : v->FsName(e);
       auto m = v->Local(e, lock);
       if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
@@ -492,6 +574,7 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
       return NO_ERROR;
     }
     case DriveKind::kRemote: {
+      if (!v->Ready(e)) return ERROR_NOT_READY;
       std::string name = e.dir.empty() ? "REMOTE" : v->FsName(e);
       auto probe = v->Probe(e);
       lock.unlock();
@@ -522,14 +605,13 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
       return ERROR_NOT_READY;
     case DriveKind::kSwap: {
       SwapFigures s = v->Swap();
-      if (s.total == 0) return ERROR_NOT_READY;
-      m = {NO_ERROR, s.total, s.total - s.used, 1024};
+      m = s.total ? Measurement{NO_ERROR, s.total, s.total - s.used, 1024} : v->NoSwapSpace(e);
       break;
     }
     case DriveKind::kRemovable:
-      if (!e.dir.empty() && !v->Mounted(e.dir)) return ERROR_NOT_READY;
-      [[fallthrough]];
     case DriveKind::kLocal:
+      if (!v->Ready(e)) return ERROR_NOT_READY;
+      [[fallthrough]];
     case DriveKind::kPseudo:
       if (e.dir.empty() && !e.free && !fixed_free) return ERROR_NOT_READY;
       if (auto l = v->Local(e, lock)) {
@@ -538,6 +620,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
       }
       return ERROR_NOT_READY;
     case DriveKind::kRemote: {
+      if (!v->Ready(e)) return ERROR_NOT_READY;
       auto probe = v->Probe(e);
       lock.unlock();
       auto r = probe->Ask(e);

@@ -71,8 +71,14 @@ APIRET HostViewRemovable(char letter, bool* removable);
 // for the swap drive's SWAPPER.DAT, else the real size.
 uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size);
 
+// A count that moves whenever the drive map or the mount table changed, so
+// that a drive found not ready can be asked again when it may have come back.
+uint32_t HostViewDriveMapGeneration();
+
 // Tests: the mount table comes from this text instead of the kernel.
 void HostViewSetMountInfoForTests(std::string text);
+// Tests: the swap areas come from this /proc/swaps text (nullopt: the machine's).
+void HostViewSetProcSwapsForTests(std::optional<std::string> text);
 // Tests: run the change checks at the next query, whatever the window.
 void HostViewRecheckForTests();
 

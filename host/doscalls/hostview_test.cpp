@@ -7,6 +7,7 @@
 
 #include "bsedosfile.h"
 #include "host/doscalls/hostview_testing.h"
+#include "host/doscalls/followmounts.h"
 #include "host/doscalls/prefix.h"
 
 namespace os2host {
@@ -18,12 +19,11 @@ std::string Slurp(const std::string& path) {
   return text;
 }
 
-MachineFacts Facts(const char* mountinfo, uint64_t swap_total) {
+MachineFacts Facts(const char* mountinfo) {
   MachineFacts f;
   f.mounts = ParseMountInfo(mountinfo);
   f.probe.removable = [](unsigned, unsigned) { return std::optional<bool>(false); };
   f.probe.is_directory = [](const std::string&) { return true; };
-  f.swap_total = swap_total;
   return f;
 }
 
@@ -31,15 +31,16 @@ TEST(Prefix, FirstUseCreatesDriveCConfigSysAndTheMap) {
   TestPrefix t;
   const std::string p = t.prefix();
   ASSERT_TRUE(EnsurePrefix(p, Facts("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
-                                    "2 1 0:40 / /mnt/nas rw - nfs nas:/x rw\n",
-                                    1 << 30)));
+                                    "2 1 0:40 / /mnt/nas rw - nfs nas:/x rw\n")));
   for (const char* d : {"/drive_c/OS2/HELP", "/drive_c/OS2/SYSTEM", "/drive_c/OS2/DLL"})
     EXPECT_TRUE(std::filesystem::is_directory(p + d)) << d;
   std::string map = Slurp(p + "/drives");
   EXPECT_NE(map.find("\nC: local " + p + "/drive_c\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("\nD: local /\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("\nE: remote /mnt/nas\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("\nS: swap\n"), std::string::npos) << map;
+  // Each drive remembers the file system it was made for; the host's part,
+  // for file systems mounted later, starts empty at the end.
+  EXPECT_NE(map.find("\nD: local / mount=/dev/sda1\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("\nE: remote /mnt/nas mount=nas:/x\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("\nS: swap\n" + std::string(kHostSectionMarker) + "\n"), std::string::npos) << map;
   std::string config = Slurp(p + "/drive_c/CONFIG.SYS");
   EXPECT_NE(config.find("SWAPPATH=S:\\\n"), std::string::npos) << config;
   EXPECT_NE(config.find("LIBPATH=C:\\OS2\\DLL\n"), std::string::npos);
@@ -49,7 +50,7 @@ TEST(Prefix, FirstUseCreatesDriveCConfigSysAndTheMap) {
 
   // A second use leaves the user's edits alone.
   WriteFileAtomically(p + "/drives", "C: local " + p + "/drive_c\n");
-  EnsurePrefix(p, Facts("", 0));
+  EnsurePrefix(p, Facts(""));
   EXPECT_EQ(Slurp(p + "/drives"), "C: local " + p + "/drive_c\n");
 }
 
@@ -60,25 +61,50 @@ TEST(Prefix, WhatCannotBeCreatedIsNamed) {
   const std::string p = t.prefix();
   WriteFileAtomically(p + "/drive_c", "a file where the boot drive should be");
   std::string problem;
-  EXPECT_FALSE(EnsurePrefix(p, Facts("", 0), &problem));
+  EXPECT_FALSE(EnsurePrefix(p, Facts(""), &problem));
   EXPECT_EQ(problem, p + "/drive_c/OS2/HELP: Not a directory");
-  EXPECT_FALSE(EnsurePrefix(p + "/drive_c/inside", Facts("", 0), &problem));
+  EXPECT_FALSE(EnsurePrefix(p + "/drive_c/inside", Facts(""), &problem));
   EXPECT_EQ(problem, p + "/drive_c/inside: Not a directory");
 }
 
-TEST(Prefix, WithoutSwapConfigSysPointsAtC) {
-  TestPrefix t;
-  ASSERT_TRUE(EnsurePrefix(t.prefix(), Facts("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n", 0)));
-  std::string config = Slurp(t.prefix() + "/drive_c/CONFIG.SYS");
-  EXPECT_NE(config.find("SWAPPATH=C:\\OS2\\SYSTEM\n"), std::string::npos) << config;
-}
-
-TEST(Prefix, ConfigSysNamesTheSwapDriveOfAnExistingMap) {
-  TestPrefix t;
-  WriteFileAtomically(t.prefix() + "/drives", "C: local drive_c\nT: swap total=1G\n");
-  ASSERT_TRUE(EnsurePrefix(t.prefix(), Facts("", 0)));
-  std::string config = Slurp(t.prefix() + "/drive_c/CONFIG.SYS");
-  EXPECT_NE(config.find("SWAPPATH=T:\\\n"), std::string::npos) << config;
+TEST(Prefix, ConfigSysNamesTheSwapDriveAndAnOldGeneratedOneIsWrittenAgain) {
+  const std::string old_fallback =
+      "REM CONFIG.SYS of the OS/2 host view, generated on first use.\n"
+      "SWAPPATH=C:\\OS2\\SYSTEM\n"
+      "LIBPATH=C:\\OS2\\DLL\n"
+      "SET HELP=C:\\OS2\\HELP\n"
+      "SET DPATH=C:\\OS2\\SYSTEM\n";
+  std::string edited = old_fallback;
+  edited.insert(edited.find("LIBPATH"), "REM mine\n");
+  struct Case {
+    const char* name;
+    std::optional<std::string> config;  // nullopt: none yet
+    std::string map;
+    std::string want_swappath;  // empty: the file as it was
+  } cases[] = {
+      {"new prefix", std::nullopt, "", "SWAPPATH=S:\\\n"},
+      {"map of the user's", std::nullopt, "C: local drive_c\nT: swap total=1G\n", "SWAPPATH=T:\\\n"},
+      {"map without a swap drive", std::nullopt, "C: local drive_c\n", "SWAPPATH=C:\\OS2\\SYSTEM\n"},
+      {"old generated one", old_fallback, "", "SWAPPATH=S:\\\n"},
+      {"old one, edited", edited, "", ""},
+      {"old one with CR LF", "SWAPPATH=C:\\OS2\\SYSTEM\r\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    TestPrefix t;
+    const std::string config = t.prefix() + "/drive_c/CONFIG.SYS";
+    if (!c.map.empty()) WriteFileAtomically(t.prefix() + "/drives", c.map);
+    if (c.config) {
+      std::filesystem::create_directories(t.prefix() + "/drive_c");
+      WriteFileAtomically(config, *c.config);
+    }
+    // The swap drive is named although none of these machines has swap.
+    ASSERT_TRUE(EnsurePrefix(t.prefix(), Facts("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"))) << c.name;
+    std::string text = Slurp(config);
+    if (c.want_swappath.empty())
+      EXPECT_EQ(text, *c.config) << c.name;
+    else
+      EXPECT_NE(text.find(c.want_swappath), std::string::npos) << c.name << ": " << text;
+  }
 }
 
 TEST(Prefix, ComesFromTheEnvironment) {
@@ -210,6 +236,39 @@ TEST(HostView, SwapDriveHoldsSwapperDat) {
   EXPECT_EQ(HostViewSwap().total, 8u << 20);
   HostViewSetSwap(10u << 20, std::nullopt);  // more in use than the total: the total grows
   EXPECT_EQ(HostViewSwap().total, 10u << 20);
+}
+
+TEST(HostView, TheMapFollowsTheMounts) {
+  TestPrefix t;
+  const std::string img = t.Dir("img"), usb = t.Dir("usb");
+  const std::string root = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+  const std::string with_img = root + "2 1 7:0 / " + img + " rw - ext4 /dev/loop0 rw\n";
+  const std::string user = "C: local drive_c\nD: local / mount=/dev/sda1\nE: local " + img +
+                           " mount=/dev/loop0\nS: swap\n" + kHostSectionMarker + "\n";
+  HostViewSetMountInfoForTests(with_img);
+  t.Map(user);
+  uint32_t gen = HostViewDriveMapGeneration();
+  std::string host;
+  uint32_t type;
+  std::string fs;
+  EXPECT_EQ(HostViewAttach('E', &type, &fs), NO_ERROR);
+  EXPECT_EQ(fs, "EXT4");
+
+  // Unmounted: not ready, rather than the disk beneath the mount point.
+  HostViewSetMountInfoForTests(root);
+  EXPECT_NE(HostViewDriveMapGeneration(), gen);
+  EXPECT_EQ(HostViewAttach('E', &type, &fs), ERROR_NOT_READY);
+  EXPECT_EQ(ResolveOs2Path("E:\\", &host), ERROR_NOT_READY);
+  SpaceFigures s;
+  EXPECT_EQ(HostViewSpace('E', &s), ERROR_NOT_READY);
+
+  // Mounted again: back; a stick mounted later gets F: in the file itself.
+  HostViewSetMountInfoForTests(with_img + "3 1 240:17 / " + usb + " rw - vfat /dev/sdb1 rw\n");
+  EXPECT_EQ(HostViewAttach('E', &type, &fs), NO_ERROR);
+  ASSERT_NE(HostViewDrive('F'), std::nullopt);
+  EXPECT_EQ(HostViewDrive('F')->dir, usb);
+  EXPECT_EQ(ResolveOs2Path("F:\\", &host), NO_ERROR);
+  EXPECT_EQ(Slurp(t.prefix() + "/drives"), user + "F: local " + usb + " mount=/dev/sdb1\n");
 }
 
 // The last call answers once a background query has completed.

@@ -68,6 +68,8 @@ std::string DirName(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+}  // namespace
+
 std::string ExecutableDir() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -75,6 +77,8 @@ std::string ExecutableDir() {
   buf[n] = 0;
   return DirName(buf);
 }
+
+namespace {
 
 // Directories searched for a module, in order.
 std::vector<std::string> ModuleDirs() {

@@ -12,10 +12,7 @@
 
 namespace os2host {
 
-namespace {
-
-// The kernel writes space, tab, newline and backslash in paths as \ooo.
-std::string Unescape(std::string_view s) {
+std::string UnescapeMountText(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
@@ -29,6 +26,24 @@ std::string Unescape(std::string_view s) {
   }
   return out;
 }
+
+std::string EscapeMountText(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\\') {
+      unsigned u = static_cast<unsigned char>(c);
+      out += '\\';
+      out += static_cast<char>('0' + (u >> 6));
+      out += static_cast<char>('0' + ((u >> 3) & 7));
+      out += static_cast<char>('0' + (u & 7));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
 
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> f;
@@ -90,10 +105,10 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
     } catch (...) {
       continue;
     }
-    m.root = Unescape(f[3]);
-    m.mount_point = Unescape(f[4]);
+    m.root = UnescapeMountText(f[3]);
+    m.mount_point = UnescapeMountText(f[4]);
     m.fs_type = std::string(dash[1]);
-    m.source = Unescape(dash[2]);
+    m.source = UnescapeMountText(dash[2]);
     out.push_back(std::move(m));
   }
   return out;
@@ -140,15 +155,18 @@ MountClass ClassifyMount(const MountEntry& m, const MountProbe& probe) {
   return MountClass::kLeaveOut;
 }
 
-std::vector<GeneratedDrive> GenerateDrives(const std::vector<MountEntry>& mounts,
-                                           const MountProbe& probe, bool with_swap) {
+std::vector<const MountEntry*> VisibleMounts(const std::vector<MountEntry>& mounts) {
   // A later mount over the same point hides the earlier ones: keep the last.
   std::map<std::string, const MountEntry*> visible;
   for (const auto& m : mounts) visible[m.mount_point] = &m;
   std::vector<const MountEntry*> sorted;  // mount-point order
   for (const auto& [point, m] : visible) sorted.push_back(m);
+  return sorted;
+}
 
-  std::vector<GeneratedDrive> out;
+std::vector<DriveCandidate> DriveCandidates(const std::vector<MountEntry>& mounts,
+                                            const MountProbe& probe) {
+  std::vector<DriveCandidate> out;
   std::set<std::pair<unsigned, unsigned>> devices;
   std::map<std::pair<unsigned, unsigned>, std::optional<bool>> removable_seen;
   MountProbe cached = probe;  // the removable flag is read once per device
@@ -160,20 +178,27 @@ std::vector<GeneratedDrive> GenerateDrives(const std::vector<MountEntry>& mounts
     removable_seen[key] = v;
     return v;
   };
-
-  const int last_letter = with_swap ? 'Y' : 'Z';  // keep one letter for the swap drive
-  char next = 'D';
-  for (const MountEntry* m : sorted) {
-    if (next > last_letter) break;
+  for (const MountEntry* m : VisibleMounts(mounts)) {
     MountClass c = ClassifyMount(*m, cached);
     if (c == MountClass::kLeaveOut) continue;
     if (cached.is_directory && !cached.is_directory(m->mount_point)) continue;
-    // Several mounts of one device (bind mounts) are one drive.
     if (!devices.insert({m->major, m->minor}).second) continue;
     DriveKind kind = c == MountClass::kRemote      ? DriveKind::kRemote
                      : c == MountClass::kRemovable ? DriveKind::kRemovable
                                                    : DriveKind::kLocal;
-    out.push_back({next++, kind, m->mount_point});
+    out.push_back({m, kind});
+  }
+  return out;
+}
+
+std::vector<GeneratedDrive> GenerateDrives(const std::vector<MountEntry>& mounts,
+                                           const MountProbe& probe, bool with_swap) {
+  std::vector<GeneratedDrive> out;
+  const int last_letter = with_swap ? 'Y' : 'Z';  // keep one letter for the swap drive
+  char next = 'D';
+  for (const auto& c : DriveCandidates(mounts, probe)) {
+    if (next > last_letter) break;
+    out.push_back({next++, c.kind, c.mount->mount_point, c.mount->source});
   }
   if (with_swap) {
     char swap = 'S';
@@ -185,7 +210,7 @@ std::vector<GeneratedDrive> GenerateDrives(const std::vector<MountEntry>& mounts
       swap = 'D';
       while (taken(swap)) ++swap;
     }
-    out.push_back({swap, DriveKind::kSwap, ""});
+    out.push_back({swap, DriveKind::kSwap, "", ""});
   }
   return out;
 }

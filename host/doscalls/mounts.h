@@ -26,6 +26,11 @@ struct MountEntry {
   std::string source;       // "/dev/sda1", "server:/export"
 };
 
+// The kernel writes blanks, line ends and backslashes in names as \ooo, so
+// that every field is one word; the drive map's mount= key does the same.
+std::string UnescapeMountText(std::string_view s);
+std::string EscapeMountText(std::string_view s);
+
 // Lines that do not parse are skipped.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
 
@@ -41,10 +46,23 @@ MountProbe RealMountProbe();
 
 MountClass ClassifyMount(const MountEntry& m, const MountProbe& probe);
 
+// The mounts that are drives: the top mount of each point, in mount-point
+// order, one per device (bind mounts appear once), pseudo file systems and
+// mounts of single files left out.
+struct DriveCandidate {
+  const MountEntry* mount;
+  DriveKind kind;
+};
+std::vector<DriveCandidate> DriveCandidates(const std::vector<MountEntry>& mounts,
+                                            const MountProbe& probe);
+// The top mount of each mount point.
+std::vector<const MountEntry*> VisibleMounts(const std::vector<MountEntry>& mounts);
+
 struct GeneratedDrive {
   char letter;
   DriveKind kind;
   std::string dir;
+  std::string source;  // the file system it was made for; empty for the swap drive
 };
 // Drives for the mounts, from D: on in mount-point order, one per device;
 // then the swap drive at S: or the next free letter when `with_swap`.

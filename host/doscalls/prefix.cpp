@@ -12,7 +12,7 @@
 
 #include "host/doscalls/drivemap.h"
 #include "host/doscalls/file.h"
-#include "host/doscalls/swap.h"
+#include "host/doscalls/followmounts.h"
 
 namespace os2host {
 
@@ -43,33 +43,55 @@ std::string GenerateMap(const std::string& prefix, const MachineFacts& facts) {
       "# The drive map of the OS/2 host view. One drive a line:\n"
       "#   LETTER: KIND [DIRECTORY] [key=value ...]\n"
       "# KIND is local, remote, removable, pseudo, notready or swap; the directory\n"
-      "# is the drive's root. Keys (for tests): free=BYTES total=BYTES, for swap\n"
-      "# used=BYTES, and delay=MS. Generated from the machine's mounts; edit freely.\n";
+      "# is the drive's root. mount=SOURCE: the drive is ready only while that file\n"
+      "# system is mounted at the directory. Keys for tests: free=BYTES total=BYTES,\n"
+      "# for swap used=BYTES, and delay=MS. Generated from the machine's mounts;\n"
+      "# edit freely above the host's line (to hide a drive, make it notready).\n";
   text += FormatDriveMapLine('C', DriveKind::kLocal, prefix + "/drive_c") + "\n";
-  for (const auto& d : GenerateDrives(facts.mounts, facts.probe, true))
-    text += FormatDriveMapLine(d.letter, d.kind, d.dir) + "\n";
+  for (const auto& d : GenerateDrives(facts.mounts, facts.probe, true)) {
+    text += FormatDriveMapLine(d.letter, d.kind, d.dir);
+    if (!d.source.empty()) text += FormatMountKey(d.source);
+    text += "\n";
+  }
+  text += std::string(kHostSectionMarker) + "\n";
   return text;
 }
 
-std::string GenerateConfigSys(const std::string& prefix, uint64_t swap_total) {
-  // The swap drive is named only when the machine has swap: without it the
-  // monitor shows size 0 and the free space of C:, not a drive with 0 bytes
-  // free and a low-space alarm that never ends.
-  std::string swappath = "C:\\OS2\\SYSTEM";
-  std::string map;
-  if (ReadWholeFile(DriveMapPath(prefix), &map)) {
-    DriveMap parsed = ParseDriveMap(map, prefix, nullptr);
-    if (auto s = parsed.SwapLetter()) {
-      const DriveMapEntry* e = parsed.Find(*s);
-      uint64_t total = e->total ? *e->total : swap_total;
-      if (total > 0) swappath = std::string(1, *s) + ":\\";
-    }
-  }
+std::string ConfigSysText(const std::string& swappath) {
   return "REM CONFIG.SYS of the OS/2 host view, generated on first use.\n"
          "SWAPPATH=" + swappath + "\n"
          "LIBPATH=C:\\OS2\\DLL\n"
          "SET HELP=C:\\OS2\\HELP\n"
          "SET DPATH=C:\\OS2\\SYSTEM\n";
+}
+
+// What earlier versions wrote on a machine without swap. A file that still
+// reads exactly so was never touched by the user and is written again, so
+// that swap turned on later is seen.
+const char kOldFallbackSwapPath[] = "C:\\OS2\\SYSTEM";
+
+// The swap drive is named whatever the machine has now: without swap it
+// answers with size 0 and the free space where a swap file would go, and
+// the moment swap is turned on it shows it. Only a map without a swap drive
+// leaves the old place.
+std::string GenerateConfigSys(const std::string& prefix) {
+  std::string swappath = kOldFallbackSwapPath;
+  std::string map;
+  if (ReadWholeFile(DriveMapPath(prefix), &map)) {
+    if (auto s = ParseDriveMap(map, prefix, nullptr).SwapLetter()) swappath = std::string(1, *s) + ":\\";
+  }
+  return ConfigSysText(swappath);
+}
+
+// Writes CONFIG.SYS when it is missing or is the old generated one.
+// False when a CONFIG.SYS that had to be written could not be.
+bool EnsureConfigSys(const std::string& prefix) {
+  const std::string config = prefix + "/drive_c/CONFIG.SYS";
+  std::string text;
+  bool exists = Exists(config);
+  if (exists && !(ReadWholeFile(config, &text) && text == ConfigSysText(kOldFallbackSwapPath))) return true;
+  std::string fresh = GenerateConfigSys(prefix);
+  return (exists && fresh == text) || WriteFileAtomically(config, fresh);
 }
 
 }  // namespace
@@ -93,7 +115,6 @@ MachineFacts RealMachineFacts() {
   std::string text;
   if (ReadWholeFile("/proc/self/mountinfo", &text)) f.mounts = ParseMountInfo(text);
   f.probe = RealMountProbe();
-  f.swap_total = MachineSwap().total;
   return f;
 }
 
@@ -131,16 +152,16 @@ bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts, std::str
     if (ok && !MakeDirs(prefix + d)) ok = failed(prefix + d);
   const std::string map = DriveMapPath(prefix);
   if (!Exists(map) && !WriteFileAtomically(map, GenerateMap(prefix, facts)) && ok) ok = failed(map);
-  const std::string config = prefix + "/drive_c/CONFIG.SYS";
-  if (!Exists(config) && !WriteFileAtomically(config, GenerateConfigSys(prefix, facts.swap_total)) && ok)
-    ok = failed(config);
+  if (!EnsureConfigSys(prefix) && ok) ok = failed(prefix + "/drive_c/CONFIG.SYS");
   return ok;
 }
 
 bool EnsurePrefix(const std::string& prefix, std::string* problem) {
   if (Exists(DriveMapPath(prefix)) && Exists(prefix + "/drive_c/CONFIG.SYS") &&
-      Exists(prefix + "/drive_c/OS2/DLL"))
+      Exists(prefix + "/drive_c/OS2/DLL")) {
+    EnsureConfigSys(prefix);
     return true;
+  }
   return EnsurePrefix(prefix, RealMachineFacts(), problem);
 }
 

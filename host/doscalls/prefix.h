@@ -17,14 +17,14 @@ std::string PrefixFromEnvironment();
 struct MachineFacts {
   std::vector<MountEntry> mounts;
   MountProbe probe;
-  uint64_t swap_total = 0;
 };
 MachineFacts RealMachineFacts();
 
 // Creates whatever of the prefix is missing: drive_c/ with CONFIG.SYS and the
-// OS2 directories, and the drive map. Existing files are left alone. Returns
-// false, with what could not be made and why in *problem, when any of it is
-// still missing.
+// OS2 directories, and the drive map. Existing files are left alone, but for a
+// CONFIG.SYS that is byte for byte an old generated one. Returns false, with
+// what could not be made and why in *problem, when any of it is still
+// missing.
 bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts, std::string* problem = nullptr);
 // The same, reading the machine only when something has to be generated.
 bool EnsurePrefix(const std::string& prefix, std::string* problem = nullptr);

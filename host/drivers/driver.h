@@ -52,6 +52,7 @@ struct InputEvent {
     Moved,         // the user (or a window manager) moved or sized the surface
     Minimized,
     Restored,
+    Wheel,         // wheel notches in dy (negative: up) or dx (negative: left)
     Wake,          // nothing happened; the loop should look again
   };
   Kind kind = Kind::None;
@@ -66,6 +67,7 @@ struct InputEvent {
   uint8_t scan = 0;
   uint8_t repeat = 1;
   SurfaceRect rect;        // Moved
+  int dx = 0, dy = 0;      // Wheel
 };
 
 class Driver {
@@ -84,6 +86,11 @@ class Driver {
   virtual void MinimizeSurface(SurfaceId, bool /*minimized*/) {}
   virtual void SetSurfaceTitle(SurfaceId, const std::string& /*utf8*/) {}
   virtual void SetSurfaceInTaskBar(SurfaceId, bool) {}
+  // A modal dialog belongs to the surface whose input it holds (0: none), so
+  // a window manager keeps it above that surface.
+  virtual void SetSurfaceOwner(SurfaceId, SurfaceId /*owner*/) {}
+  // On every workspace of the desktop (the program's main window).
+  virtual void SetSurfaceOnAllWorkspaces(SurfaceId, bool) {}
   // Pixels of fb inside `changed` (surface coordinates) are new.
   virtual void Present(SurfaceId, const Framebuffer& /*fb*/, const SurfaceRect& /*changed*/) {}
 
@@ -104,8 +111,9 @@ class Driver {
   // ...), 0 for a shape of the program's own.
   virtual void SetPointerShape(int /*sptr*/) {}
 
-  // The clipboard, as UTF-8 text.
-  virtual void SetClipboardText(const std::string&) {}
+  // The clipboard, as UTF-8 text with LF line ends. Set takes the text
+  // over; false when the display refused it, and the clipboard is as it was.
+  virtual bool SetClipboardText(std::string) { return false; }
   virtual bool GetClipboardText(std::string*) { return false; }
 
   // A tone; returns when it has ended. False: the driver does not play tones
@@ -119,6 +127,8 @@ class Driver {
   virtual void NoteMessageBox(uint32_t /*id*/, const std::string& /*title*/, const std::string& /*text*/,
                               const std::string& /*buttons*/, const std::string& /*icon*/) {}
   virtual void NoteClipboard(const std::string& /*text*/) {}
+  // A view of the help window: "help 3101 \"Title\"", "help contents", ...
+  virtual void NoteHelp(const std::string& /*line*/) {}
 
  private:
   SurfaceId next_ = 1;

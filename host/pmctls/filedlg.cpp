@@ -120,37 +120,53 @@ void Show(HWND dlg, FileDialog& s, const std::string& dir) {
   }
 }
 
-// OK: a directory opens, a pattern filters, a file is the answer. False
-// when the name leads nowhere. An empty field does nothing: Enter in the
+constexpr char kNoDirectory[] = "The directory does not exist.";
+constexpr char kPathTooLong[] = "The path is too long: a full path may have at most 259 characters.";
+constexpr char kNoName[] = "This is not a file name.";
+
+// OK: a directory opens, a pattern filters, a file is the answer. Null,
+// or why the name leads nowhere. An empty field does nothing: Enter in the
 // directory list has opened a directory and still reaches OK.
-bool Accept(HWND dlg, FileDialog& s) {
-  if (s.answered) return true;
+const char* AcceptName(HWND dlg, FileDialog& s) {
+  if (s.answered) return nullptr;
   char text[CCHMAXPATH] = "";
   WinQueryDlgItemText(dlg, DID_FILEDLG_NAME, sizeof text, text);
   const std::string typed(text);
-  if (typed.find_first_not_of(' ') == std::string::npos) return true;
+  if (typed.find_first_not_of(' ') == std::string::npos) return nullptr;
   const std::string full = Resolve(s.dir, typed);
-  if (full.empty()) return false;
+  if (full.empty()) return kNoName;
   if (HasWildcards(NameOf(full))) {
-    if (!DirectoryExists(DirectoryOf(full))) return false;
+    if (!DirectoryExists(DirectoryOf(full))) return kNoDirectory;
     s.filter = NameOf(full);
     WinSetDlgItemText(dlg, DID_FILEDLG_NAME, "");
     Show(dlg, s, DirectoryOf(full));
-    return true;
+    return nullptr;
   }
   if (DirectoryExists(full)) {
     WinSetDlgItemText(dlg, DID_FILEDLG_NAME, "");
     Show(dlg, s, full);
-    return true;
+    return nullptr;
   }
-  if (full.size() >= CCHMAXPATH || IsRoot(full) || !DirectoryExists(DirectoryOf(full))) return false;
+  if (full.size() >= CCHMAXPATH) return kPathTooLong;
+  if (IsRoot(full)) return kNoName;
+  if (!DirectoryExists(DirectoryOf(full))) return kNoDirectory;
   std::memset(s.fd->szFullFile, 0, sizeof s.fd->szFullFile);
   full.copy(s.fd->szFullFile, full.size());
   s.fd->ulFQFCount = 1;
   s.fd->lReturn = DID_OK;
   s.answered = true;
   WinDismissDlg(dlg, DID_OK);
-  return true;
+  return nullptr;
+}
+
+// A name that leads nowhere is explained, with the name as the caption,
+// and the dialog stays open for another.
+void Accept(HWND dlg, FileDialog& s) {
+  const char* why = AcceptName(dlg, s);
+  if (!why) return;
+  char text[CCHMAXPATH] = "";
+  WinQueryDlgItemText(dlg, DID_FILEDLG_NAME, sizeof text, text);
+  WinMessageBox(HWND_DESKTOP, dlg, why, text, 0, MB_OK | MB_ERROR);
 }
 
 // Where the dialog starts: the directory, file name or pattern of
@@ -218,7 +234,7 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSetDlgItemText(dlg, DID_FILEDLG_NAME, RowText(dlg, id, row).c_str());
       } else if (id == DID_FILEDLG_FILES && code == LN_ENTER) {
         WinSetDlgItemText(dlg, DID_FILEDLG_NAME, RowText(dlg, id, row).c_str());
-        if (!Accept(dlg, *s)) WinAlarm(HWND_DESKTOP, WA_ERROR);
+        Accept(dlg, *s);
       }
       return MRFROMLONG(0);
     }
@@ -226,7 +242,7 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       FileDialog* s = StateOf(dlg);
       if (!s) break;
       if (SHORT1FROMMP(mp1) == DID_OK) {
-        if (!Accept(dlg, *s)) WinAlarm(HWND_DESKTOP, WA_ERROR);
+        Accept(dlg, *s);
       } else if (SHORT1FROMMP(mp1) == DID_CANCEL) {
         s->fd->lReturn = DID_CANCEL;
         WinDismissDlg(dlg, DID_CANCEL);

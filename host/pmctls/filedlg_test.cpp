@@ -132,11 +132,12 @@ TEST_F(FileDlgTest, AnEmptyRecordStartsAtTheBootDrivesRootAndAFileRowFillsTheNam
 
 TEST_F(FileDlgTest, WhatTheFieldNamesDecidesWhatOkDoes) {
   // Into LOGS by name, a pattern, out by "..", a directory that is not
-  // there (the dialog stays and beeps), another drive, then back to a
-  // file through a path.
+  // there and a path over 259 characters (the dialog says why and stays),
+  // another drive, then back to a file through a path.
   Start("set dialog/202 \"LOGS\"\npress dialog/1\ncommand 77 1\n"
         "set dialog/202 \"*.txt\"\npress dialog/1\ncommand 77 1\n"
-        "set dialog/202 \"NOSUCH\\\\x.log\"\npress dialog/1\ncommand 77 1\n"
+        "set dialog/202 \"NOSUCH\\\\x.log\"\npress dialog/1\nanswer OK\ncommand 77 1\n"
+        "set dialog/202 \"" + std::string(260, 'x') + "\"\npress dialog/1\nanswer OK\n"
         "set dialog/202 \"e:\"\npress dialog/1\ncommand 77 1\n"
         "set dialog/202 \"C:\\\\LOGS\\\\ARCHIVE\\\\..\\\\saved.log\"\npress dialog/1\n");
   std::vector<Look> looks;
@@ -150,7 +151,11 @@ TEST_F(FileDlgTest, WhatTheFieldNamesDecidesWhatOkDoes) {
   EXPECT_EQ(looks[1].files, std::vector<std::string>{"old.txt"});
   EXPECT_EQ(looks[2].path, "C:\\LOGS  (*.txt)");
   EXPECT_EQ(looks[2].name, "NOSUCH\\x.log");  // left for the user to mend
-  EXPECT_NE(Dump().find("beep"), std::string::npos) << Dump();
+  EXPECT_NE(Dump().find("msgbox 0 \"NOSUCH\\\\x.log\" \"The directory does not exist.\" OK error"), std::string::npos)
+      << Dump();
+  EXPECT_NE(Dump().find("\"The path is too long: a full path may have at most 259 characters.\" OK error"),
+            std::string::npos)
+      << Dump();
   EXPECT_EQ(looks[3].path, "E:\\  (*.txt)");
   EXPECT_EQ(looks[3].drive, "E:");
   EXPECT_TRUE(looks[3].dirs.empty());

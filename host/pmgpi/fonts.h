@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/doscalls/cp850.h"
 #include "os2def.h"
 #include "pmgpi.h"
 
@@ -100,8 +101,7 @@ class FontCatalog {
   FontInstance* default_ = nullptr;
 };
 
-// Code page 850 to Unicode.
-uint32_t Cp850ToUnicode(unsigned char c);
+using os2host::Cp850ToUnicode;
 
 }  // namespace os2host::gpi
 

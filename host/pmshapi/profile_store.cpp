@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
+
+#include "host/doscalls/replace_file.h"
 
 namespace os2host {
 
@@ -22,13 +23,6 @@ constexpr off_t kMaxProfileBytes = 16 << 20;  // no profile is this large
 // Another copy of ours holds the lock for one save, a few milliseconds.
 constexpr int kLockTries = 100;
 constexpr useconds_t kLockPauseUs = 10000;
-
-std::string TempPrefix(const std::string& base) {
-  std::string p = ".";
-  p += base;
-  p += ".new-";
-  return p;
-}
 
 bool WriteAll(int fd, const std::string& s) {
   size_t done = 0;
@@ -189,20 +183,7 @@ void ProfileStore::Unlock(int dirfd) {
   close(dirfd);
 }
 
-void ProfileStore::RemoveStrayTemps(int dirfd) {
-  int fd = dup(dirfd);
-  if (fd < 0) return;
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    close(fd);
-    return;
-  }
-  std::string prefix = TempPrefix(base_);
-  while (dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) unlinkat(dirfd, e->d_name, 0);
-  }
-  closedir(d);
-}
+void ProfileStore::RemoveStrayTemps(int dirfd) { RemoveStrayReplacements(dirfd, base_); }
 
 ProfileStore::Load ProfileStore::LoadLocked(int dirfd, bool at_open) {
   // Without waiting in the open: a FIFO at the profile's path is refused
@@ -283,61 +264,18 @@ bool ProfileStore::KeepDamaged(int dirfd, const std::string& raw) {
 
 bool ProfileStore::SaveLocked(int dirfd, const ProfileData& data) {
   const std::string text = FormatProfile(data);
-  struct stat old;
-  bool had_old = fstatat(dirfd, base_.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
-
-  static std::mt19937_64 rng{std::random_device{}()};
-  std::string tmp;
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(rng() & 0xffffffffffffull));
-    tmp = TempPrefix(base_) + suffix;
-    fd = openat(dirfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  const char* step = "create";
-  bool ok = fd >= 0;
-  if (ok && had_old) {
-    // The new file keeps what the old one had: its mode and, where we may
-    // give it, its owner.
-    if ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Not ours to give: the file becomes ours, which is what writing it means.
-    }
-    step = "chmod";
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
-  }
-  if (ok) {
-    step = "write";
-    ok = WriteAll(fd, text);
-  }
-  if (ok) {
-    step = "sync";
-    ok = fsync(fd) == 0;
-  }
-  struct stat now{};
-  if (ok) ok = fstat(fd, &now) == 0;
-  if (fd >= 0) {
-    int rc = close(fd);
-    if (ok && rc != 0) {
-      step = "close";
-      ok = false;
-    }
-  }
-  if (ok) {
-    step = "rename";
-    ok = renameat(dirfd, tmp.c_str(), dirfd, base_.c_str()) == 0;
-  }
-  if (!ok) {
-    int err = errno;
-    if (fd >= 0) unlinkat(dirfd, tmp.c_str(), 0);
+  std::unique_ptr<ReplacementFile> file = ReplacementFile::Begin(dirfd, base_, 0600);
+  bool ok = file && file->Write(text.data(), text.size());
+  ok = ok && file->Commit();
+  if (!ok && (!file || std::strcmp(file->step(), "directory sync") != 0)) {
     std::fprintf(stderr, "os2host: profile %s not saved (%s: %s); the file on disk is unchanged\n", path_.c_str(),
-                 step, std::strerror(err));
+                 file ? file->step() : "create", std::strerror(errno));
     return false;
   }
+  const struct stat& now = file->committed();
   data_ = data;
   seen_ = FileId{true, now.st_dev, now.st_ino, now.st_size, now.st_mtim};
-  if (fsync(dirfd) != 0) {
+  if (!ok) {
     std::fprintf(stderr, "os2host: profile %s saved, but its directory could not be synced: %s\n", path_.c_str(),
                  std::strerror(errno));
     return false;

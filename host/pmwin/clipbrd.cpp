@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/pmwin/wm_state.h"
+#include "os2/bsedosmem.h"
 
 namespace os2host {
 
@@ -21,10 +22,62 @@ extern "C" BOOL APIENTRY WinEmptyClipbrd(HAB) {
     return FALSE;
   }
   wm.clip_emptied = true;
-  wm.clip_has_text = false;
-  wm.clip_text.clear();
   return TRUE;
 }
+
+namespace {
+
+// The program's text with CR LF line ends, as UTF-8 with the LF that other
+// X programs expect. One pass; the result is the only copy the clipboard
+// keeps.
+std::string ClipboardTextOut(const char* text) {
+  const size_t size = std::strlen(text);
+  std::string out;
+  out.reserve(size + size / 8);
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c != '\r' || text[i + 1] != '\n') out += static_cast<char>(c);
+    } else {
+      const Utf8Char& u = Cp850Utf8(c);
+      out.append(u.bytes, u.size);
+    }
+  }
+  return out;
+}
+
+// Another program's text, with LF or CR LF line ends, as the program's
+// CF_TEXT: code page 850 with CR LF.
+std::string ClipboardTextIn(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 16);
+  char last = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t cp = 0;
+    size_t n = 0;
+    if (!DecodeUtf8Char(utf8.substr(i), &cp, &n)) {
+      cp = 0xFFFD;
+      n = utf8.size() - i;
+    }
+    const char c = static_cast<char>(UnicodeToCp850(cp));
+    if (c == '\n' && last != '\r') out += '\r';
+    out += c;
+    last = c;
+    i += n;
+  }
+  return out;
+}
+
+// Memory that the program allocated for the clipboard with
+// DosAllocSharedMem is the clipboard's once given: it is freed when the text
+// is taken. Any other pointer stays the caller's.
+void FreeGivenObject(ULONG_PTR data) {
+  PVOID p = reinterpret_cast<PVOID>(data);
+  ULONG cb = 1, flags = 0;
+  if (DosQueryMem(p, &cb, &flags) == NO_ERROR && (flags & PAG_SHARED) && (flags & PAG_BASE)) DosFreeMem(p);
+}
+
+}  // namespace
 
 extern "C" BOOL APIENTRY WinSetClipbrdData(HAB, ULONG_PTR ulData, ULONG fmt, ULONG rgfFmtInfo) {
   WindowManager& wm = WM();
@@ -36,12 +89,15 @@ extern "C" BOOL APIENTRY WinSetClipbrdData(HAB, ULONG_PTR ulData, ULONG fmt, ULO
     SetError(PMERR_INVALID_PARAMETERS);
     return FALSE;
   }
-  // The memory stays the program's; the clipboard keeps a copy of the text.
-  wm.clip_text = reinterpret_cast<const char*>(ulData);
-  wm.clip_has_text = true;
-  std::string utf8 = Cp850ToUtf8(wm.clip_text);
-  Drv().SetClipboardText(utf8);
+  std::string utf8 = ClipboardTextOut(reinterpret_cast<const char*>(ulData));
   Drv().NoteClipboard(utf8);
+  if (!Drv().SetClipboardText(std::move(utf8))) {
+    // The display gave the clipboard to another program: the object stays
+    // the caller's to free, and the clipboard is as it was.
+    SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
+  FreeGivenObject(ulData);
   return TRUE;
 }
 
@@ -49,13 +105,8 @@ extern "C" ULONG_PTR APIENTRY WinQueryClipbrdData(HAB, ULONG fmt) {
   WindowManager& wm = WM();
   if (!wm.clip_open || fmt != CF_TEXT) return 0;
   std::string utf8;
-  if (Drv().GetClipboardText(&utf8)) {
-    wm.clip_query_copy = Utf8ToCp850(utf8);
-  } else if (wm.clip_has_text) {
-    wm.clip_query_copy = wm.clip_text;
-  } else {
-    return 0;
-  }
+  if (!Drv().GetClipboardText(&utf8)) return 0;
+  wm.clip_query_copy = ClipboardTextIn(utf8);
   return reinterpret_cast<ULONG_PTR>(wm.clip_query_copy.c_str());
 }
 
@@ -98,8 +149,13 @@ extern "C" HSWITCH APIENTRY WinAddSwitchEntry(PSWCNTRL pswctl) {
   e.handle = WM().next_switch++;
   e.data = *pswctl;
   e.data.szSwtitle[MAXNAMEL - 1] = 0;
+  const bool first = WM().switch_list.empty();
   WM().switch_list.push_back(e);
   ShowInTaskBar(e.data, true);
+  // The program's first entry names its main window: a small tool that is
+  // always to be seen is there on every workspace.
+  if (Window* w = WinQuiet(e.data.hwnd); first && w && IsTop(w) && w->surface)
+    Drv().SetSurfaceOnAllWorkspaces(w->surface, true);
   return e.handle;
 }
 

@@ -83,10 +83,9 @@ HWND MenuOf(HWND hwnd) {
 
 namespace {
 
-// The menu of `win` that holds item id: its own menu first, then any pop-up
-// menu of the program (a submenu's owner is its parent menu; a root's is not).
-HWND MenuWithItem(HWND win, USHORT id) {
-  if (HWND m = MenuOf(win); m && MenuHoldingItem(m, id)) return m;
+// A pop-up menu of the program that holds item id (a submenu's owner is its
+// parent menu; a root's is not).
+HWND PopupWithItem(USHORT id) {
   for (HWND top = WinQueryWindow(HWND_DESKTOP, QW_TOP); top; top = WinQueryWindow(top, QW_NEXT)) {
     if (!ClassIs(top, "#4")) continue;
     HWND owner = WinQueryWindow(top, QW_OWNER);
@@ -94,6 +93,13 @@ HWND MenuWithItem(HWND win, USHORT id) {
     if (MenuHoldingItem(top, id)) return top;
   }
   return 0;
+}
+
+// The menu of `win` that holds item id: its own menu first, then any pop-up
+// menu of the program.
+HWND MenuWithItem(HWND win, USHORT id) {
+  if (HWND m = MenuOf(win); m && MenuHoldingItem(m, id)) return m;
+  return PopupWithItem(id);
 }
 
 // Commands of a pop-up reach the window the script named, as WinPopupMenu
@@ -105,6 +111,12 @@ HWND OwnerFor(HWND win, HWND menu, HWND owner) {
 }
 
 }  // namespace
+
+HWND PopupMenuFor(HWND win, USHORT id, HWND* owner) {
+  HWND menu = PopupWithItem(id);
+  if (owner) *owner = menu ? OwnerFor(win, menu, 0) : 0;
+  return menu;
+}
 
 std::string DescribeMenu(HWND win, USHORT submenuId, HWND owner) {
   HWND menu = MenuWithItem(win, submenuId);

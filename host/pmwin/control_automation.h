@@ -48,6 +48,10 @@ HWND MenuOf(HWND hwnd);
 //   `  separator` / `  1006 "~Working Set" submenu`
 // Empty when there is no such submenu.
 std::string DescribeMenu(HWND win, USHORT submenuId, HWND owner = 0);
+// A pop-up menu of the program that holds item `id`, for a window without a
+// menu of its own that shows it; *owner becomes the window that hears its
+// WM_INITMENU and commands (win, unless win is a menu). 0 when none holds it.
+HWND PopupMenuFor(HWND win, USHORT id, HWND* owner);
 // Chooses item `id` of win's menu (submenus searched) as a user would.
 bool ChooseMenuItem(HWND win, USHORT id, HWND owner = 0);
 

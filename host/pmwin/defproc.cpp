@@ -69,6 +69,20 @@ extern "C" MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
         return WinSendMsg(w->parent, msg, mp1, mp2);
       return 0;
     }
+    case WM_HELP: {
+      // One request per press: a client asks for its frame; a control hands
+      // the press to its owner, which is a dialog, a client or a control
+      // nearer to one.
+      Window* parent = WinQuiet(w->parent);
+      if (!parent || parent == Desktop() || parent->hwnd == HWND_OBJECT) return 0;
+      if (parent->is_frame && w->id == FID_CLIENT) {
+        DefaultFrameHelp(parent->hwnd);
+        return 0;
+      }
+      HWND owner = w->owner ? w->owner : w->parent;
+      if (owner != hwnd) WinSendMsg(owner, WM_HELP, mp1, mp2);
+      return 0;
+    }
     case WM_CONTROLPOINTER:
       return MRFROMLONG(LONGFROMMP(mp2));
     case WM_ERASEBACKGROUND:

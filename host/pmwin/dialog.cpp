@@ -364,6 +364,7 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
   HWND ownerTop = owner ? TopLevelOf(owner) : 0;
   bool disabled = ownerTop && ownerTop != hwndDlg && WinIsWindowEnabled(ownerTop);
   if (disabled) WinEnableWindow(ownerTop, FALSE);
+  os2host::SetModalOwnerOnDisplay(hwndDlg, ownerTop);
   ++s->loops;
   Modal().push_back(hwndDlg);
   bool quit = false;
@@ -384,6 +385,7 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
   // WM_QUIT ends every loop: an outer modal loop sees it again.
   if (quit && !m.empty()) WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
   if (disabled && WinIsWindow(NULLHANDLE, ownerTop)) WinEnableWindow(ownerTop, TRUE);
+  os2host::SetModalOwnerOnDisplay(hwndDlg, 0);
   s = States().Get(hwndDlg);
   if (!s) return DID_ERROR;  // the dialog destroyed itself
   --s->loops;

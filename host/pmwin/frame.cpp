@@ -8,6 +8,7 @@
 
 #include "host/pmwin/wm_state.h"
 #include "os2/pmgpi.h"
+#include "os2/pmhelp.h"
 #include "os2/pmwinctl.h"
 
 namespace os2host {
@@ -108,6 +109,13 @@ void CreateFrameControls(Window* f, ULONG fcf, HMODULE hmod, ULONG id_resources)
   if (fcf & FCF_MINMAX) make(WC_MENU, FID_MINMAX, 0, nullptr);
   if (fcf & FCF_VERTSCROLL) make(WC_SCROLLBAR, FID_VERTSCROLL, 0x0001 /* SBS_VERT */, nullptr);
   if (fcf & FCF_HORZSCROLL) make(WC_SCROLLBAR, FID_HORZSCROLL, 0x0000 /* SBS_HORZ */, nullptr);
+  // A window that can be minimized must be found again: on this desktop the
+  // task bar is where minimized windows live, so it gets an entry there
+  // whether or not it has a switch-list entry of its own.
+  if ((fcf & FCF_MINBUTTON) && (w = WinQuiet(frame)) && IsTop(w) && w->surface) {
+    Drv().SetSurfaceInTaskBar(w->surface, true);
+    Drv().SetSurfaceTitle(w->surface, Cp850ToUtf8(title));
+  }
   LoadFrameResources(frame, fcf, hmod, id_resources);
 }
 
@@ -142,6 +150,20 @@ void PaintFrame(HWND hwnd) {
     }
   }
   WinEndPaint(hps);
+}
+
+// The help items of a frame's menus, answered by the frame's help instance;
+// without one they do nothing.
+void FrameHelpCommand(HWND frame, USHORT command) {
+  HWND instance = WinQueryHelpInstance(frame);
+  if (!instance) return;
+  if (command == SC_HELPEXTENDED) {
+    WinSendMsg(instance, HM_EXT_HELP, MPFROMHWND(frame), MPVOID);
+  } else if (command == SC_HELPINDEX) {
+    WinSendMsg(instance, HM_HELP_INDEX, MPVOID, MPVOID);
+  } else if (USHORT panel = SHORT1FROMMR(WinSendMsg(frame, HM_QUERY_KEYS_HELP, MPVOID, MPVOID))) {
+    WinSendMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID));
+  }
 }
 
 // Messages a frame hands to its client.
@@ -371,7 +393,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!f) return 0;
   if (ForwardToClient(msg)) {
     HWND client = Client(f);
-    return client ? WinSendMsg(client, msg, mp1, mp2) : 0;
+    if (client) return WinSendMsg(client, msg, mp1, mp2);
+    // A frame without client (a dialog) is where help is asked for.
+    if (msg == WM_HELP) DefaultFrameHelp(hwnd);
+    return 0;
   }
   switch (msg) {
     case WM_CREATE: {
@@ -477,6 +502,11 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return 0;
         case SC_HIDE:
           WinShowWindow(hwnd, FALSE);
+          return 0;
+        case SC_HELPEXTENDED:
+        case SC_HELPINDEX:
+        case SC_HELPKEYS:
+          FrameHelpCommand(hwnd, SHORT1FROMMP(mp1));
           return 0;
         default:
           return 0;

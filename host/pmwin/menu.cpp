@@ -1039,8 +1039,13 @@ BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG 
     py = std::clamp<LONG>(py, 0, std::max<LONG>(0, sh - sz.cy));
   }
   WinSetWindowPos(hwndMenu, HWND_TOP, px, py, sz.cx, sz.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
-  if (index >= 0 && ((fs & PU_SELECTITEM) || (fs & PU_KEYBOARD) || (fs & PU_POSITIONONITEM))) SetHot(hwndMenu, index);
-  else if (fs & PU_KEYBOARD) SetHot(hwndMenu, s ? NextSelectable(*s, -1, 1) : -1);
+  // A menu the mouse opened shows nothing highlighted until the pointer is
+  // on an item; one the keyboard opened starts with its first item.
+  const bool by_mouse = MouseButtonHeld();
+  if (index >= 0 && ((fs & PU_SELECTITEM) || (fs & PU_POSITIONONITEM) || ((fs & PU_KEYBOARD) && !by_mouse)))
+    SetHot(hwndMenu, index);
+  else if ((fs & PU_KEYBOARD) && !by_mouse)
+    SetHot(hwndMenu, s ? NextSelectable(*s, -1, 1) : -1);
   return TRUE;
 }
 

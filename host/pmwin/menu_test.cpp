@@ -336,6 +336,30 @@ TEST_F(MenuTest, SystemMenuItemsFollowTheFrameState) {
   }
 }
 
+// Opened while a button is held (button 2 on the owner), a pop-up menu shows
+// no highlight until the pointer or a key picks an item; opened from the
+// keyboard, the first item is highlighted at once.
+TEST_F(MenuTest, APopupOpenedByTheMouseHighlightsNothing) {
+  HWND owner = Child(HWND_DESKTOP, 100, 300, 300, 90, 20);
+  HWND popup = WinLoadMenu(HWND_OBJECT, NULLHANDLE, 1000);
+  auto selected = [&] { return SHORT1FROMMR(WinSendMsg(popup, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), MPVOID)); };
+  Handlers()[{owner, WM_BUTTON2DOWN}] = [&](HWND, ULONG, MPARAM, MPARAM) -> MRESULT {
+    WinPopupMenu(owner, owner, popup, 10, 10, 0, PU_KEYBOARD | PU_MOUSEBUTTON1);
+    return MRFROMLONG(TRUE);
+  };
+  InjectMouse(owner, 5, 5, 2, MouseAction::Down);
+  Pump();
+  ASSERT_TRUE(MenuSessionActive());
+  EXPECT_EQ(selected(), static_cast<USHORT>(MIT_NONE)) << "nothing highlighted under a pointer that is elsewhere";
+  Key(VK_ESC);
+  InjectMouse(owner, 5, 5, 2, MouseAction::Up);
+  Pump();
+  ASSERT_TRUE(WinPopupMenu(owner, owner, popup, 10, 10, 0, PU_KEYBOARD | PU_MOUSEBUTTON1));
+  EXPECT_NE(selected(), static_cast<USHORT>(MIT_NONE)) << "the keyboard starts at the first item";
+  Key(VK_ESC);
+  Pump();
+}
+
 TEST_F(MenuTest, PopupMenuPreparesPositionsAndChooses) {
   HWND owner = Child(HWND_DESKTOP, 100, 700, 500, 90, 20);
   HWND popup = WinLoadMenu(HWND_OBJECT, NULLHANDLE, 1000);
@@ -471,6 +495,32 @@ TEST_F(MenuTest, AcceleratorsBecomeCommandsOfTheFrame) {
   EXPECT_EQ(Commands(client, WM_HELP, CMDSRC_ACCELERATOR), std::vector<USHORT>{0});
   EXPECT_EQ(Commands(frame, WM_SYSCOMMAND, CMDSRC_ACCELERATOR), std::vector<USHORT>{SC_CLOSE});
   EXPECT_EQ(Commands(client, WM_CLOSE).size(), 1u);
+}
+
+// Alt+Space and Shift+Esc ask a frame without a system menu for its system
+// menu, so it can open a menu of its own; a frame with one opens it instead.
+TEST_F(MenuTest, SystemMenuKeysReachAFrameWithoutASystemMenu) {
+  HWND bareClient = NULLHANDLE;
+  HWND bare = Frame(100, FCF_TITLEBAR, &bareClient, 450, 10, 200, 40);
+  WinSetActiveWindow(HWND_DESKTOP, bare);
+  WinSetFocus(HWND_DESKTOP, bareClient);
+  Log().clear();
+  Record(bare);
+  Key(VK_SPACE, KC_ALT);
+  Key(VK_ESC, KC_SHIFT);
+  Key(VK_ESC);  // plain Esc is no system menu key
+  Pump();
+  EXPECT_EQ(Commands(bare, WM_SYSCOMMAND, CMDSRC_ACCELERATOR), (std::vector<USHORT>{SC_SYSMENU, SC_SYSMENU}));
+
+  WinSetActiveWindow(HWND_DESKTOP, frame);
+  WinSetFocus(HWND_DESKTOP, client);
+  Log().clear();
+  Record(frame);
+  Key(VK_SPACE, KC_ALT);
+  Pump();
+  EXPECT_TRUE(Commands(frame, WM_SYSCOMMAND).empty());
+  EXPECT_TRUE(MenuSessionActive());
+  EndMenuSession();
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ bool HasButton(const BoxState& b, USHORT id) {
   return false;
 }
 
-void AskForHelp(const BoxState& b) {
+void AskForHelp(HWND box, const BoxState& b) {
   // The box stays open; the help hook decides what help means here.
-  CallHelpHook(HLPM_WINDOW, static_cast<USHORT>(b.idWindow), 0, nullptr);
+  RequestHelp(box, HLPM_WINDOW, static_cast<USHORT>(b.idWindow), 0);
 }
 
 MRESULT EXPENTRY MsgBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -68,7 +68,7 @@ MRESULT EXPENTRY MsgBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // The Help button, or F1: only a box that offers help asks for it.
       bool help = false;
       for (const MsgBoxButton& btn : b.form.buttons) help |= btn.mbid == MBID_HELP;
-      if (help) AskForHelp(b);
+      if (help) AskForHelp(hwnd, b);
       return MRFROMLONG(0);
     }
     case WM_CHAR: {
@@ -76,7 +76,7 @@ MRESULT EXPENTRY MsgBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (IsKeyDown(m, VK_F1) && (m.fs & (KC_SHIFT | KC_CTRL | KC_ALT)) == 0) {
         bool help = false;
         for (const MsgBoxButton& btn : b.form.buttons) help |= btn.mbid == MBID_HELP;
-        if (help) AskForHelp(b);
+        if (help) AskForHelp(hwnd, b);
         return MRFROMLONG(TRUE);
       }
       return WinDefDlgProc(hwnd, msg, mp1, mp2);

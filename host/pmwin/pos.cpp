@@ -41,6 +41,22 @@ void RaiseTopSurface(Window* t, bool activate) {
   }
 }
 
+// A window put behind another of ours goes there on the display too: the
+// display knows only "raise", so it is raised and then every window of ours
+// that stands in front of it is raised again, back to front. A program that
+// brings its second window forward just behind its first thus never buries
+// the first, whatever the window manager made of the raise.
+void RestackBehind(Window* w) {
+  if (!w || !w->surface) return;
+  Drv().RaiseSurface(w->surface, false);
+  const auto& c = Desktop()->children;
+  auto at = std::find(c.begin(), c.end(), w->hwnd);
+  for (auto it = std::make_reverse_iterator(at); it != c.rend(); ++it) {
+    Window* f = WinQuiet(*it);
+    if (f && f->surface && (f->style & WS_VISIBLE) && !(f->style & WS_MINIMIZED)) Drv().RaiseSurface(f->surface, false);
+  }
+}
+
 extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
                                          ULONG fl) {
   Window* w = Win(hwnd);
@@ -167,7 +183,11 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
     // asked to the top goes there on the display even when our order says
     // it is there already.
     bool raise_asked = (fl & SWP_ZORDER) && swp.hwndInsertBehind == HWND_TOP && visible;
-    if ((zorder || raise_asked) && in_front) RaiseTopSurface(w, false);
+    if ((zorder || raise_asked) && in_front) {
+      RaiseTopSurface(w, false);
+    } else if (zorder && visible && swp.hwndInsertBehind != HWND_BOTTOM && !IsMenuWindow(w)) {
+      RestackBehind(w);
+    }
     if (visible && (sized || show || (state_note && !(w->style & WS_MINIMIZED)))) InvalidateAll(w);
   } else if (parent && !(fl & SWP_NOREDRAW)) {
     RECTL old_rect = MakeRect(old.x, old.y, old.cx, old.cy);

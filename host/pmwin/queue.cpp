@@ -19,6 +19,7 @@
 // off once the nested one returns.
 #include <algorithm>
 
+#include "host/drivers/signals/end_signals.h"
 #include "host/pmwin/wm_state.h"
 
 namespace os2host {
@@ -160,6 +161,13 @@ bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool rem
     if (MatchFilter(q.hwnd, q.msg, hwnd_filter, first, last)) {
       if (remove) {
         wm.input.erase(it);
+        if (q.msg >= WM_BUTTON1DOWN && q.msg <= WM_BUTTON3DBLCLK) {
+          const unsigned bit = 1u << ((q.msg - WM_BUTTON1DOWN) / 3);
+          if ((q.msg - WM_BUTTON1DOWN) % 3 == 1)
+            wm.buttons_down &= ~bit;
+          else
+            wm.buttons_down |= bit;
+        }
         if (q.msg == WM_CHAR) {
           if (g_accel_translator) g_accel_translator(&q);
         }
@@ -219,9 +227,33 @@ bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool rem
   return false;
 }
 
+// A signal that ends the program is the window system's close request to
+// the program's main window: the frame of its first switch-list entry, else
+// the active window. A program with neither is told to quit.
+void ServeEndSignal() {
+  WindowManager& wm = WM();
+  HWND top = 0;
+  for (const SwitchEntry& e : wm.switch_list)
+    if (Win(e.data.hwnd)) {
+      top = e.data.hwnd;
+      break;
+    }
+  if (!top && Win(wm.active)) top = wm.active;
+  if (!top) {
+    WinPostMsg(0, WM_QUIT, MPVOID, MPVOID);
+    return;
+  }
+  HWND client = WinWindowFromID(top, FID_CLIENT);
+  WinPostMsg(client ? client : top, WM_CLOSE, MPVOID, MPVOID);
+}
+
 // Waits for driver input or the next timer, whichever comes first.
 void WaitForSomething(bool block) {
   WindowManager& wm = WM();
+  if (TakeEndSignal()) {
+    ServeEndSignal();
+    return;
+  }
   int64_t timeout = -1;
   int64_t now = WmNowMs();
   for (const Timer& t : wm.timers) {
@@ -424,6 +456,11 @@ void HandleDriverEvent(const InputEvent& ev) {
       in.repeat = ev.repeat;
       wm.input.push_back(in);
       return;
+    case K::Wheel:
+      if (!top) return;
+      if (ev.dy) DeliverWheel(top, POINTL{top->x + ev.x, top->y + ev.y}, ev.dy, true);
+      if (ev.dx) DeliverWheel(top, POINTL{top->x + ev.x, top->y + ev.y}, ev.dx, false);
+      return;
     case K::CloseRequest: {
       if (!top) return;
       HWND client = WinWindowFromID(top->hwnd, FID_CLIENT);
@@ -480,6 +517,17 @@ bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action) {
   in.button = button;
   in.time = WmNowMs();
   WM().input.push_back(in);
+  return true;
+}
+
+bool MouseButtonHeld() { return WM().buttons_down != 0; }
+
+bool InjectWheel(HWND hwnd, int x, int y, int notches, bool vertical) {
+  Window* w = WinQuiet(hwnd);
+  Window* top = TopOf(w);
+  if (!w || !top) return false;
+  POINTL o = ScreenOrigin(w);
+  DeliverWheel(top, POINTL{o.x + x, o.y + y}, notches, vertical);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "os2/pmhelp.h"
 #include "os2/pmwin.h"
 
 namespace os2host {
@@ -16,10 +17,14 @@ struct ResourceRegistry {
   std::map<std::pair<HMODULE, ULONG>, const DLGTEMPLATE_DATA*> dialogs;
   std::map<std::pair<HMODULE, ULONG>, const MENU_DATA*> menus;
   std::map<std::pair<HMODULE, ULONG>, const ACCEL_DATA*> accels;
+  std::map<std::pair<HMODULE, ULONG>, const HELPTABLE_DATA*> help_tables;
+  std::map<std::pair<HMODULE, ULONG>, const HELPSUBTABLE*> help_subtables;
 
   const DLGTEMPLATE_DATA* Dialog(HMODULE hmod, ULONG id) const { return Find(dialogs, hmod, id); }
   const MENU_DATA* Menu(HMODULE hmod, ULONG id) const { return Find(menus, hmod, id); }
   const ACCEL_DATA* Accel(HMODULE hmod, ULONG id) const { return Find(accels, hmod, id); }
+  const HELPTABLE_DATA* HelpTable(HMODULE hmod, ULONG id) const { return Find(help_tables, hmod, id); }
+  const HELPSUBTABLE* HelpSubTable(HMODULE hmod, ULONG id) const { return Find(help_subtables, hmod, id); }
 
  private:
   // A library that runs a template of the program (hmod NULLHANDLE) and a

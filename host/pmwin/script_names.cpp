@@ -20,6 +20,27 @@ const char* FrameControlName(USHORT id) {
   }
 }
 
+struct ScriptWindowName {
+  std::string name;
+  std::map<USHORT, std::string> children;
+};
+
+std::map<HWND, ScriptWindowName>& Named() {
+  static std::map<HWND, ScriptWindowName> n;
+  return n;
+}
+
+// The name of a named window that still exists; forgets the others.
+const ScriptWindowName* NameOf(HWND hwnd) {
+  auto it = Named().find(hwnd);
+  if (it == Named().end()) return nullptr;
+  if (!WinQuiet(hwnd)) {
+    Named().erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
 std::map<std::string, ScriptResolver>& Resolvers() {
   static std::map<std::string, ScriptResolver> r;
   return r;
@@ -38,6 +59,9 @@ bool ParseId(std::string_view s, USHORT* id) {
 }
 
 HWND ChildByName(HWND parent, std::string_view part) {
+  if (const ScriptWindowName* n = NameOf(parent))
+    for (const auto& [id, name] : n->children)
+      if (name == part) return WinWindowFromID(parent, id);
   for (USHORT fid = FID_SYSMENU; fid <= FID_CLIENT; ++fid)
     if (part == FrameControlName(fid)) return WinWindowFromID(parent, fid);
   USHORT id;
@@ -51,9 +75,20 @@ std::string ScriptName(HWND hwnd) {
   Window* w = WinQuiet(hwnd);
   if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return std::string();
   Window* parent = WinQuiet(w->parent);
-  if (!parent || parent == Desktop() || parent->hwnd == HWND_OBJECT) return std::to_string(w->id);
+  if (!parent || parent == Desktop() || parent->hwnd == HWND_OBJECT) {
+    const ScriptWindowName* n = NameOf(hwnd);
+    return n ? n->name : std::to_string(w->id);
+  }
+  if (const ScriptWindowName* n = NameOf(parent->hwnd)) {
+    auto it = n->children.find(w->id);
+    if (it != n->children.end()) return ScriptName(parent->hwnd) + "/" + it->second;
+  }
   const char* fc = parent->is_frame ? FrameControlName(w->id) : nullptr;
   return ScriptName(parent->hwnd) + "/" + (fc ? std::string(fc) : std::to_string(w->id));
+}
+
+void NameScriptWindow(HWND top, const std::string& name, std::map<USHORT, std::string> children) {
+  Named()[top] = ScriptWindowName{name, std::move(children)};
 }
 
 void RegisterScriptResolver(const std::string& name, ScriptResolver resolver) {
@@ -67,6 +102,21 @@ HWND FindScriptWindow(std::string_view path) {
   auto it = Resolvers().find(std::string(first));
   if (it != Resolvers().end()) {
     cur = it->second ? it->second() : 0;
+  } else if (!Named().empty() && [&] {
+               // The frontmost visible window of the name, else a hidden one.
+               HWND hidden = 0;
+               for (HWND h : Desktop()->children) {
+                 const ScriptWindowName* n = NameOf(h);
+                 if (!n || n->name != first) continue;
+                 if (WinIsWindowVisible(h)) {
+                   cur = h;
+                   return true;
+                 }
+                 if (!hidden) hidden = h;
+               }
+               cur = hidden;
+               return cur != 0;
+             }()) {
   } else if (first == "active") {
     cur = WinQueryActiveWindow(HWND_DESKTOP);
   } else if (first == "dialog") {

@@ -174,6 +174,31 @@ extern "C" BOOL APIENTRY WinReleaseHook(HAB, HMQ, LONG iHook, PFN pfnHook, HMODU
   return TRUE;
 }
 
+bool RequestHelp(HWND asker, SHORT mode, USHORT topic, USHORT subtopic) {
+  HWND before = WM().help_asker;
+  WM().help_asker = asker;
+  bool done = CallHelpHook(mode, topic, subtopic, nullptr);
+  WM().help_asker = before;
+  return done;
+}
+
+HWND HelpAsker() { return WM().help_asker; }
+
+void DefaultFrameHelp(HWND frame) {
+  // The subtopic is the control of the frame (or of its client) that holds
+  // the focus, so F1 in a field asks for that field.
+  HWND client = WinWindowFromID(frame, FID_CLIENT);
+  USHORT control = 0;
+  for (HWND w = WinQueryFocus(HWND_DESKTOP); w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT)) {
+    HWND parent = WinQueryWindow(w, QW_PARENT);
+    if (parent == frame || (client && parent == client)) {
+      control = WinQueryWindowUShort(w, QWS_ID);
+      break;
+    }
+  }
+  RequestHelp(frame, HLPM_WINDOW, WinQueryWindowUShort(frame, QWS_ID), control);
+}
+
 bool CallHelpHook(SHORT mode, USHORT topic, USHORT subtopic, PRECTL position) {
   std::vector<PFNHELPHOOK> hooks = WM().help_hooks;
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "host/doscalls/clock.h"
+#include "host/drivers/signals/end_signals.h"
 #include "host/pmwin/wm_state.h"
 
 namespace os2host {
@@ -185,6 +186,7 @@ extern "C" HAB APIENTRY WinInitialize(ULONG) {
       std::exit(1);
     }
   }
+  InstallEndSignals();
   wm.initialized = true;
   wm.hab = kHab;
   RegisterBuiltinClasses();

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/doscalls/cp850.h"
 #include "host/drivers/driver.h"
 #include "host/pmgpi/framebuffer.h"
 #include "os2/pmwinbase.h"
@@ -89,13 +91,25 @@ std::string ScriptName(HWND hwnd);
 HWND FindScriptWindow(std::string_view path);
 using ScriptResolver = std::function<HWND()>;
 void RegisterScriptResolver(const std::string& name, ScriptResolver resolver);
+// A top-level window that scripts and transcripts call by a name of its own
+// ("help"), with names for some of its children ("help/viewer"). The name
+// goes with the window when it is destroyed.
+void NameScriptWindow(HWND top, const std::string& name, std::map<USHORT, std::string> children);
 
 // --- Input ----------------------------------------------------------------
+
+// While it runs, a modal dialog belongs to the window it disables on the
+// display too (0: to none), so a window manager stacks it above that window.
+void SetModalOwnerOnDisplay(HWND dlg, HWND ownerTop);
 
 enum class MouseAction { Down, Up, DoubleClick, Move };
 // Queues mouse input at (x, y) in hwnd's coordinates, addressed to hwnd
 // unless the mouse is captured. button is 1..3 (ignored for Move).
 bool InjectMouse(HWND hwnd, int x, int y, int button, MouseAction action);
+// A mouse button is held: what is opened now is opened by the mouse.
+bool MouseButtonHeld();
+// Wheel notches at (x, y) in hwnd's coordinates; negative is up or left.
+bool InjectWheel(HWND hwnd, int x, int y, int notches, bool vertical);
 // Queues a key for target (0: the focus window). ch is a Unicode code point
 // or 0; flags are KC_* flags, KC_CHAR / KC_VIRTUALKEY are added as needed.
 bool InjectKey(HWND target, uint16_t vk, uint32_t ch, uint16_t flags);
@@ -114,14 +128,18 @@ void SetAccelTranslator(AccelTranslator translator);
 
 // Calls the HK_HELP hooks, the last installed first, until one returns TRUE.
 bool CallHelpHook(SHORT mode, USHORT topic, USHORT subtopic, PRECTL position);
+// The same for a request that window `asker` makes; while the hooks run,
+// HelpAsker() names it, so the help manager finds the asker's instance.
+bool RequestHelp(HWND asker, SHORT mode, USHORT topic, USHORT subtopic);
+HWND HelpAsker();
+// What a frame (or a client, for its frame) does with WM_HELP by default:
+// one request for the frame, the focus window's id as the subtopic.
+void DefaultFrameHelp(HWND frame);
 
 // --- Text -----------------------------------------------------------------
 
-// The program's text is code page 850; drivers speak UTF-8.
-std::string Cp850ToUtf8(std::string_view text);
-std::string Utf8ToCp850(std::string_view text);
-// One character of code page 850 for a Unicode code point; '?' if none.
-unsigned char UnicodeToCp850(uint32_t cp);
+// The program's text is code page 850; drivers speak UTF-8
+// (host/doscalls/cp850.h).
 
 }  // namespace os2host
 

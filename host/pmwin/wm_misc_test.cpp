@@ -124,23 +124,54 @@ TEST_F(MiscTest, DriverInputBecomesMessagesForTheWindowUnderThePointer) {
   EXPECT_EQ(p.y, 116);
 }
 
-TEST_F(MiscTest, ClipboardCopiesTextAndConvertsCodePages) {
+TEST_F(MiscTest, ClipboardConvertsCodePagesAndLineEndsBothWays) {
   EXPECT_FALSE(WinSetClipbrdData(hab, 0, CF_TEXT, CFI_POINTER));  // not open
   ASSERT_TRUE(WinOpenClipbrd(hab));
   EXPECT_FALSE(WinOpenClipbrd(hab));
   WinEmptyClipbrd(hab);
-  char text[] = "Free \x84 space\r\n";
+  char text[] = "Free \x84 space\r\n\r\nlast\r";
   ASSERT_TRUE(WinSetClipbrdData(hab, reinterpret_cast<ULONG_PTR>(text), CF_TEXT, CFI_POINTER));
-  text[0] = 'X';  // the clipboard kept its own copy
+  text[0] = 'X';  // the clipboard kept its own copy; the array stays ours
   WinCloseClipbrd(hab);
-  EXPECT_EQ(drv->clipboard, "Free \xC3\xA4 space\r\n");
-  EXPECT_EQ(drv->notes.back(), "clipboard Free \xC3\xA4 space\r\n");
-  drv->clipboard = "from outside \xC3\xA4";
+  EXPECT_EQ(drv->clipboard, "Free \xC3\xA4 space\n\nlast\r");
+  EXPECT_EQ(drv->notes.back(), "clipboard Free \xC3\xA4 space\n\nlast\r");
+  // Other programs' text comes in with CR LF, whichever line ends it had.
+  drv->clipboard = "from outside \xC3\xA4\nnext\r\nend";
   ASSERT_TRUE(WinOpenClipbrd(hab));
   const char* got = reinterpret_cast<const char*>(WinQueryClipbrdData(hab, CF_TEXT));
   ASSERT_NE(got, nullptr);
-  EXPECT_STREQ(got, "from outside \x84");
+  EXPECT_STREQ(got, "from outside \x84\r\nnext\r\nend");
   WinCloseClipbrd(hab);
+}
+
+TEST_F(MiscTest, ClipboardFreesAGivenObjectOnlyWhenItTookTheText) {
+  auto given = [](const char* text) {
+    PVOID p = nullptr;
+    EXPECT_EQ(DosAllocSharedMem(&p, nullptr, 4096, OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE), NO_ERROR);
+    std::strcpy(static_cast<char*>(p), text);
+    return p;
+  };
+  auto allocated = [](PVOID p) {
+    ULONG cb = 1, flags = 0;
+    return DosQueryMem(p, &cb, &flags) == NO_ERROR && flags != PAG_FREE;
+  };
+  PVOID p = given("taken");
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  ASSERT_TRUE(WinSetClipbrdData(hab, reinterpret_cast<ULONG_PTR>(p), CF_TEXT, CFI_POINTER));
+  WinCloseClipbrd(hab);
+  EXPECT_FALSE(allocated(p));
+  EXPECT_EQ(drv->clipboard, "taken");
+
+  // A display that gave the clipboard to another program: FALSE, the
+  // object stays the caller's, and the clipboard is unchanged.
+  drv->refuse_clipboard = true;
+  PVOID q = given("refused");
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  EXPECT_FALSE(WinSetClipbrdData(hab, reinterpret_cast<ULONG_PTR>(q), CF_TEXT, CFI_POINTER));
+  WinCloseClipbrd(hab);
+  EXPECT_TRUE(allocated(q));
+  EXPECT_EQ(drv->clipboard, "taken");
+  EXPECT_EQ(DosFreeMem(q), NO_ERROR);
 }
 
 TEST_F(MiscTest, SwitchEntryPutsTheFrameInTheTaskBar) {

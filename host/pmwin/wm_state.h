@@ -149,6 +149,7 @@ struct WindowManager {
   std::vector<FocusChange> focus_changes;  // innermost last
   Tracking tracking;
   POINTL pointer{};
+  unsigned buttons_down = 0;  // bit b-1 for mouse button b, as the queue handed them out
   bool pointer_known = false;
   HPOINTER pointer_shape = 0;
   int task_stagger = 0;
@@ -158,14 +159,14 @@ struct WindowManager {
   // Clipboard.
   bool clip_open = false;
   bool clip_emptied = false;
-  bool clip_has_text = false;
-  std::string clip_text;        // code page 850
-  std::string clip_query_copy;  // what WinQueryClipbrdData handed out
+  // The text itself is the driver's alone, so a copied log is held once.
+  std::string clip_query_copy;  // what WinQueryClipbrdData handed out, code page 850
 
   std::vector<SwitchEntry> switch_list;
   HSWITCH next_switch = 1;
 
   std::vector<PFNHELPHOOK> help_hooks;
+  HWND help_asker = 0;  // the window whose help request the hooks are answering
 };
 
 WindowManager& WM();
@@ -222,6 +223,8 @@ MRESULT DefWindowParams(Window* w, ULONG msg, PWNDPARAMS wp);
 // The input the driver delivered, turned into queue input or handled.
 void HandleDriverEvent(const InputEvent& ev);
 Window* WindowOfSurface(SurfaceId id);
+// Wheel notches at a screen point (negative: up or left).
+void DeliverWheel(Window* top, POINTL screen, int notches, bool vertical);
 bool FindPresParam(HWND hwnd, ULONG id, std::vector<uint8_t>* value, bool inherit);
 
 }  // namespace os2host

@@ -72,9 +72,12 @@ class FakeDriver : public Driver {
   int ScreenHeight() const override { return 600; }
   void SetSurfaceInTaskBar(SurfaceId s, bool on) override { in_task_bar[s] = on; }
   void SetSurfaceTitle(SurfaceId s, const std::string& t) override { titles[s] = t; }
-  void SetClipboardText(const std::string& t) override {
-    clipboard = t;
+  bool refuse_clipboard = false;  // as a display that gives the CLIPBOARD to another
+  bool SetClipboardText(std::string t) override {
+    if (refuse_clipboard) return false;
+    clipboard = std::move(t);
     has_clipboard = true;
+    return true;
   }
   bool GetClipboardText(std::string* t) override {
     if (!has_clipboard) return false;
@@ -92,6 +95,7 @@ class FakeDriver : public Driver {
   void NoteText(const std::string& w, const std::string& t) override { notes.push_back("text " + w + " " + t); }
   void NoteWindowState(const std::string& w, const char* s) override { notes.push_back("state " + w + " " + s); }
   void NoteClipboard(const std::string& t) override { notes.push_back("clipboard " + t); }
+  void NoteHelp(const std::string& l) override { notes.push_back(l); }
 
   HMQ hmq = 0;
 };

@@ -117,16 +117,18 @@ bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
     wait_target_ms_ = wait > INT64_MAX - now ? INT64_MAX : now + wait;
     return true;
   }
-  if (name == "command") {
+  if (name == "command" || name == "syscommand") {
     const HWND hwnd = Find(a[0].text, reason);
     if (!hwnd) return false;
-    WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(Unsigned(a[1])), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WinPostMsg(hwnd, name == "command" ? WM_COMMAND : WM_SYSCOMMAND, MPFROMSHORT(Unsigned(a[1])),
+               MPFROM2SHORT(CMDSRC_MENU, FALSE));
     return true;
   }
   if (name == "menu") return RunMenu(cmd, reason);
   if (name == "key") return RunKey(cmd, reason);
   if (name == "click") return RunClick(cmd, reason);
   if (name == "drag") return RunDrag(cmd, reason);
+  if (name == "wheel") return RunWheel(cmd, reason);
   if (name == "answer") {
     const HWND box = TopMessageBox();
     if (!box) {
@@ -210,6 +212,21 @@ bool HeadlessDriver::RunClick(const ScriptCommand& cmd, std::string* reason) {
     step(MouseAction::Up);
   }
   return InjectNextMouseStep(reason);
+}
+
+bool HeadlessDriver::RunWheel(const ScriptCommand& cmd, std::string* reason) {
+  const std::vector<Word>& a = cmd.args;
+  const HWND hwnd = Find(a[0].text, reason);
+  if (!hwnd) return false;
+  const std::string& way = a[3].text;
+  const int count = a.size() > 4 ? static_cast<int>(Unsigned(a[4])) : 1;
+  const bool back = way == "up" || way == "left";
+  if (!InjectWheel(hwnd, static_cast<int>(Signed(a[1])), static_cast<int>(Signed(a[2])), back ? -count : count,
+                   way == "up" || way == "down")) {
+    *reason = "the window cannot take mouse input";
+    return false;
+  }
+  return true;
 }
 
 bool HeadlessDriver::RunDrag(const ScriptCommand& cmd, std::string* reason) {
@@ -334,13 +351,16 @@ bool HeadlessDriver::RunMenu(const ScriptCommand& cmd, std::string* reason) {
   const HWND win = Find(cmd.args[0].text, reason);
   if (!win) return false;
   const USHORT id = static_cast<USHORT>(Unsigned(cmd.args[1]));
-  // WIN may name the menu itself (a pop-up menu, 100/menu) or a window whose
-  // frame has a menu bar.
+  // WIN may name the menu itself (a pop-up menu, 100/menu), a window whose
+  // frame has a menu bar, or a window that shows a pop-up menu of the
+  // program (the monitor's, which has no bar).
   HWND bar = ClassName(win) == "#4" ? win : 0;
   if (!bar) {
     const HWND frame = TopLevelOf(win);
     bar = WinWindowFromID(frame ? frame : win, FID_MENU);
   }
+  HWND popup_owner = 0;
+  if (!bar) bar = PopupMenuFor(win, id, &popup_owner);
   if (!bar) {
     *reason = "the window " + cmd.args[0].text + " has no menu";
     return false;
@@ -350,7 +370,7 @@ bool HeadlessDriver::RunMenu(const ScriptCommand& cmd, std::string* reason) {
     *reason = "the menu of " + cmd.args[0].text + " has no submenu " + std::to_string(id);
     return false;
   }
-  const HWND menu_owner = WinQueryWindow(bar, QW_OWNER);
+  const HWND menu_owner = popup_owner ? popup_owner : WinQueryWindow(bar, QW_OWNER);
   const HWND owner = menu_owner ? menu_owner : win;
   // As a user opening it: the owner fills in the states first.
   WinSendMsg(owner, WM_INITMENU, MPFROMSHORT(id), MPFROMHWND(item.hwndSubMenu));

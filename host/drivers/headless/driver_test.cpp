@@ -315,7 +315,7 @@ TEST_F(HeadlessDriverTest, UnattendedRunsAnswerADialogWithItsDefaultButton) {
 
 TEST_F(HeadlessDriverTest, HostFiguresAndTheClipboard) {
   Start("host swap 1000 2000\nhost swap 1500\nprint clipboard\n");
-  driver_->SetClipboardText("one \"two\"\r\nthree");
+  (void)driver_->SetClipboardText("one \"two\"\r\nthree");
   Loop();
   EXPECT_EQ(status_, 0);
   const SwapFigures swap = HostViewSwap();

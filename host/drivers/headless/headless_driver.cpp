@@ -1,9 +1,11 @@
 #include "host/drivers/headless/headless_driver.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "host/doscalls/beep.h"
 #include "host/doscalls/clock.h"
+#include "host/drivers/signals/end_signals.h"
 #include "host/pmgpi/engine.h"
 
 namespace os2host {
@@ -367,8 +370,15 @@ bool HeadlessDriver::UnattendedWait(InputEvent* ev, int64_t timeout_ms) {
   // Nothing can arrive from outside, so sleeping until the timer is due is
   // all there is to do: an idle monitor wakes once per refresh. The cap keeps
   // a caller that waits without limit looking now and then.
+  // An ending signal cuts the sleep short.
   const int64_t ms = timeout_ms < 0 ? 1000 : timeout_ms;
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms > 0) {
+    pollfd p{EndSignalFd(), POLLIN, 0};
+    if (p.fd >= 0)
+      poll(&p, 1, static_cast<int>(std::min<int64_t>(ms, INT_MAX)));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
   return false;
 }
 
@@ -413,6 +423,8 @@ void HeadlessDriver::NoteMessageBox(uint32_t id, const std::string& title, const
 }
 
 void HeadlessDriver::NoteClipboard(const std::string& text) { Line("clipboard " + headless::Quote(text)); }
+
+void HeadlessDriver::NoteHelp(const std::string& line) { Line(line); }
 
 std::string HeadlessDriver::PathFor(const std::string& file) const {
   if (file.empty() || file[0] == '/' || options_.base_dir.empty()) return file;

@@ -79,9 +79,10 @@ class HeadlessDriver : public Driver {
     *y = pointer_y_;
   }
 
-  void SetClipboardText(const std::string& text) override {
-    clipboard_ = text;
+  bool SetClipboardText(std::string text) override {
+    clipboard_ = std::move(text);
     has_clipboard_ = true;
+    return true;
   }
   bool GetClipboardText(std::string* text) override;
 
@@ -92,6 +93,7 @@ class HeadlessDriver : public Driver {
   void NoteMessageBox(uint32_t id, const std::string& title, const std::string& text,
                       const std::string& buttons, const std::string& icon) override;
   void NoteClipboard(const std::string& text) override;
+  void NoteHelp(const std::string& line) override;
 
   // The whole screen as a user would see it: the visible surfaces in z-order
   // on the desktop.
@@ -127,6 +129,7 @@ class HeadlessDriver : public Driver {
   bool Run(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunClick(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunDrag(const headless::ScriptCommand& cmd, std::string* reason);
+  bool RunWheel(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunKey(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunShot(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunHost(const headless::ScriptCommand& cmd, std::string* reason);

@@ -111,6 +111,7 @@ const CommandRule kRules[] = {
        return Count(a, 1, 1, why) && Unsigned(a[0], "the time", why, kMaxWaitMs);
      }},
     {"command", WindowAndId},
+    {"syscommand", WindowAndId},
     {"menu", WindowAndId},
     {"key",
      [](const std::vector<Word>& a, std::string* why) {
@@ -129,6 +130,25 @@ const CommandRule kRules[] = {
            *why = "expects button1, button2, button3 or double, not " + t;
            return false;
          }
+       }
+       return true;
+     }},
+    {"wheel",
+     [](const std::vector<Word>& a, std::string* why) {
+       if (!Count(a, 4, 5, why) || !Window(a[0], why) || !Signed(a[1], "x", why) || !Signed(a[2], "y", why))
+         return false;
+       const std::string& t = a[3].text;
+       if (a[3].quoted || (t != "up" && t != "down" && t != "left" && t != "right")) {
+         *why = "expects up, down, left or right, not " + t;
+         return false;
+       }
+       if (a.size() < 5) return true;
+       uint64_t n = 0;
+       if (!Unsigned(a[4], "the count", why)) return false;
+       ParseUnsigned(a[4].text, &n);
+       if (n < 1 || n > 100) {
+         *why = "the count must be 1 to 100, not " + a[4].text;
+         return false;
        }
        return true;
      }},

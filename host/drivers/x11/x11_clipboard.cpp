@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace os2host::x11 {
 
@@ -18,17 +19,23 @@ constexpr int kPasteWaitMs = 1000;
 
 }  // namespace
 
-void X11Driver::SetClipboardText(const std::string& utf8) {
-  clipboard_ = utf8;
+bool X11Driver::SetClipboardText(std::string utf8) {
   clipboard_time_ = ServerTime();
   XSetSelectionOwner(dpy_, atom_.clipboard, helper_, clipboard_time_);
-  own_clipboard_ = XGetSelectionOwner(dpy_, atom_.clipboard) == helper_;
-  if (!own_clipboard_) clipboard_.clear();
+  if (XGetSelectionOwner(dpy_, atom_.clipboard) != helper_) {
+    own_clipboard_ = false;
+    clipboard_.reset();
+    return false;
+  }
+  // The text before stays ours to serve to transfers under way.
+  clipboard_ = std::make_shared<const std::string>(std::move(utf8));
+  own_clipboard_ = true;
+  return true;
 }
 
 bool X11Driver::GetClipboardText(std::string* utf8) {
   if (own_clipboard_) {
-    *utf8 = clipboard_;
+    *utf8 = clipboard_ ? *clipboard_ : std::string();
     return true;
   }
   if (XGetSelectionOwner(dpy_, atom_.clipboard) == None) return false;
@@ -123,26 +130,27 @@ bool X11Driver::AnswerTarget(Window requestor, Atom target, Atom property) {
     return true;
   }
   Atom type = None;
-  std::string data;
+  std::shared_ptr<const std::string> data;
   if (target == atom_.utf8_string || target == atom_.text) {
     type = atom_.utf8_string;
     data = clipboard_;
   } else if (target == XA_STRING) {
     type = XA_STRING;
-    data = Utf8ToLatin1(clipboard_);
+    data = std::make_shared<const std::string>(Utf8ToLatin1(clipboard_ ? *clipboard_ : std::string()));
   } else {
     return false;
   }
-  if (data.size() <= max_property_bytes_) {
+  if (!data) data = std::make_shared<const std::string>();
+  if (data->size() <= max_property_bytes_) {
     XChangeProperty(dpy_, requestor, property, type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                    reinterpret_cast<const unsigned char*>(data->data()), static_cast<int>(data->size()));
     return true;
   }
   // Too big for one request: announce the size and hand it over piece by
   // piece as the requestor deletes each.
   // Its DestroyNotify ends a transfer that the requestor gave up on.
   XSelectInput(dpy_, requestor, PropertyChangeMask | StructureNotifyMask);
-  const long size = static_cast<long>(std::min<size_t>(data.size(), LONG_MAX));
+  const long size = static_cast<long>(std::min<size_t>(data->size(), LONG_MAX));
   XChangeProperty(dpy_, requestor, property, atom_.incr, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);
   std::erase_if(incr_, [&](const IncrTransfer& t) { return t.requestor == requestor && t.property == property; });
@@ -151,14 +159,15 @@ bool X11Driver::AnswerTarget(Window requestor, Atom target, Atom property) {
 }
 
 void X11Driver::SendIncrChunk(IncrTransfer& t) {
+  const std::string& data = *t.data;
   // `sent` beyond the size marks the closing empty piece as sent.
-  const size_t left = t.sent <= t.data.size() ? t.data.size() - t.sent : 0;
+  const size_t left = t.sent <= data.size() ? data.size() - t.sent : 0;
   const size_t n = std::min(left, max_property_bytes_);
   XChangeProperty(dpy_, t.requestor, t.property, t.type, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(t.data.data() + std::min(t.sent, t.data.size())),
+                  reinterpret_cast<const unsigned char*>(data.data() + std::min(t.sent, data.size())),
                   static_cast<int>(n));
   if (n == 0) {
-    t.sent = t.data.size() + 1;
+    t.sent = data.size() + 1;
     XSelectInput(dpy_, t.requestor, NoEventMask);
   } else {
     t.sent += n;
@@ -174,7 +183,7 @@ void X11Driver::OnDestroy(XEvent& e) {
 void X11Driver::OnSelectionClear(XEvent& e) {
   if (e.xselectionclear.selection != atom_.clipboard) return;
   own_clipboard_ = false;
-  clipboard_.clear();
+  clipboard_.reset();
   incr_.clear();
 }
 

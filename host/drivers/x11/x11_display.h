@@ -42,6 +42,7 @@ struct Atoms {
   Atom paste_property, timestamp_property;
   Atom xsettings_selection, xsettings_settings;
   Atom os2host_presented, os2host_hwnd;
+  Atom net_wm_state_sticky, net_wm_desktop;
 };
 
 // One top-level surface. The image is the server's copy of the framebuffer
@@ -57,6 +58,7 @@ struct Surface {
   bool focus_wanted = false;  // activate once the server can focus it
   bool presented = false;
   bool user_time_zero = false;  // _NET_WM_USER_TIME says: never focus on your own
+  bool sticky = false;          // on every workspace
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shm_used = false;
@@ -68,7 +70,7 @@ struct IncrTransfer {
   Window requestor = 0;
   Atom property = 0;
   Atom type = 0;
-  std::string data;
+  std::shared_ptr<const std::string> data;  // shared with the clipboard, not copied
   size_t sent = 0;
 };
 
@@ -88,6 +90,8 @@ class X11Driver final : public Driver {
   void MinimizeSurface(SurfaceId id, bool minimized) override;
   void SetSurfaceTitle(SurfaceId id, const std::string& utf8) override;
   void SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) override;
+  void SetSurfaceOwner(SurfaceId id, SurfaceId owner) override;
+  void SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) override;
   void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
   bool PollInput(InputEvent* ev) override { return WaitEvent(ev, 0); }
@@ -95,7 +99,7 @@ class X11Driver final : public Driver {
   int ScreenHeight() const override;
   void PointerPosition(int* x, int* y) const override;
   int DoubleClickMs() const override { return double_click_ms_; }
-  void SetClipboardText(const std::string& utf8) override;
+  bool SetClipboardText(std::string utf8) override;
   bool GetClipboardText(std::string* utf8) override;
   void SetPointerShape(int sptr) override;
   bool Beep(uint32_t, uint32_t) override { return false; }
@@ -186,7 +190,7 @@ class X11Driver final : public Driver {
   SurfaceId held_focus_in_ = 0;
   int64_t held_until_ms_ = 0;
   static constexpr int64_t kHeldFocusInMs = 500;
-  std::string clipboard_;
+  std::shared_ptr<const std::string> clipboard_;  // null when we own nothing
   bool own_clipboard_ = false;
   Time clipboard_time_ = CurrentTime;
   std::deque<IncrTransfer> incr_;

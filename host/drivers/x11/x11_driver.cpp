@@ -127,7 +127,7 @@ bool X11Driver::Open(std::string* error) {
       "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "UTF8_STRING", "CLIPBOARD", "TARGETS",
       "TIMESTAMP", "TEXT", "INCR", "MULTIPLE", "ATOM_PAIR", "_OS2HOST_PASTE", "_OS2HOST_TIMESTAMP",
       nullptr /* xsettings, per screen */, "_XSETTINGS_SETTINGS", "_OS2HOST_PRESENTED",
-      "_OS2HOST_HWND"};
+      "_OS2HOST_HWND", "_NET_WM_STATE_STICKY", "_NET_WM_DESKTOP"};
   constexpr int kCount = sizeof kNames / sizeof kNames[0];
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   char xsettings[32];
@@ -510,6 +510,47 @@ void X11Driver::SetSurfaceTitle(SurfaceId id, const std::string& utf8) {
   XFlush(dpy_);
 }
 
+void X11Driver::SetSurfaceOwner(SurfaceId id, SurfaceId owner) {
+  Surface* s = Find(id);
+  if (!s) return;
+  Surface* o = owner ? Find(owner) : nullptr;
+  if (o)
+    XSetTransientForHint(dpy_, s->win, o->win);
+  else
+    XDeleteProperty(dpy_, s->win, XA_WM_TRANSIENT_FOR);
+  XFlush(dpy_);
+}
+
+void X11Driver::SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) {
+  Surface* s = Find(id);
+  if (!s || s->desc.popup || s->sticky == on) return;
+  s->sticky = on;
+  // Both the old hint and the workspace number: window managers read one or
+  // the other.
+  const long all = on ? 0xFFFFFFFFL : 0;
+  XChangeProperty(dpy_, s->win, atom_.net_wm_desktop, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&all), 1);
+  if (!s->mapped || !WindowManagerRunning()) {
+    SetWmState(*s);
+  } else {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = s->win;
+    e.xclient.format = 32;
+    e.xclient.message_type = atom_.net_wm_desktop;
+    e.xclient.data.l[0] = all;
+    e.xclient.data.l[1] = 1;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    e.xclient.message_type = atom_.net_wm_state;
+    e.xclient.data.l[0] = on ? kNetWmStateAdd : kNetWmStateRemove;
+    e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_sticky);
+    e.xclient.data.l[2] = 0;
+    e.xclient.data.l[3] = 1;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+  XFlush(dpy_);
+}
+
 void X11Driver::SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) {
   Surface* s = Find(id);
   if (!s || s->desc.in_task_bar == in_task_bar) return;
@@ -520,12 +561,19 @@ void X11Driver::SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) {
 
 void X11Driver::SetWmState(Surface& s) {
   if (s.desc.popup) return;
-  if (!s.mapped) {
+  if (!s.mapped || !WindowManagerRunning()) {
     // A withdrawn window's state is ours to write; the window manager reads
-    // it when the window is mapped.
-    const Atom skip[2] = {atom_.net_wm_state_skip_taskbar, atom_.net_wm_state_skip_pager};
+    // it when the window is mapped. With no window manager nobody answers
+    // the request, and the property is ours to write all the same.
+    Atom state[3];
+    int n = 0;
+    if (!s.desc.in_task_bar) {
+      state[n++] = atom_.net_wm_state_skip_taskbar;
+      state[n++] = atom_.net_wm_state_skip_pager;
+    }
+    if (s.sticky) state[n++] = atom_.net_wm_state_sticky;
     XChangeProperty(dpy_, s.win, atom_.net_wm_state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(skip), s.desc.in_task_bar ? 0 : 2);
+                    reinterpret_cast<const unsigned char*>(state), n);
     return;
   }
   XEvent e{};

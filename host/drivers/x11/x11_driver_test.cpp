@@ -631,9 +631,70 @@ TEST_F(X11DriverTest, TaskBarEntriesAndPopups) {
   EXPECT_TRUE(HasProperty(driver_->WindowOf(listed), "_MOTIF_WM_HINTS"));
 }
 
+// The wheel's notches come as buttons 4 to 7 and leave as wheel events, not
+// as clicks.
+TEST_F(X11DriverTest, WheelNotchesArriveAsWheelEvents) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {100, 200, 64, 48};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  ASSERT_EQ(Run("xdotool mousemove 110 530 click 5 click 5 click 4 click 7").status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Of(Kind::Wheel).size() == 4; }));
+  const std::vector<InputEvent> w = Of(Kind::Wheel);
+  EXPECT_EQ(w[0].surface, id);
+  EXPECT_EQ(w[0].x, 10);
+  EXPECT_EQ(w[0].y, 48 - 1 - 10);
+  const int dy[] = {1, 1, -1, 0}, dx[] = {0, 0, 0, 1};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(w[i].dy, dy[i]) << i;
+    EXPECT_EQ(w[i].dx, dx[i]) << i;
+  }
+  EXPECT_TRUE(Of(Kind::ButtonDown).empty());
+}
+
+// The main window asks to be on every workspace: the old sticky state and
+// the workspace number "all", both before it is mapped.
+TEST_F(X11DriverTest, TheMainWindowIsOnEveryWorkspace) {
+  SurfaceDesc desc;
+  desc.rect = {0, 0, 50, 20};
+  desc.in_task_bar = true;
+  const SurfaceId id = driver_->CreateSurface(desc);
+  driver_->SetSurfaceOnAllWorkspaces(id, true);
+  XSync(probe_, False);
+  const Atom sticky = XInternAtom(probe_, "_NET_WM_STATE_STICKY", False);
+  const std::vector<Atom> state = AtomList(driver_->WindowOf(id), "_NET_WM_STATE");
+  EXPECT_NE(std::find(state.begin(), state.end(), sticky), state.end());
+  unsigned char* data = nullptr;
+  Atom type;
+  int format;
+  unsigned long n, after;
+  XGetWindowProperty(probe_, driver_->WindowOf(id), XInternAtom(probe_, "_NET_WM_DESKTOP", False), 0, 1, False,
+                     XA_CARDINAL, &type, &format, &n, &after, &data);
+  ASSERT_EQ(n, 1u);
+  EXPECT_EQ(*reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFul, 0xFFFFFFFFul);
+  XFree(data);
+}
+
+// A modal dialog is marked as belonging to the window it disables, and no
+// longer once it ends.
+TEST_F(X11DriverTest, AModalDialogIsTransientForItsOwner) {
+  SurfaceDesc desc;
+  desc.rect = {0, 0, 50, 20};
+  const SurfaceId owner = driver_->CreateSurface(desc);
+  const SurfaceId dialog = driver_->CreateSurface(desc);
+  Window for_window = None;
+  driver_->SetSurfaceOwner(dialog, owner);
+  XSync(probe_, False);
+  ASSERT_TRUE(XGetTransientForHint(probe_, driver_->WindowOf(dialog), &for_window));
+  EXPECT_EQ(for_window, driver_->WindowOf(owner));
+  driver_->SetSurfaceOwner(dialog, 0);
+  XSync(probe_, False);
+  EXPECT_FALSE(HasProperty(driver_->WindowOf(dialog), "WM_TRANSIENT_FOR"));
+}
+
 TEST_F(X11DriverTest, OtherProgramsPasteWhatWeCopied) {
   const std::string text = "Swap size  : 20.480 KB \xd0\xb6 \xc3\xa9";
-  driver_->SetClipboardText(text);
+  (void)driver_->SetClipboardText(text);
   EXPECT_EQ(Run("xclip -o -selection clipboard").out, text);
   EXPECT_EQ(Run("xclip -o -selection clipboard -t STRING").out, "Swap size  : 20.480 KB ? \xe9");
   const std::string targets = Run("xclip -o -selection clipboard -t TARGETS").out;
@@ -644,12 +705,12 @@ TEST_F(X11DriverTest, OtherProgramsPasteWhatWeCopied) {
   std::string big;
   for (int i = 0; i < 3000; ++i) big += "line " + std::to_string(i) + "\n";
   driver_->SetMaxPropertyBytes(1000);
-  driver_->SetClipboardText(big);
+  (void)driver_->SetClipboardText(big);
   EXPECT_EQ(Run("xclip -o -selection clipboard").out, big);
 }
 
 TEST_F(X11DriverTest, PastesWhatOtherProgramsCopied) {
-  driver_->SetClipboardText("ours");
+  (void)driver_->SetClipboardText("ours");
   const Atom clipboard = XInternAtom(probe_, "CLIPBOARD", False);
   ASSERT_EQ(XGetSelectionOwner(probe_, clipboard), driver_->ClipboardWindow());
   struct Case {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <vector>
 
+#include "host/drivers/signals/end_signals.h"
 #include "os2/pmwinbase.h"
 
 namespace os2host::x11 {
@@ -92,10 +93,13 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
     const int64_t now = NowMs();
     if (now >= deadline) return false;
     XFlush(dpy_);
-    pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+    // The end-signal pipe wakes us too: the window manager serves it.
+    pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {EndSignalFd(), POLLIN, 0}};
     const int64_t wake = held_focus_in_ ? std::min(deadline, held_until_ms_) : deadline;
-    const int rc = poll(&p, 1, wake == INT64_MAX ? -1 : static_cast<int>(std::clamp<int64_t>(wake - now, 0, INT_MAX)));
+    const int rc = poll(p, p[1].fd >= 0 ? 2 : 1,
+                        wake == INT64_MAX ? -1 : static_cast<int>(std::clamp<int64_t>(wake - now, 0, INT_MAX)));
     if (rc == 0 && wake == deadline) return false;
+    if (rc > 0 && (p[1].revents & POLLIN)) return false;
     // rc < 0 (EINTR) and readable both go round: XPending reads, or finds
     // the connection gone and ends the process through the IO error handler.
   }
@@ -130,6 +134,19 @@ void X11Driver::OnButton(XEvent& e) {
   Surface* s = FindWindow(b.window);
   const int button = PmButton(b.button);
   last_user_time_ = b.time;
+  // Buttons 4 to 7 are the wheel's notches, up, down, left, right.
+  if (s && down && b.button >= 4 && b.button <= 7) {
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Wheel;
+    ev.surface = s->id;
+    ev.x = b.x;
+    ev.y = ToPmY(b.y, s->desc.rect.cy);
+    ev.screen_x = b.x_root;
+    ev.screen_y = ScreenHeight() - 1 - b.y_root;
+    (b.button <= 5 ? ev.dy : ev.dx) = (b.button == 4 || b.button == 6) ? -1 : 1;
+    pending_.push_back(ev);
+    return;
+  }
   if (!s || !button) {
     if (down && s && held_focus_in_ == s->id) ReleaseHeldFocusIn();
     return;
@@ -377,7 +394,7 @@ void X11Driver::OnProperty(XEvent& e) {
     for (auto it = incr_.begin(); it != incr_.end(); ++it)
       if (it->requestor == p.window && it->property == p.atom) {
         SendIncrChunk(*it);
-        if (it->sent > it->data.size()) incr_.erase(it);
+        if (it->sent > it->data->size()) incr_.erase(it);
         return;
       }
     return;

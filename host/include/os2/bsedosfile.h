@@ -234,9 +234,19 @@ APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbB
 // Host extension: a C text stream on an OS/2 path, for the program's own
 // reading and writing (CONFIG.SYS, saved logs). `mode` is fopen's. Without a
 // "b" the stream is a text stream as on OS/2: "\n" is written as CR LF and
-// CR LF reads back as "\n". NULL when the path does not resolve or the file
-// cannot be opened (a read-only file is not opened for writing).
+// CR LF reads back as "\n", and the code page 850 text inside is UTF-8 in
+// the file. With "w" the file is replaced as a whole when the stream is
+// closed: until fclose succeeds the old file stays as it was, and fclose
+// returns EOF, replacing nothing, when any write, the sync or the rename
+// failed. NULL when the path does not resolve or the file cannot be opened
+// (a read-only file is not opened for writing, a device or pipe is not
+// replaced).
 FILE* APIENTRY HostOpenTextFile(PCSZ os2path, PCSZ mode);
+
+// Host extension: a count that changes whenever drives may have come or gone
+// (the drive map was edited, a file system was mounted or unmounted), so that
+// a program that gave up on a drive as not ready can ask about it again.
+ULONG APIENTRY HostQueryDriveChanges(void);
 
 OS2HOST_END_C
 

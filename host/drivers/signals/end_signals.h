@@ -1,0 +1,25 @@
+// Ending by a signal: Ctrl+C in a terminal, kill, the hang-up at logout.
+//
+// Such an end is the window system's close request by another road, so the
+// program ends in order and keeps its settings. The handler only writes a
+// byte into a pipe; the drivers watch the pipe's read end while they wait,
+// and the message queue turns what arrived into the close request. A second
+// signal ends the process at once, for the user whose program does not end.
+#ifndef OS2HOST_DRIVERS_SIGNALS_END_SIGNALS_H
+#define OS2HOST_DRIVERS_SIGNALS_END_SIGNALS_H
+
+namespace os2host {
+
+// Installs the handlers for SIGINT, SIGTERM and SIGHUP, once per process.
+void InstallEndSignals();
+
+// The read end of the pipe, readable while a signal waits to be served; -1
+// before InstallEndSignals.
+int EndSignalFd();
+
+// True once for every batch of signals that arrived since the last call.
+bool TakeEndSignal();
+
+}  // namespace os2host
+
+#endif  // OS2HOST_DRIVERS_SIGNALS_END_SIGNALS_H
