@@ -25,8 +25,17 @@ expect_transcript <<'EOF2'
 EOF2
 expect_inipath "$ini"
 grep -q '^IniPath = hex:' "$work/prefix/drive_c/OS2/OS2.INI" || fail "no IniPath in the user profile's text"
-expect_stored "$ini" size=165 RefreshInterval=5000 DisplayMode=112 TitleUnit=114 ShowDrives=1 \
-  LogFontFace='System Monospaced' ThousandsSeparator=46
+# The settings of a first start, as saved: the defaults of every field when
+# no record was read.
+first_start_defaults=(size=165 TitleForeColor=1 TitleBackColor=5 LoggingOn=1 ShowDrives=1 LocalDrivesOnly=1
+  BeepOnChange=1 LogMinimized=0 AutoScroll=1 LogVisible=1 ShowDate=1 ShowClock=1 FixTitleBar=0 ShowSeconds=0
+  ShowExtrema=1 WsStartImmediately=1 AlertBeep=1 RoundNumbers=0 RefreshAction=121 RefreshInterval=5000
+  DisplayMode=112 TitleUnit=114 LogUnit=114 ExcludedDrives=0 FreeSpaceLimit=0 ThousandsSeparator=46
+  LogFontFace='System Monospaced')
+expect_stored "$ini" "${first_start_defaults[@]}"
+shown=$(tool show "$ini")
+[[ "$(sed -n 's/^TitleAnchorY=//p' <<<"$shown")" == "$(sed -n 's/^MonitorY=//p' <<<"$shown")" ]] ||
+  fail "the anchor of a first start is not the window's y: $(tr '\n' ' ' <<<"$shown")"
 run 'quit'
 expect_transcript <<'EOF2'
 +0 window 100 shown
