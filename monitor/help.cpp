@@ -1,5 +1,6 @@
 #include "monitor/help.h"
 
+#include "extension-host/extension_state.h"
 #include "monitor/monitor_state.h"
 #include "resources/program_texts.h"
 
@@ -13,7 +14,7 @@ bool ConfirmEnd(HWND owner) {
   MonitorState& m = Monitor();
   m.PendingHelpId = kHelpConfirmEnd;
   bool yes;
-  if (!m.WsRunning && m.NoConfirmOption)
+  if (!Extension().WsRunning && m.NoConfirmOption)
     yes = true;
   else
     yes = WinMessageBox(HWND_DESKTOP, owner, kConfirmEnd, kProgramTitle, 0,

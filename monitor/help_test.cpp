@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "extension-host/extension_state.h"
 #include "monitor/monitor_state.h"
 #include "resources/program_texts.h"
 
@@ -54,7 +55,7 @@ TEST_F(ConfirmEndTest, AsksUnlessXWithoutACollection) {
   for (const Case& c : cases) {
     Monitor() = MonitorState{};
     Monitor().NoConfirmOption = c.noConfirm;
-    Monitor().WsRunning = c.wsRunning;
+    Extension().WsRunning = c.wsRunning;
     const int before = QuestionsAsked();
     EXPECT_TRUE(ConfirmEnd(HWND_DESKTOP)) << c.noConfirm << c.wsRunning;
     EXPECT_EQ(QuestionsAsked() - before, c.asks ? 1 : 0) << "/X " << c.noConfirm << ", collection " << c.wsRunning;

@@ -1,14 +1,32 @@
 #include "monitor/log_close.h"
 
+#include "extension-host/analysis_menu.h"
+#include "extension-host/dispatcher.h"
+#include "log/private_messages.h"
 #include "monitor/help.h"
 #include "monitor/log_commands.h"
 #include "monitor/monitor_state.h"
+#include "monitor/refresh_state.h"
+#include "resources/program_texts.h"
+#include "settings/settings_state.h"
 
 namespace tarnvik {
 namespace {
 constexpr USHORT kCmdEnd = 120;
 constexpr USHORT kCmdUsingHelp = 1103;
 constexpr ULONG kLogKeysHelpPanel = 999;
+
+AnalysisContext AnalysisContextNow() {
+  const MonitorState& m = Monitor();
+  const SettingsState& s = Settings();
+  AnalysisContext c;
+  c.Hab = m.Hab;
+  c.Monitor = m.MonitorWindow;
+  c.Unit = s.LogUnit;
+  c.Separator = s.ThousandsSeparator[0];
+  c.SwapFileSize = Refresh().LastSwapSize;
+  return c;
+}
 }  // namespace
 
 MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -33,7 +51,12 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           break;
       }
       return MRFROMLONG(0);
+    case WM_LOGCOMMAND:
+      DispatchAnalysisCommand(Extension(), hwnd, SHORT1FROMMP(mp1), AnalysisContextNow());
+      return MRFROMLONG(0);
     case WM_INITMENU:
+      if (InitAnalysisMenu(Extension(), hwnd, SHORT1FROMMP(mp1), HWNDFROMMP(mp2), kProgramTitle))
+        return MRFROMLONG(0);
       InitLogMenu(hwnd, SHORT1FROMMP(mp1));
       break;
     case WM_HELP:

@@ -2,7 +2,8 @@
 
 #include "log/logcommands.h"
 #include "log/private_messages.h"
-#include "monitor/extension_calls.h"
+#include "extension-host/dispatcher.h"
+#include "extension-host/extension_state.h"
 #include "monitor/logging.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh.h"
@@ -50,20 +51,9 @@ void Clear(LogWindow& w) {
   // its width, and writes a new extremes line.
   ResetExtremes(Refresh());
   ClearLogLines(w);
-  if (m.WsRunning) ExtensionResetTitle();
+  ResetHeadingsIfCollecting(Extension());
   if (Settings().LoggingOn) Refresh().SizeChanged = true;
   WinPostMsg(m.MonitorWindow, WM_TIMER, MPFROMSHORT(TID_REFRESH), MPVOID);
-}
-
-// Opening "~Miravel2" while the analysis package is not ready says why;
-// the submenu, empty, opens after.
-void ExplainAnalysisMenu(const LogWindow& w) {
-  if (w.ExtensionReady) return;
-  MonitorState& m = Monitor();
-  m.PendingHelpId = kHelpExtensionInactive;
-  WinMessageBox(HWND_DESKTOP, w.Frame, kExtensionNotReady, kProgramTitle, kExtensionNotReadyId,
-                MB_OK | MB_WARNING | MB_HELP);
-  m.PendingHelpId = 0;
 }
 
 }  // namespace
@@ -122,7 +112,6 @@ void RunLogCommand(HWND client, USHORT id) {
 void InitLogMenu(HWND, USHORT submenu) {
   LogWindow& w = MonitorLog();
   const SettingsState& s = Settings();
-  const MonitorState& m = Monitor();
   const HWND menu = w.Menu;
   if (!menu) return;
   switch (submenu) {
@@ -141,15 +130,6 @@ void InitLogMenu(HWND, USHORT submenu) {
     case kMenuDisplayFormat:
       for (USHORT unit : {kCmdByte, kCmdKB, kCmdMB}) Check(menu, unit, s.LogUnit == unit);
       Check(menu, kCmdRounded, s.RoundNumbers);
-      break;
-    case IDM_ANALYSIS:
-      ExplainAnalysisMenu(w);
-      break;
-    case IDM_WORKINGSET:
-      // The engine is asked only when there is a process to ask about.
-      Disable(menu, IDM_WS_START, !(m.WsParamsSet && ExtensionCheck(m.WsProcessId)));
-      Disable(menu, IDM_WS_PARAMETERS, m.WsRunning);
-      Disable(menu, IDM_WS_STOP, !m.WsRunning);
       break;
     default:
       break;

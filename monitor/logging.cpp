@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "extension-host/dispatcher.h"
 #include "log/logwindow.h"
-#include "monitor/extension_calls.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh.h"
 #include "monitor/refresh_lines.h"
@@ -21,7 +21,6 @@ void StartLogging() {
 }
 
 void StopLogging() {
-  MonitorState& m = Monitor();
   Settings().LoggingOn = false;
   if (LogWindow* log = CurrentLogWindow()) {
     char line[kLineBytes];
@@ -33,7 +32,7 @@ void StopLogging() {
     AppendLogLine(*log, line);
   }
   // The extension's next working-set line repeats its column headings.
-  if (m.WsRunning) ExtensionResetTitle();
+  ResetHeadingsIfCollecting(Extension());
 }
 
 }  // namespace tarnvik

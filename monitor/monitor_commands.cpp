@@ -1,11 +1,14 @@
 #include "monitor/monitor_commands.h"
 
+#include "extension-host/analysis_menu.h"
+#include "extension-host/extension_state.h"
 #include "log/private_messages.h"
 #include "monitor/help.h"
 #include "monitor/logging.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh_state.h"
 #include "resources/program_ids.h"
+#include "resources/program_texts.h"
 #include "settings/settings_state.h"
 
 namespace tarnvik {
@@ -101,6 +104,7 @@ MRESULT MonitorCommand(HWND hwnd, MPARAM mp1, MPARAM) {
 MRESULT MonitorInitMenu(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   const MonitorState& m = Monitor();
   const SettingsState& s = Settings();
+  if (InitAnalysisMenu(Extension(), hwnd, SHORT1FROMMP(mp1), HWNDFROMMP(mp2), kProgramTitle)) return MRFROMLONG(0);
   if (SHORT1FROMMP(mp1) == IDM_LOGGING && m.PopupMenu) {
     SetDisabled(m.PopupMenu, IDM_LOG_START, s.LoggingOn);
     SetDisabled(m.PopupMenu, IDM_LOG_STOP, !s.LoggingOn);

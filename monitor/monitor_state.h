@@ -28,7 +28,6 @@ struct MonitorState {
   bool NoConfirmOption = false;
   bool ProfileDirOption = false;
   char ProfileDir[kProfilePathSize] = {};
-  bool ExtensionOff = false;
   bool RefreshIntervalOption = false;     // /T: gave RefreshInterval
   bool LogMinimizedOption = false;        // /M
   COUNTRYINFO CountryInfo = {};           // zero when the country is unknown
@@ -53,12 +52,6 @@ struct MonitorState {
   bool HelpAvailable = false;
   HWND HelpInstance = NULLHANDLE;
   USHORT PendingHelpId = 0;      // the panel of the message box open now
-
-  // A working-set collection is running: ending always asks.
-  bool WsRunning = false;
-  // Its parameters were given, for the process WsProcessId.
-  bool WsParamsSet = false;
-  ULONG WsProcessId = 0;
 };
 
 MonitorState& Monitor();

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "extension-host/analysis_menu.h"
 #include "log/private_messages.h"
 #include "monitor/focus.h"
 #include "monitor/help.h"
@@ -163,8 +164,7 @@ MRESULT InitMonitor(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   WinStartTimer(m.Hab, hwnd, TID_REFRESH, s.RefreshInterval);
 
   m.PopupMenu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, IDM_POPUP);
-  if (m.ExtensionOff)
-    WinSendMsg(m.PopupMenu, MM_REMOVEITEM, MPFROM2SHORT(IDM_ANALYSIS, TRUE), MPVOID);
+  TrimAnalysisMenu(Extension(), m.PopupMenu);
 
   if (m.HelpOption) {
     // Off for this run and, since the settings are saved at exit, after.

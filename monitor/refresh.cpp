@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "extension-host/dispatcher.h"
 #include "monitor/alert.h"
 #include "monitor/drivescan.h"
 #include "monitor/log_close.h"
@@ -25,7 +26,8 @@ void BeepPair(ULONG first, ULONG second) {
 void CreateLog(MonitorState& m, SettingsState& s) {
   LogWindow& w = MonitorLog();
   w.Settings = {&s.ShowExtrema, &s.LogVisible, &s.LogMinimized, &s.AutoScroll, &s.LogFont, &s.LogFontMetrics};
-  w.ExtensionOff = m.ExtensionOff;
+  w.ExtensionOff = Extension().ExtensionOff;
+  w.ExtensionReady = Extension().ExtensionReady;
   w.CommandProc = LogCloseProc;
   m.LogFrame = CreateLogWindow(m.Hab, w);
   Refresh().LogWindowCreated = true;
@@ -86,6 +88,7 @@ void WriteChangeRecord(RefreshState& r, const SettingsState& s, uint64_t size, u
   AppendLogLine(*log, "");
   AppendLogLine(*log, sizeLine);
   AppendLogLine(*log, freeLine);
+  ResetHeadingsIfCollecting(Extension());
 }
 
 void RaiseToTop(HWND hwnd) { WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); }
@@ -192,7 +195,12 @@ MRESULT MonitorTimer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (id == TID_EARLY_REFRESH) WinStopTimer(m.Hab, hwnd, TID_EARLY_REFRESH);
   // The log window exists before anything is written to it.
   if (!Refresh().LogWindowCreated) CreateLog(m, Settings());
-  if (id == kWorkingSetTimer) return MRFROMLONG(0);
+  if (id == kWorkingSetTimer) {
+    // A sample and nothing else: no refresh.
+    LogWindow& log = MonitorLog();
+    WorkingSetTick(Extension(), m.Hab, hwnd, log.View.Client);
+    return MRFROMLONG(0);
+  }
   RunRefresh(hwnd);
   return WinDefDlgProc(hwnd, WM_TIMER, mp1, mp2);
 }

@@ -14,8 +14,6 @@
 
 namespace tarnvik {
 
-inline constexpr ULONG kWorkingSetTimer = 17;
-
 // WM_TIMER of the monitor window, whatever the timer.
 MRESULT MonitorTimer(HWND hwnd, MPARAM mp1, MPARAM mp2);
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "extension-host/binding.h"
+#include "extension-host/extension_state.h"
 #include "monitor/command_line.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_window.h"
@@ -43,7 +45,7 @@ bool ReadCommandLine(int argc, const char* const* argv, MonitorState& m, Setting
   m.NoConfirmOption = o.NoConfirmOption;
   m.ProfileDirOption = o.ProfileDirOption;
   std::strcpy(m.ProfileDir, o.ProfileDir);
-  m.ExtensionOff = o.ExtensionOff;
+  Extension().ExtensionOff = o.ExtensionOff;
   m.RefreshIntervalOption = o.RefreshInterval != 0;
   if (m.RefreshIntervalOption) s.RefreshInterval = o.RefreshInterval;
   m.LogMinimizedOption = o.LogMinimized;
@@ -64,6 +66,12 @@ int TarnvikMain(int argc, const char* const* argv) {
 
   bool ok = ReadCommandLine(argc, argv, m, s);
   if (ok) ok = LocateSwapFile(m);
+  if (ok) {
+    ExtensionState& x = Extension();
+    x.WsStartImmediately = &s.WsStartImmediately;
+    x.PendingHelpId = &m.PendingHelpId;
+    BindExtension(x, kProgramTitle);
+  }
   if (ok) WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, MonitorWindowProc, NULLHANDLE, IDD_MONITOR, nullptr);
 
   WinDestroyMsgQueue(m.Hmq);

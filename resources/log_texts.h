@@ -12,14 +12,6 @@ inline constexpr const char kFileError[] = "Error accessing this file.";
 // Clear.
 inline constexpr const char kConfirmClear[] = "Are you sure you want to clear window?";
 
-// Opening "~Miravel2" while the analysis package is not ready.
-inline constexpr const char kExtensionNotReady[] =
-    "Sorry, MIRAVEL2 is not active on this computer\nor it is not properly installed.";
-
-// The window id of the apology, which has a help table entry of its own
-// (its panel, like the clear question's, is in program_texts.h).
-inline constexpr unsigned long kExtensionNotReadyId = 148;
-
 }  // namespace tarnvik
 
 #endif  // TARNVIK_RESOURCES_LOG_TEXTS_H

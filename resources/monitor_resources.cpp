@@ -4,6 +4,7 @@
 
 #include "resources/program_ids.h"
 #include "resources/program_texts.h"
+#include "resources/working_set_template.h"
 
 namespace tarnvik {
 namespace {
@@ -85,6 +86,7 @@ const MENU_DATA kPopupMenu = {IDM_POPUP, kPopupItems, std::size(kPopupItems)};
 void RegisterMonitorResources() {
   WinRegisterDialogTemplate(&kMonitorTemplate);
   WinRegisterDialogTemplate(&kProfilePathTemplate);
+  WinRegisterDialogTemplate(&kWorkingSetTemplate);
   WinRegisterMenu(&kPopupMenu);
 }
 

@@ -91,6 +91,9 @@ class Driver {
   virtual void SetSurfaceOwner(SurfaceId, SurfaceId /*owner*/) {}
   // On every workspace of the desktop (the program's main window).
   virtual void SetSurfaceOnAllWorkspaces(SurfaceId, bool) {}
+  // The surface fills the screen because its window is maximized (not
+  // because it wants to be a full-screen window).
+  virtual void SetSurfaceMaximized(SurfaceId, bool) {}
   // Pixels of fb inside `changed` (surface coordinates) are new.
   virtual void Present(SurfaceId, const Framebuffer& /*fb*/, const SurfaceRect& /*changed*/) {}
 

@@ -41,6 +41,7 @@ struct Block {
   std::string marker;  // Numbered: the number as written, with its dot ("1.")
   std::string example; // Example: the line as it stands
   int indent = 0;      // steps of indentation (the help window's Contents)
+  bool entry = false;  // an entry of Contents or the Index: no gap to the next
 };
 
 struct Panel {

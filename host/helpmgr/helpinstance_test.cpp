@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "host/doscalls/environment.h"
+#include "host/doscalls/hostview_testing.h"
 #include "host/helpmgr/helplibrary.h"
 #include "host/helpmgr/helptable.h"
 #include "host/pmwin/wm_test_support.h"
@@ -78,6 +80,33 @@ TEST(HelpLibrary, FoundBesideTheExecutableUnlessHidden) {
   HelpText text;
   EXPECT_EQ(LoadHelpLibrary(lib.path, &text), LoadStatus::Loaded);
   EXPECT_EQ(LoadHelpLibrary(ExecutableDir(), &text), LoadStatus::NotLibrary);  // a directory
+}
+
+// Along HELP first (the host environment's, else CONFIG.SYS's), then beside
+// the executable; a full path as it stands.
+TEST(HelpLibrary, FoundAlongHelpBeforeBesideTheExecutable) {
+  TestPrefix t;
+  std::string name = "HMS" + std::to_string(getpid()) + ".HLP";
+  auto same = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return !a.empty() && std::filesystem::equivalent(a, b, ec);
+  };
+  BesideExe beside(name, kLibrary);
+  EXPECT_TRUE(same(FindHelpLibrary(name), beside.path));
+  std::string system = t.prefix() + "/drive_c/OS2/HELP/" + name;
+  t.File(system, kLibrary);
+  EXPECT_TRUE(same(FindHelpLibrary(name), system)) << FindHelpLibrary(name);
+  std::string mine = t.prefix() + "/drive_c/Mine/" + name;
+  t.File(mine, kLibrary);
+  setenv("HELP", "C:\\NONE;C:\\MINE;C:\\OS2\\HELP", 1);
+  EXPECT_TRUE(same(FindHelpLibrary(name), mine)) << FindHelpLibrary(name);
+  unsetenv("HELP");
+  EXPECT_TRUE(same(FindHelpLibrary("C:\\MINE\\" + name), mine));
+  EXPECT_EQ(FindHelpLibrary("C:\\NONE\\" + name), "");
+  std::filesystem::remove(system);
+  setenv("OS2HOST_HELP_BESIDE_EXE", "0", 1);
+  EXPECT_EQ(FindHelpLibrary(name), "");
+  unsetenv("OS2HOST_HELP_BESIDE_EXE");
 }
 
 class HelpInstanceTest : public wmtest::WmTest {

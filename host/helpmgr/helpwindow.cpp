@@ -49,6 +49,7 @@ Panel LinkList(const std::string& title, const std::vector<std::pair<const Panel
     Block b;
     b.kind = BlockKind::Paragraph;
     b.indent = target->level - 1;
+    b.entry = true;
     b.text.push_back(Span{Span::Kind::Link, text, target->id});
     page.blocks.push_back(std::move(b));
   }
@@ -103,11 +104,13 @@ void ArrangeControls(HWND frame) {
   WinQueryWindowPos(frame, &swp);
   RECTL r{0, 0, swp.cx, swp.cy};
   WinCalcFrameRect(frame, &r, TRUE);
+  // A narrow window shares its width among the buttons, so none is cut off.
+  LONG width = std::clamp<LONG>((r.xRight - r.xLeft - 4 * kGap) / 3, 1, kButtonWidth);
   LONG x = r.xLeft + kGap;
   for (ULONG id : {kBack, kContents, kIndex}) {
-    WinSetWindowPos(WinWindowFromID(frame, id), HWND_TOP, x, r.yBottom + kGap, kButtonWidth, kButtonHeight,
+    WinSetWindowPos(WinWindowFromID(frame, id), HWND_TOP, x, r.yBottom + kGap, width, kButtonHeight,
                     SWP_MOVE | SWP_SIZE);
-    x += kButtonWidth + kGap;
+    x += width + kGap;
   }
   LONG bottom = r.yBottom + kButtonHeight + 2 * kGap;
   WinSetWindowPos(WinWindowFromID(frame, kViewer), HWND_TOP, r.xLeft, bottom, r.xRight - r.xLeft,
@@ -188,7 +191,10 @@ void ShowCurrent(Instance& in) {
   std::string note;
   in.page = PageOf(in, v, &note);
   HWND viewer = WinWindowFromID(in.window, kViewer);
-  WinSendMsg(viewer, HVM_SETPAGE, MPFROMP(&in.page), MPVOID);
+  // Contents and the Index open with their first entry highlighted, so
+  // Enter opens it and a letter moves on from there.
+  bool list = v.kind == ViewKind::Contents || v.kind == ViewKind::Index;
+  WinSendMsg(viewer, HVM_SETPAGE, MPFROMP(&in.page), MPFROMLONG(list));
   std::string title = in.title;
   if (in.showPanelId && (v.kind == ViewKind::Panel || v.kind == ViewKind::Missing))
     title += " - " + std::to_string(v.id);

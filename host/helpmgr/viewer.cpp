@@ -281,6 +281,7 @@ MRESULT EXPENTRY ViewerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       s->top = 0;
       s->focus = -1;
       LayOut(hwnd, *s);
+      if (LONGFROMMP(mp2) && !s->layout.links.empty()) s->focus = 0;
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     case WM_SIZE: {

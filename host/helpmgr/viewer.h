@@ -11,7 +11,8 @@ namespace os2host::help {
 
 inline constexpr char kViewerClass[] = "Os2HostHelpViewer";
 
-// mp1: the Panel to show (kept by address until the next one).
+// mp1: the Panel to show (kept by address until the next one); mp2: TRUE
+// to highlight its first link.
 inline constexpr ULONG HVM_SETPAGE = 0x01F0;
 // Notifications in WM_CONTROL to the owner: a link was followed (mp2: its
 // target panel), or Esc was pressed.

@@ -123,11 +123,14 @@ size_t PageBuilder::Flow(const std::vector<Word>& words, int left, int leftChars
     x += space;
     bool spaceBefore = !first;
     for (const Piece& p : w.pieces) {
+      // The first word of a row never joins a run already there: a key
+      // row's text starts its own run in the second column.
+      bool startsRow = first && &p == &w.pieces.front();
       const FaceMetrics& m = fonts_.of(p.face);
       r.height = std::max(r.height, m.height);
       r.descender = std::max(r.descender, m.descender);
       int width = fonts_.Width(p.face, p.text);
-      if (!r.runs.empty() && r.runs.back().face == p.face && r.runs.back().link == p.link) {
+      if (!startsRow && !r.runs.empty() && r.runs.back().face == p.face && r.runs.back().link == p.link) {
         if (spaceBefore) r.runs.back().text += ' ';
         r.runs.back().text += p.text;
       } else {
@@ -186,7 +189,7 @@ void PageBuilder::AddBlock(const Panel& panel, size_t i) {
   const Block& b = panel.blocks[i];
   bool tight = i > 0 && panel.blocks[i - 1].kind == b.kind &&
                (b.kind == BlockKind::Bullet || b.kind == BlockKind::Numbered || b.kind == BlockKind::KeyRow ||
-                b.kind == BlockKind::Example || b.indent > 0 || panel.blocks[i - 1].indent > 0);
+                b.kind == BlockKind::Example || b.entry || b.indent > 0 || panel.blocks[i - 1].indent > 0);
   if (!tight && !out_.rows.empty()) {
     gap_ = true;
     y_ += fonts_.of(Face::Body).height / 2;

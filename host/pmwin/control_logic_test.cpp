@@ -2,6 +2,8 @@
 // message-box forms and wrapping, entry-field editing, scroll-bar geometry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "host/pmwin/accel_table.h"
 #include "host/pmwin/control_text.h"
 #include "host/pmwin/entryfield_edit.h"
@@ -110,6 +112,15 @@ TEST(MessageBoxForm, WrapsAtNewlinesAndWords) {
   EXPECT_EQ(WrapText("abcdefghij", 4, width), (std::vector<std::string>{"abcd", "efgh", "ij"}));
   EXPECT_EQ(WrapText("ends in newline\n", 40, width), (std::vector<std::string>{"ends in newline"}));
   EXPECT_EQ(WrapText("", 40, width), (std::vector<std::string>{""}));
+  // Balanced: the greedy wrap at 60 leaves two words on the second line; the
+  // balanced one shares them out evenly over the same two lines.
+  const char* running = "TARNVIK2 is already running. Only one copy may be active at a time.";
+  EXPECT_EQ(WrapText(running, 60, width).back(), "a time.");
+  const std::vector<std::string> even = WrapBalanced(running, 60, width);
+  ASSERT_EQ(even.size(), 2u);
+  EXPECT_LE(std::abs(static_cast<int>(even[0].size()) - static_cast<int>(even[1].size())), 6)
+      << even[0] << " / " << even[1];
+  EXPECT_EQ(WrapBalanced("short", 60, width), (std::vector<std::string>{"short"}));
 }
 
 TEST(EntryFieldEdit, LimitOverflowAndSelection) {

@@ -785,6 +785,24 @@ bool ChooseMenuItemAsUser(HWND menu, USHORT id, HWND owner) {
   return true;
 }
 
+// F1 on a highlighted item asks for the item's help: the deepest open menu
+// with a highlight names it, the owner's frame is the window whose help
+// table row holds it. The menus close first, as the help window takes the
+// keyboard.
+void MenuItemHelp() {
+  Session& ss = TheSession();
+  USHORT item = 0;
+  for (auto it = ss.chain.rbegin(); it != ss.chain.rend() && !item; ++it) {
+    MenuState* s = States().Get(*it);
+    if (s && s->hot >= 0) item = static_cast<USHORT>(s->items[static_cast<size_t>(s->hot)].id);
+  }
+  HWND owner = ss.owner;
+  Finish(true);
+  if (!item || !WinIsWindow(NULLHANDLE, owner)) return;
+  HWND top = TopLevelOf(owner);
+  RequestHelp(owner, HLPM_MENU, top ? WinQueryWindowUShort(top, QWS_ID) : 0, item);
+}
+
 bool MenuSessionKey(const QMSG& q) {
   CHARMSG m = CHARMSG_FROM(q.mp1, q.mp2);
   Session& ss = TheSession();
@@ -858,6 +876,9 @@ bool MenuSessionKey(const QMSG& q) {
     case VK_F10:
     case VK_ALT:
       Finish(true);
+      return true;
+    case VK_F1:
+      if (!(m.fs & (KC_SHIFT | KC_CTRL | KC_ALT))) MenuItemHelp();
       return true;
     case VK_UP:
     case VK_DOWN:

@@ -160,7 +160,8 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   if (screenW <= 0) screenW = 1024;
   if (screenH <= 0) screenH = 768;
   LONG wrapAt = std::min<LONG>(60 * f.avgWidth, screenW * 2 / 3);
-  std::vector<std::string> lines = WrapText(text, wrapAt, [&](std::string_view s) { return static_cast<int>(width(s)); });
+  std::vector<std::string> lines =
+      WrapBalanced(text, wrapAt, [&](std::string_view s) { return static_cast<int>(width(s)); });
   LONG textW = 0;
   for (const std::string& l : lines) textW = std::max(textW, width(l));
   LONG buttonW = 0;

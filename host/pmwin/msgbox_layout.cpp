@@ -67,6 +67,20 @@ std::string ButtonList(const MsgBoxForm& form) {
   return out;
 }
 
+std::vector<std::string> WrapBalanced(std::string_view text, int maxWidth,
+                                      const std::function<int(std::string_view)>& width) {
+  const size_t count = WrapText(text, maxWidth, width).size();
+  int lo = 1, hi = std::max(maxWidth, 1);
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (WrapText(text, mid, width).size() <= count)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return WrapText(text, lo, width);
+}
+
 std::vector<std::string> WrapText(std::string_view text, int maxWidth,
                                   const std::function<int(std::string_view)>& width) {
   std::vector<std::string> lines;

@@ -34,6 +34,10 @@ std::string ButtonList(const MsgBoxForm& form);
 // between words; a word wider than the line is broken inside.
 std::vector<std::string> WrapText(std::string_view text, int maxWidth,
                                   const std::function<int(std::string_view)>& width);
+// As WrapText, but no wider than the same number of lines needs: the words
+// share the lines evenly, and none is left alone on the last one.
+std::vector<std::string> WrapBalanced(std::string_view text, int maxWidth,
+                                      const std::function<int(std::string_view)>& width);
 
 }  // namespace os2host
 

@@ -178,6 +178,8 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
     if (show && w->surface) Drv().ShowSurface(w->surface, true);
     if (hide && w->surface) Drv().ShowSurface(w->surface, false);
     if (state_note && w->surface) Drv().MinimizeSurface(w->surface, (w->style & WS_MINIMIZED) != 0);
+    if (((w->style & WS_MAXIMIZED) != 0) != was_max && w->surface)
+      Drv().SetSurfaceMaximized(w->surface, (w->style & WS_MAXIMIZED) != 0);
     bool in_front = IsMenuWindow(w) ? parent->children.front() == hwnd : FrontmostOrdinary() == hwnd;
     // A window manager restacks on clicks we never hear of, so a window
     // asked to the top goes there on the display even when our order says

@@ -29,6 +29,10 @@ uint32_t PresColor(HWND hwnd, HPS hps, ULONG rgb_id, ULONG index_id, uint32_t fa
   return fallback;
 }
 
+// An inactive title must still be read: dark grey on the pale face is over
+// 6:1, where the mid grey of the disabled look was 2.5:1.
+constexpr uint32_t kInactiveTitleText = 0x404040;
+
 void Paint(HWND hwnd) {
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps) return;
@@ -41,7 +45,7 @@ void Paint(HWND hwnd) {
                                 : PresColor(hwnd, hps, PP_INACTIVETEXTBGNDCOLOR, PP_INACTIVETEXTBGNDCOLORINDEX, back);
     uint32_t text_fore = active
                              ? PresColor(hwnd, hps, PP_ACTIVETEXTFGNDCOLOR, PP_ACTIVETEXTFGNDCOLORINDEX, 0xFFFFFF)
-                             : PresColor(hwnd, hps, PP_INACTIVETEXTFGNDCOLOR, PP_INACTIVETEXTFGNDCOLORINDEX, 0x808080);
+                             : PresColor(hwnd, hps, PP_INACTIVETEXTFGNDCOLOR, PP_INACTIVETEXTFGNDCOLORINDEX, kInactiveTitleText);
     std::vector<uint8_t> font;
     if (FindPresParam(hwnd, PP_FONTNAMESIZE, &font, true) && !font.empty()) {
       std::string name(font.begin(), font.end());

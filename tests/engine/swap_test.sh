@@ -3,6 +3,7 @@
 # N pages of a child pushed out to it, and the engine's used frames must
 # grow by exactly N. The swap file is always switched off again.
 set -uo pipefail
+source "$(dirname "$0")/../swap_lock.sh"
 probe=${MIRAVEL0_PROBE:?} child=${MV_CHILD:?}
 [[ $(id -u) -eq 0 ]] || { echo "swap_test: needs root to switch swap on; skipped"; exit 77; }
 work=$(mktemp -d /var/tmp/miravel0-swap.XXXXXX)

@@ -7,6 +7,7 @@
 #
 # MIRAVEL0_PROBE and MV_CHILD name the probe and the child helper.
 set -uo pipefail
+source "$(dirname "$0")/../swap_lock.sh"
 export LC_ALL=C
 probe=${MIRAVEL0_PROBE:?} child=${MV_CHILD:?}
 for tool in smem sar vmstat free swapon ps; do

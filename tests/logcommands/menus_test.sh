@@ -46,21 +46,20 @@ expect_lines 'item 13[12]|item 1(54|40)|item 11[456]|item 155|257/client|window 
 +7110 window 257 destroyed
 EOF2
 
-# With the extension loaded but its package not ready, "~Miravel2" is
-# there, empty, and each opening shows the apology with its Help button;
-# with /N it is not there at all.
+# With the extension ready (BRENLOCK and the engine beside the program),
+# "~Miravel2" opens with its analyses and no apology (the apology of a
+# library that is not ready is the extension tests' binding_no_init); with
+# /N it is not there at all.
 new_case analysis
 run 'wait 2100
 menu 257 1002
-answer OK
-menu 257 1002
-answer OK
 quit'
-expect_lines 'msgbox|menu 257' <<'EOF2'
-+2100 msgbox 148 "Tarnvik v2.20" "Sorry, MIRAVEL2 is not active on this computer\nor it is not properly installed." OK|Help warning
+expect_lines 'msgbox|menu 257|item 100[3-6]' <<'EOF2'
 +2100 menu 257 1002
-+2100 msgbox 148 "Tarnvik v2.20" "Sorry, MIRAVEL2 is not active on this computer\nor it is not properly installed." OK|Help warning
-+2100 menu 257 1002
++2100 item 1003 "~SWAPPER.DAT analysis	Ctrl+S"
++2100 item 1004 "~Memory analysis	Ctrl+M"
++2100 item 1005 "~Process analysis	Ctrl+P"
++2100 item 1006 "~Working Set" submenu
 EOF2
 new_case analysis_off
 printf 'wait 2100\nmenu 257 1002\nquit\n' >"$work/case.script"

@@ -5,6 +5,7 @@
 # compared with /proc/swaps read just before and just after its refresh.
 # Needs root for swapon; skips with the reason where it is refused.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../swap_lock.sh"
 set +e  # every check reports through fail; nothing may skip the clean-up
 : "${PAGEOUT:?PAGEOUT must name the pageout helper}"
 

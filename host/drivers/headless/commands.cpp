@@ -1,8 +1,14 @@
 // The commands of a script, carried out against the window manager as a user
 // would: input goes through the queue, dialog controls are clicked rather
 // than poked, and a command that cannot be done is an error of its line.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "host/doscalls/hostview.h"
@@ -156,6 +162,7 @@ bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
     return true;
   }
   if (name == "shot") return RunShot(cmd, reason);
+  if (name == "run") return RunShell(cmd, reason);
   if (name == "quit") {
     // The program has one queue; any of its top-level windows names it.
     for (SurfaceId id : z_order_) {
@@ -167,6 +174,36 @@ bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
     return false;
   }
   *reason = "unknown command " + name;
+  return false;
+}
+
+// The script waits for the command; script time stands still meanwhile. Its
+// output goes to standard error so that a transcript on standard output stays
+// what a user saw.
+bool HeadlessDriver::RunShell(const ScriptCommand& cmd, std::string* reason) {
+  const pid_t child = fork();
+  if (child < 0) {
+    *reason = std::string("cannot start the command: ") + std::strerror(errno);
+    return false;
+  }
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) dup2(null, STDIN_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    execl("/bin/sh", "sh", "-c", cmd.args[0].text.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      *reason = std::string("cannot wait for the command: ") + std::strerror(errno);
+      return false;
+    }
+  }
+  progress_++;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  *reason = WIFEXITED(status) ? "the command ended with status " + std::to_string(WEXITSTATUS(status))
+                              : "the command was ended by signal " + std::to_string(WTERMSIG(status));
   return false;
 }
 

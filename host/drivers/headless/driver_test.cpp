@@ -1,6 +1,7 @@
 // The headless driver against the real window manager: scripts drive a probe
 // window whose procedure records what reaches it, with the time it came.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -258,6 +259,8 @@ TEST_F(HeadlessDriverTest, CommandsThatCannotBeDoneEndTheRunWithStatus3) {
       {"select 77 0\n", "+0 error 1: 77 is not a list box"},
       {"print text 77/5\n", "+0 error 1: no window 77/5"},
       {"command 77 3\nanswer Maybe\n", "+0 error 2: the message box has no button Maybe to press (it has Yes, No)"},
+      {"run \"exit 4\"\n", "+0 error 1: the command ended with status 4"},
+      {"run \"kill -TERM $$\"\n", "+0 error 1: the command was ended by signal 15"},
   };
   for (const Case& c : cases) {
     log_.clear();
@@ -321,6 +324,38 @@ TEST_F(HeadlessDriverTest, HostFiguresAndTheClipboard) {
   const SwapFigures swap = HostViewSwap();
   EXPECT_EQ(swap.used, 1500u);
   EXPECT_TRUE(HasLine(R"(+0 clipboard "one \"two\"\nthree")")) << Dump();
+}
+
+TEST_F(HeadlessDriverTest, RunWaitsForTheShellCommandOnAStoppedClock) {
+  const std::string file = ::testing::TempDir() + "headless_run_" + std::to_string(getpid());
+  std::remove(file.c_str());
+  Start("wait 100\nrun \"sleep 0.2; echo one > '" + file + "'\"\nrun \"echo two >> '" + file +
+        "'\"\ncommand 77 5\n");
+  Loop();
+  EXPECT_EQ(status_, 0) << Dump();
+  std::ifstream in(file);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "one\ntwo\n");
+  // The command that follows still runs at script time 100.
+  ASSERT_FALSE(log_.empty());
+  EXPECT_EQ(log_.back(), "command 5 src 2 @100");
+  std::remove(file.c_str());
+}
+
+TEST_F(HeadlessDriverTest, PointerChangesAreWritten) {
+  Start("wait 10\n");
+  const HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+  const HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+  WinSetPointer(HWND_DESKTOP, arrow);  // the arrow of every window is no change
+  WinSetPointer(HWND_DESKTOP, wait);
+  WinSetPointer(HWND_DESKTOP, arrow);
+  Loop();
+  std::vector<std::string> pointer;
+  for (const std::string& l : Transcript())
+    if (l.find(" pointer ") != std::string::npos) pointer.push_back(l);
+  const std::vector<std::string> want = {"+0 pointer wait", "+0 pointer arrow"};
+  EXPECT_EQ(pointer, want) << Dump();
 }
 
 TEST(HeadlessOptions, ComeFromTheEnvironment) {

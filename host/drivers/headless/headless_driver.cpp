@@ -422,6 +422,18 @@ void HeadlessDriver::NoteMessageBox(uint32_t id, const std::string& title, const
   message_box_opened_ = true;
 }
 
+// Only changes are written, and the arrow that every window shows at first
+// is no change, so a transcript speaks of the pointer only when a program
+// shows another one (the wait pointer of a long command) and back.
+void HeadlessDriver::SetPointerShape(int sptr) {
+  const int shape = sptr == 0 ? 1 : sptr;
+  if (shape == pointer_shape_) return;
+  pointer_shape_ = shape;
+  static const char* const kNames[] = {"", "arrow", "text", "wait", "size", "move", "sizenwse", "sizenesw", "sizewe", "sizens"};
+  const std::string name = shape > 0 && shape < 10 ? kNames[shape] : std::to_string(shape);
+  Line("pointer " + name);
+}
+
 void HeadlessDriver::NoteClipboard(const std::string& text) { Line("clipboard " + headless::Quote(text)); }
 
 void HeadlessDriver::NoteHelp(const std::string& line) { Line(line); }

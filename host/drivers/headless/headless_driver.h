@@ -87,6 +87,7 @@ class HeadlessDriver : public Driver {
   bool GetClipboardText(std::string* text) override;
 
   bool Beep(uint32_t hz, uint32_t ms) override;
+  void SetPointerShape(int sptr) override;
 
   void NoteText(const std::string& window, const std::string& text) override;
   void NoteWindowState(const std::string& window, const char* state) override;
@@ -135,6 +136,7 @@ class HeadlessDriver : public Driver {
   bool RunHost(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunControl(const headless::ScriptCommand& cmd, std::string* reason);
   bool RunMenu(const headless::ScriptCommand& cmd, std::string* reason);
+  bool RunShell(const headless::ScriptCommand& cmd, std::string* reason);
   std::string PathFor(const std::string& file) const;
   std::string WindowName(uint32_t hwnd) const;
   Surface* SurfaceOfWindow(uint32_t hwnd);
@@ -181,6 +183,7 @@ class HeadlessDriver : public Driver {
   std::string clipboard_;
   bool has_clipboard_ = false;
   int pointer_x_ = 0, pointer_y_ = 0;
+  int pointer_shape_ = 1;  // SPTR_ARROW until the program sets another
 
   std::atomic<uint64_t> progress_{0};
   std::atomic<bool> stop_watchdog_{false};

@@ -214,6 +214,13 @@ const CommandRule kRules[] = {
      [](const std::vector<Word>& a, std::string* why) {
        return Count(a, 2, 2, why) && Window(a[0], why);
      }},
+    {"run",
+     [](const std::vector<Word>& a, std::string* why) {
+       if (!Count(a, 1, 1, why)) return false;
+       if (a[0].quoted && !a[0].text.empty()) return true;
+       *why = "expects the shell command as one quoted text";
+       return false;
+     }},
     {"quit",
      [](const std::vector<Word>& a, std::string* why) { return Count(a, 0, 0, why); }},
 };

@@ -109,6 +109,9 @@ TEST(ParseScript, BadLinesGiveTheirNumberAndReason) {
       {"set \"100\" x", "window path"},
       {"quit now", "expects 0 arguments"},
       {"answer", "expects 1 argument"},
+      {"run ls", "one quoted text"},
+      {"run \"\"", "one quoted text"},
+      {"run \"a\" \"b\"", "expects 1 argument"},
   };
   for (const Case& c : cases) {
     const std::string text = std::string("wait 1\n# fine\n") + c.line + "\nquit\n";

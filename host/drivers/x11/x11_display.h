@@ -43,6 +43,7 @@ struct Atoms {
   Atom xsettings_selection, xsettings_settings;
   Atom os2host_presented, os2host_hwnd;
   Atom net_wm_state_sticky, net_wm_desktop;
+  Atom net_wm_state_maximized_vert, net_wm_state_maximized_horz;
 };
 
 // One top-level surface. The image is the server's copy of the framebuffer
@@ -59,6 +60,7 @@ struct Surface {
   bool presented = false;
   bool user_time_zero = false;  // _NET_WM_USER_TIME says: never focus on your own
   bool sticky = false;          // on every workspace
+  bool maximized = false;       // told to the window manager as maximized
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shm_used = false;
@@ -92,6 +94,7 @@ class X11Driver final : public Driver {
   void SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) override;
   void SetSurfaceOwner(SurfaceId id, SurfaceId owner) override;
   void SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) override;
+  void SetSurfaceMaximized(SurfaceId id, bool maximized) override;
   void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
   bool PollInput(InputEvent* ev) override { return WaitEvent(ev, 0); }

@@ -127,7 +127,8 @@ bool X11Driver::Open(std::string* error) {
       "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "UTF8_STRING", "CLIPBOARD", "TARGETS",
       "TIMESTAMP", "TEXT", "INCR", "MULTIPLE", "ATOM_PAIR", "_OS2HOST_PASTE", "_OS2HOST_TIMESTAMP",
       nullptr /* xsettings, per screen */, "_XSETTINGS_SETTINGS", "_OS2HOST_PRESENTED",
-      "_OS2HOST_HWND", "_NET_WM_STATE_STICKY", "_NET_WM_DESKTOP"};
+      "_OS2HOST_HWND", "_NET_WM_STATE_STICKY", "_NET_WM_DESKTOP",
+      "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
   constexpr int kCount = sizeof kNames / sizeof kNames[0];
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   char xsettings[32];
@@ -551,6 +552,40 @@ void X11Driver::SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) {
   XFlush(dpy_);
 }
 
+void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
+  // An undecorated window as large as the screen is taken for a full-screen
+  // one by some window managers, which then keep every other window below
+  // it; told that it is maximized, they treat it as the ordinary window it is.
+  Surface* s = Find(id);
+  if (!s || s->desc.popup || s->maximized == maximized) return;
+  s->maximized = maximized;
+  const bool wm = WindowManagerRunning();
+  const SurfaceRect& r = s->desc.rect;
+  if (maximized && wm && r.x <= 0 && r.y <= 0 && r.cx >= ScreenWidth() && r.cy >= ScreenHeight()) {
+    // Some window managers take any undecorated window that covers the
+    // screen for a full-screen one, whatever its state says, and keep every
+    // other window under it: the monitor could never come back on top. One
+    // row short of the screen it stays an ordinary window; the change comes
+    // back to us as a move, and the window follows it.
+    XMoveResizeWindow(dpy_, s->win, r.x, 0, r.cx, ScreenHeight() - 1);
+  }
+  if (!s->mapped || !wm) {
+    SetWmState(*s);
+  } else {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = s->win;
+    e.xclient.format = 32;
+    e.xclient.message_type = atom_.net_wm_state;
+    e.xclient.data.l[0] = maximized ? kNetWmStateAdd : kNetWmStateRemove;
+    e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_maximized_vert);
+    e.xclient.data.l[2] = static_cast<long>(atom_.net_wm_state_maximized_horz);
+    e.xclient.data.l[3] = 1;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+  XFlush(dpy_);
+}
+
 void X11Driver::SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) {
   Surface* s = Find(id);
   if (!s || s->desc.in_task_bar == in_task_bar) return;
@@ -565,13 +600,17 @@ void X11Driver::SetWmState(Surface& s) {
     // A withdrawn window's state is ours to write; the window manager reads
     // it when the window is mapped. With no window manager nobody answers
     // the request, and the property is ours to write all the same.
-    Atom state[3];
+    Atom state[5];
     int n = 0;
     if (!s.desc.in_task_bar) {
       state[n++] = atom_.net_wm_state_skip_taskbar;
       state[n++] = atom_.net_wm_state_skip_pager;
     }
     if (s.sticky) state[n++] = atom_.net_wm_state_sticky;
+    if (s.maximized) {
+      state[n++] = atom_.net_wm_state_maximized_vert;
+      state[n++] = atom_.net_wm_state_maximized_horz;
+    }
     XChangeProperty(dpy_, s.win, atom_.net_wm_state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(state), n);
     return;
