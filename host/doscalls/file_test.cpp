@@ -75,6 +75,30 @@ TEST_F(Files, OpenActions) {
             ERROR_INVALID_PARAMETER);  // no sharing mode
 }
 
+// A FIFO (which would block the open until someone writes to it), a
+// directory and a device are no files of the program: every way of opening
+// them fails at once, and nothing is truncated.
+TEST_F(Files, OnlyRegularFilesOpen) {
+  ASSERT_EQ(mkfifo((d_ + "/Fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/null", (d_ + "/Device").c_str()), 0);
+  for (const char* name : {"D:\\Fifo", "D:\\Logs", "D:\\Device"}) {
+    SCOPED_TRACE(name);
+    HFILE h = 0;
+    ULONG action = 0;
+    EXPECT_NE(Open(name, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, &h, &action),
+              NO_ERROR);
+    EXPECT_NE(Open(name, OPEN_ACTION_REPLACE_IF_EXISTS, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, &h, &action),
+              NO_ERROR);
+    for (const char* mode : {"r", "rb", "w", "a"}) {
+      std::FILE* f = HostOpenTextFile(name, mode);
+      EXPECT_EQ(f, nullptr) << mode;
+      if (f) std::fclose(f);
+    }
+  }
+  std::string text;
+  EXPECT_FALSE(ReadWholeFile(d_ + "/Fifo", &text));
+}
+
 TEST_F(Files, ReadWriteSeekAndStaleHandles) {
   HFILE h = 0;
   ULONG action = 0, n = 0;
