@@ -3,7 +3,8 @@
 // one working-set sample of this small process and of a large child beside
 // the clear_refs write and smaps read underneath; and the engine's resident
 // size and heap after 10, 1,000 and 10,000 samples of a child that maps and
-// unmaps a region each interval, and of the system.
+// unmaps a region each interval, and of the system (up to
+// ENGINE_BENCH_SYSTEM_SAMPLES, default 1,000).
 //
 // ENGINE_BENCH_CHILD_MIB (default 4096) sizes the large child and
 // ENGINE_BENCH_CHILD_MAPS (default 20000) the one-page mappings it adds; the
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -211,7 +213,10 @@ void BM_ResidentAfterSamples(benchmark::State& state) {
       return;
     }
     long taken = 0;
-    for (long mark : {10L, 1000L, 10000L}) {
+    // A system sample reads every process's smaps (about a tenth of a
+    // second on a desktop): 10,000 of them would take a quarter of an hour.
+    const long last = system ? static_cast<long>(EnvNumber("ENGINE_BENCH_SYSTEM_SAMPLES", 1000)) : 10000L;
+    for (long mark : {10L, std::min(1000L, last), last}) {
       for (; taken < mark; ++taken) {
         if (!system) cycler.Say("cycle");
         ULONGLONG now, ws = 12, acc, a, b, c, d;
