@@ -118,6 +118,8 @@ class X11Driver final : public Driver {
  private:
   using Handler = void (X11Driver::*)(XEvent&);
 
+  static void OnLostDisplay(Display*, void* self);
+
   Surface* Find(SurfaceId id);
   const Surface* Find(SurfaceId id) const;
   Surface* FindWindow(Window w);
@@ -161,11 +163,13 @@ class X11Driver final : public Driver {
   bool AnswerTarget(Window requestor, Atom target, Atom property);
   void SendIncrChunk(IncrTransfer& t);
   bool ReadSelection(Atom target, std::string* out);
+  bool WaitLost(int64_t deadline);
   // Waits up to timeout_ms for an event of `type` on `w` (for PropertyNotify:
   // a new value of `atom`, when given), leaving every other event queued.
   bool WaitForWindowEvent(int type, Window w, XEvent* out, int timeout_ms, Atom atom = None);
 
   Display* dpy_ = nullptr;
+  bool lost_ = false;  // the connection is gone; see OnLostDisplay
   int screen_ = 0;
   Window root_ = 0;
   Visual* visual_ = nullptr;

@@ -3,6 +3,8 @@
 
 #include "host/drivers/x11/x11_display.h"
 
+#include "host/drivers/signals/end_signals.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
@@ -62,7 +64,7 @@ int OnXError(Display* dpy, XErrorEvent* e) {
 
 int OnXIOError(Display*) {
   std::fprintf(stderr, "os2host: lost the connection to the X display\n");
-  std::_Exit(1);
+  return 0;  // Xlib goes on to the exit handler below, which returns
 }
 
 void ArmTrap(Display* dpy) {
@@ -84,8 +86,17 @@ constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 
 }  // namespace
 
+void X11Driver::OnLostDisplay(Display*, void* self) {
+  // The server was killed or the connection broken. The display is gone,
+  // the program is not: its end is the close request a signal brings, so
+  // its settings are written on the way out. From here on every Xlib call
+  // is a quiet no-op and the driver waits on the signal pipe alone.
+  static_cast<X11Driver*>(self)->lost_ = true;
+  RequestEnd();
+}
+
 X11Driver::~X11Driver() {
-  if (!dpy_) return;
+  if (!dpy_ || lost_) return;  // nothing left to close on a dead connection
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   if (im_) XCloseIM(im_);
   if (cursor_ != None) XFreeCursor(dpy_, cursor_);
@@ -118,6 +129,7 @@ bool X11Driver::Open(std::string* error) {
   }
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIOError);
+  XSetIOErrorExitHandler(dpy_, &X11Driver::OnLostDisplay, this);
 
   static const char* const kNames[] = {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE", "_MOTIF_WM_HINTS",

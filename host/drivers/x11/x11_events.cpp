@@ -77,6 +77,7 @@ void X11Driver::Dispatch(XEvent& e) {
 bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
   const int64_t deadline = timeout_ms < 0 ? INT64_MAX : NowMs() + timeout_ms;
   for (;;) {
+    if (lost_) return WaitLost(deadline);
     while (pending_.empty() && XPending(dpy_)) {
       XEvent e;
       XNextEvent(dpy_, &e);
@@ -101,7 +102,23 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
     if (rc == 0 && wake == deadline) return false;
     if (rc > 0 && (p[1].revents & POLLIN)) return false;
     // rc < 0 (EINTR) and readable both go round: XPending reads, or finds
-    // the connection gone and ends the process through the IO error handler.
+    // the connection gone and asks for the end through OnLostDisplay.
+  }
+}
+
+bool X11Driver::WaitLost(int64_t deadline) {
+  // Only the end request can wake us now; the window manager serves it.
+  for (;;) {
+    const int64_t now = NowMs();
+    if (now >= deadline) return false;
+    pollfd p{EndSignalFd(), POLLIN, 0};
+    const int ms = deadline == INT64_MAX ? -1 : static_cast<int>(std::min<int64_t>(deadline - now, INT_MAX));
+    if (p.fd < 0) {
+      if (ms < 0) return false;  // nobody could ever wake us: let the caller look again
+      poll(nullptr, 0, ms);
+      return false;
+    }
+    if (poll(&p, 1, ms) > 0) return false;
   }
 }
 
@@ -120,6 +137,7 @@ bool X11Driver::WaitForWindowEvent(int type, Window w, XEvent* out, int timeout_
   };
   const int64_t deadline = NowMs() + timeout_ms;
   for (;;) {
+    if (lost_) return false;
     if (XCheckIfEvent(dpy_, out, pred, reinterpret_cast<XPointer>(&want))) return true;
     const int64_t left = deadline - NowMs();
     if (left <= 0) return false;
