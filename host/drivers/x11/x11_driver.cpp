@@ -8,6 +8,8 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 #include <langinfo.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -140,7 +142,7 @@ bool X11Driver::Open(std::string* error) {
       "TIMESTAMP", "TEXT", "INCR", "MULTIPLE", "ATOM_PAIR", "_OS2HOST_PASTE", "_OS2HOST_TIMESTAMP",
       nullptr /* xsettings, per screen */, "_XSETTINGS_SETTINGS", "_OS2HOST_PRESENTED",
       "_OS2HOST_HWND", "_NET_WM_STATE_STICKY", "_NET_WM_DESKTOP",
-      "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
+      "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_ABOVE"};
   constexpr int kCount = sizeof kNames / sizeof kNames[0];
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   char xsettings[32];
@@ -165,10 +167,43 @@ bool X11Driver::Open(std::string* error) {
   const long max_request = XExtendedMaxRequestSize(dpy_) ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
   max_property_bytes_ = static_cast<size_t>(max_request) * 4 - 1024;
 
+  // Monitors come and go (plugged, turned, mirrored): RandR says when.
+  int rr_event = 0, rr_error = 0;
+  if (XRRQueryExtension(dpy_, &rr_event, &rr_error)) {
+    randr_event_ = rr_event + RRScreenChangeNotify;
+    XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask);
+  }
+  ReadScreens();
+
   InitHandlers();
   InitInputMethod();
   ReadDoubleClickTime();
   return true;
+}
+
+void X11Driver::ReadScreens() {
+  // Xinerama lists the monitors, whether the server joins its screens
+  // itself or drives them through RandR; one screen without it.
+  screens_.clear();
+  const int height = ScreenHeight();
+  int n = 0;
+  if (const char* given = std::getenv("OS2HOST_SCREENS")) {
+    if (auto list = ParseMonitorList(given)) {
+      for (const MonitorRect& m : *list) screens_.push_back(SurfaceRect{m.x, height - m.y - m.height, m.width, m.height});
+      return;
+    }
+    std::fprintf(stderr, "os2host: OS2HOST_SCREENS=\"%s\" is not a list of WxH+X+Y; using the display's monitors\n",
+                 given);
+  }
+  if (XineramaIsActive(dpy_)) {
+    if (XineramaScreenInfo* info = XineramaQueryScreens(dpy_, &n)) {
+      for (int i = 0; i < n; ++i)
+        screens_.push_back(SurfaceRect{info[i].x_org, height - info[i].y_org - info[i].height, info[i].width,
+                                       info[i].height});
+      XFree(info);
+    }
+  }
+  if (screens_.empty()) screens_.push_back(SurfaceRect{0, 0, ScreenWidth(), height});
 }
 
 void X11Driver::InitInputMethod() {
@@ -209,11 +244,15 @@ void X11Driver::ReadDoubleClickTime() {
 }
 
 Surface* X11Driver::Find(SurfaceId id) {
+  // On a lost connection no surface is there to be changed: every call on
+  // one is a no-op, and none sends a request down a dead socket.
+  if (lost_) return nullptr;
   auto it = surfaces_.find(id);
   return it == surfaces_.end() ? nullptr : it->second.get();
 }
 
 const Surface* X11Driver::Find(SurfaceId id) const {
+  if (lost_) return nullptr;
   auto it = surfaces_.find(id);
   return it == surfaces_.end() ? nullptr : it->second.get();
 }
@@ -233,6 +272,10 @@ int X11Driver::ScreenWidth() const { return DisplayWidth(dpy_, screen_); }
 int X11Driver::ScreenHeight() const { return DisplayHeight(dpy_, screen_); }
 
 void X11Driver::PointerPosition(int* x, int* y) const {
+  if (lost_) {
+    *x = *y = 0;
+    return;
+  }
   Window r = 0, child = 0;
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned int mask = 0;
@@ -271,6 +314,7 @@ Time X11Driver::ServerTime() {
 }
 
 SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
+  if (lost_) return next_id_++;  // a window made while ending shows nowhere
   auto s = std::make_unique<Surface>();
   s->id = next_id_++;
   s->desc = desc;
@@ -431,6 +475,7 @@ void X11Driver::SetUserTimeZero(Surface& s) {
 }
 
 void X11Driver::ActivateSurface(SurfaceId id) {
+  if (lost_) return;
   if (id == 0) {
     GiveFocusBack();
     XFlush(dpy_);
@@ -554,12 +599,7 @@ void X11Driver::SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) {
     e.xclient.data.l[0] = all;
     e.xclient.data.l[1] = 1;
     XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    e.xclient.message_type = atom_.net_wm_state;
-    e.xclient.data.l[0] = on ? kNetWmStateAdd : kNetWmStateRemove;
-    e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_sticky);
-    e.xclient.data.l[2] = 0;
-    e.xclient.data.l[3] = 1;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    SendNetWmState(*s, on, atom_.net_wm_state_sticky);
   }
   XFlush(dpy_);
 }
@@ -581,21 +621,36 @@ void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
     // back to us as a move, and the window follows it.
     XMoveResizeWindow(dpy_, s->win, r.x, 0, r.cx, ScreenHeight() - 1);
   }
-  if (!s->mapped || !wm) {
-    SetWmState(*s);
-  } else {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = s->win;
-    e.xclient.format = 32;
-    e.xclient.message_type = atom_.net_wm_state;
-    e.xclient.data.l[0] = maximized ? kNetWmStateAdd : kNetWmStateRemove;
-    e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_maximized_vert);
-    e.xclient.data.l[2] = static_cast<long>(atom_.net_wm_state_maximized_horz);
-    e.xclient.data.l[3] = 1;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  }
+  ChangeNetWmState(*s, maximized, atom_.net_wm_state_maximized_vert, atom_.net_wm_state_maximized_horz);
   XFlush(dpy_);
+}
+
+void X11Driver::SetSurfaceKeepAbove(SurfaceId id, bool above) {
+  Surface* s = Find(id);
+  if (!s || s->desc.popup || s->above == above) return;
+  s->above = above;
+  ChangeNetWmState(*s, above, atom_.net_wm_state_above);
+  XFlush(dpy_);
+}
+
+void X11Driver::ChangeNetWmState(Surface& s, bool add, Atom a, Atom b) {
+  if (!s.mapped || !WindowManagerRunning())
+    SetWmState(s);
+  else
+    SendNetWmState(s, add, a, b);
+}
+
+void X11Driver::SendNetWmState(Surface& s, bool add, Atom a, Atom b) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = s.win;
+  e.xclient.format = 32;
+  e.xclient.message_type = atom_.net_wm_state;
+  e.xclient.data.l[0] = add ? kNetWmStateAdd : kNetWmStateRemove;
+  e.xclient.data.l[1] = static_cast<long>(a);
+  e.xclient.data.l[2] = static_cast<long>(b);
+  e.xclient.data.l[3] = 1;  // an application asks
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
 void X11Driver::SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) {
@@ -612,13 +667,14 @@ void X11Driver::SetWmState(Surface& s) {
     // A withdrawn window's state is ours to write; the window manager reads
     // it when the window is mapped. With no window manager nobody answers
     // the request, and the property is ours to write all the same.
-    Atom state[5];
+    Atom state[6];
     int n = 0;
     if (!s.desc.in_task_bar) {
       state[n++] = atom_.net_wm_state_skip_taskbar;
       state[n++] = atom_.net_wm_state_skip_pager;
     }
     if (s.sticky) state[n++] = atom_.net_wm_state_sticky;
+    if (s.above) state[n++] = atom_.net_wm_state_above;
     if (s.maximized) {
       state[n++] = atom_.net_wm_state_maximized_vert;
       state[n++] = atom_.net_wm_state_maximized_horz;
@@ -627,16 +683,7 @@ void X11Driver::SetWmState(Surface& s) {
                     reinterpret_cast<const unsigned char*>(state), n);
     return;
   }
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = s.win;
-  e.xclient.message_type = atom_.net_wm_state;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = s.desc.in_task_bar ? kNetWmStateRemove : kNetWmStateAdd;
-  e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_skip_taskbar);
-  e.xclient.data.l[2] = static_cast<long>(atom_.net_wm_state_skip_pager);
-  e.xclient.data.l[3] = 1;  // an application asks
-  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  SendNetWmState(s, !s.desc.in_task_bar, atom_.net_wm_state_skip_taskbar, atom_.net_wm_state_skip_pager);
 }
 
 void X11Driver::UpdatePopupGrab() {

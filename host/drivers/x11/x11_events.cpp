@@ -3,6 +3,7 @@
 #include "host/drivers/x11/x11_display.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -68,6 +69,11 @@ void X11Driver::Dispatch(XEvent& e) {
   const int type = e.type;
   if (type == shm_completion_ && shm_puts_ > 0) {
     --shm_puts_;
+    return;
+  }
+  if (type == randr_event_) {
+    XRRUpdateConfiguration(&e);
+    ReadScreens();
     return;
   }
   if (type < 0 || type >= LASTEvent) return;
