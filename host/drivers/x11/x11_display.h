@@ -138,8 +138,8 @@ class X11Driver final : public Driver {
   // Adds or removes up to two _NET_WM_STATE atoms: asked of a running window
   // manager once the window is mapped, written as the property before.
   void ChangeNetWmState(Surface& s, bool add, Atom a, Atom b = 0);
-  void SendNetWmState(Surface& s, bool add, Atom a, Atom b = 0);
   void ReadScreens();
+  void AskWindowManager(Surface& s, Atom what, long a, long b, long c);
   void SetNormalHints(Surface& s);
   void SetUserTimeZero(Surface& s);
   void ApplyFocus(Surface& s);
