@@ -19,8 +19,10 @@ void InstallEndSignals();
 int EndSignalFd();
 
 // The same request from inside the process, for an end that is no signal:
-// the display went away. Safe to call from any context, more than once.
-void RequestEnd();
+// the display went away. False when an end was asked for already (or the
+// handlers are not installed) and this one changes nothing: the caller,
+// like a second signal, should end at once.
+bool RequestEnd();
 
 // True once for every batch of signals that arrived since the last call.
 bool TakeEndSignal();

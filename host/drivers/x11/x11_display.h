@@ -180,6 +180,10 @@ class X11Driver final : public Driver {
 
   Display* dpy_ = nullptr;
   bool lost_ = false;  // the connection is gone; see OnLostDisplay
+  int64_t lost_at_ms_ = 0;
+  // How long a program whose display is gone has to end after the close
+  // request: one that does not end by then would run on unseen for ever.
+  static constexpr int64_t kLostGraceMs = 5000;
   int screen_ = 0;
   Window root_ = 0;
   Visual* visual_ = nullptr;

@@ -93,8 +93,10 @@ void X11Driver::OnLostDisplay(Display*, void* self) {
   // the program is not: its end is the close request a signal brings, so
   // its settings are written on the way out. From here on every Xlib call
   // is a quiet no-op and the driver waits on the signal pipe alone.
-  static_cast<X11Driver*>(self)->lost_ = true;
-  RequestEnd();
+  auto* d = static_cast<X11Driver*>(self);
+  d->lost_ = true;
+  // Already ending and still here: nothing is left to end in order for.
+  if (!RequestEnd()) std::_Exit(1);
 }
 
 X11Driver::~X11Driver() {

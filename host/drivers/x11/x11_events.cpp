@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "host/drivers/signals/end_signals.h"
@@ -114,17 +116,18 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
 
 bool X11Driver::WaitLost(int64_t deadline) {
   // Only the end request can wake us now; the window manager serves it.
+  if (!lost_at_ms_) lost_at_ms_ = NowMs();
+  const int64_t give_up = lost_at_ms_ + kLostGraceMs;
   for (;;) {
     const int64_t now = NowMs();
+    if (now >= give_up) {
+      std::fprintf(stderr, "os2host: the program did not end without its display; ending it\n");
+      std::_Exit(1);
+    }
     if (now >= deadline) return false;
     pollfd p{EndSignalFd(), POLLIN, 0};
-    const int ms = deadline == INT64_MAX ? -1 : static_cast<int>(std::min<int64_t>(deadline - now, INT_MAX));
-    if (p.fd < 0) {
-      if (ms < 0) return false;  // nobody could ever wake us: let the caller look again
-      poll(nullptr, 0, ms);
-      return false;
-    }
-    if (poll(&p, 1, ms) > 0) return false;
+    const int ms = static_cast<int>(std::min<int64_t>(std::min(deadline, give_up) - now, INT_MAX));
+    if (poll(&p, p.fd >= 0 ? 1 : 0, ms) > 0) return false;
   }
 }
 
