@@ -185,6 +185,10 @@ void RunRefresh(HWND hwnd) {
   if (s.LoggingOn && r.SizeChanged) WriteChangeRecord(r, s, size, free);
 
   if (s.RefreshAction == 121 || (s.RefreshAction == 122 && !WinIsWindowShowing(hwnd))) RaiseToTop(hwnd);
+  // Between refreshes too: a monitor moved to the top at every refresh is
+  // one the window system keeps above other programs' windows; any other
+  // action leaves it an ordinary window.
+  HostSetWindowKeepOnTop(hwnd, s.RefreshAction == 121);
 
   UpdateLowSpaceAlert(hwnd, r, s, free);
 }

@@ -143,12 +143,16 @@ void SaveSettings(HWND monitor, HWND logFrame) {
 }
 
 void CentreOnDesktop(HWND hwnd) {
-  LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  // On a desktop of several monitors, the one of the dialog's owner (or the
+  // pointer's), not the gap between two.
+  RECTL screen{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+  HostQueryScreenRect(WinQueryWindow(hwnd, QW_OWNER), &screen);
+  LONG cxScreen = screen.xRight - screen.xLeft;
+  LONG cyScreen = screen.yTop - screen.yBottom;
   RECTL r{};
   WinQueryWindowRect(hwnd, &r);
-  LONG x = (cxScreen - (r.xRight - r.xLeft)) >> 1;
-  LONG y = (cyScreen - (r.yTop - r.yBottom)) >> 1;
+  LONG x = screen.xLeft + ((cxScreen - (r.xRight - r.xLeft)) >> 1);
+  LONG y = screen.yBottom + ((cyScreen - (r.yTop - r.yBottom)) >> 1);
   WinSetWindowPos(hwnd, HWND_TOP, x, y, 0, 0, SWP_MOVE | SWP_ACTIVATE);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/pmgpi/framebuffer.h"
 
@@ -94,6 +95,9 @@ class Driver {
   // The surface fills the screen because its window is maximized (not
   // because it wants to be a full-screen window).
   virtual void SetSurfaceMaximized(SurfaceId, bool) {}
+  // Kept above ordinary windows by the window system (a tool that stays on
+  // top), or an ordinary window again.
+  virtual void SetSurfaceKeepAbove(SurfaceId, bool) {}
   // Pixels of fb inside `changed` (surface coordinates) are new.
   virtual void Present(SurfaceId, const Framebuffer& /*fb*/, const SurfaceRect& /*changed*/) {}
 
@@ -108,6 +112,9 @@ class Driver {
   // The screen.
   virtual int ScreenWidth() const { return 1024; }
   virtual int ScreenHeight() const { return 768; }
+  // The monitors that show parts of the screen, in screen coordinates; the
+  // whole screen when it is one.
+  virtual std::vector<SurfaceRect> Screens() const { return {SurfaceRect{0, 0, ScreenWidth(), ScreenHeight()}}; }
   virtual void PointerPosition(int* x, int* y) const { *x = 0; *y = 0; }
   virtual int DoubleClickMs() const { return 500; }
   // The pointer's shape: a system pointer number (SPTR_ARROW, SPTR_WAIT,

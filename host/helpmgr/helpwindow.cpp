@@ -175,11 +175,14 @@ void Open(Instance& in) {
   if (!in.placed) {
     // Away from the monitor, which sits at the top left and raises itself at
     // every refresh.
-    LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    // On the monitor the user works on, where the desktop spans several.
+    RECTL s{};
+    HostQueryScreenRect(HWND_DESKTOP, &s);
+    LONG sw = s.xRight - s.xLeft, sh = s.yTop - s.yBottom;
     in.place.cx = std::min<LONG>(480, sw);
     in.place.cy = std::min<LONG>(560, sh - 40);
-    in.place.x = std::max<LONG>(sw - in.place.cx - 24, 0);
-    in.place.y = std::max<LONG>((sh - in.place.cy) / 2, 0);
+    in.place.x = s.xLeft + std::max<LONG>(sw - in.place.cx - 24, 0);
+    in.place.y = s.yBottom + std::max<LONG>((sh - in.place.cy) / 2, 0);
     in.placed = true;
   }
   WinSetWindowPos(frame, HWND_TOP, in.place.x, in.place.y, in.place.cx, in.place.cy, SWP_MOVE | SWP_SIZE);

@@ -95,8 +95,7 @@ void Show(HWND dlg, FontDialog& s, Pick p) {
   }
   if (newStyle) {
     std::vector<std::string> rows;
-    if (const StyleChoice* st = StyleOf(s, p))
-      for (const SizeChoice& c : st->sizes) rows.push_back(SizeLabel(c.decipoints));
+    if (const StyleChoice* st = StyleOf(s, p)) rows = SizeLabels(st->sizes);
     FillList(dlg, DID_FONTDLG_SIZES, rows);
     SelectRow(dlg, DID_FONTDLG_STYLES, p.style);
   }

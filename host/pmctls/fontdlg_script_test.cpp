@@ -101,8 +101,8 @@ TEST_F(FontDlgTest, BitmapFixedWidthOnlyListsTheBitmapMonospacedFamiliesAndTheir
   EXPECT_NE(Run(fd), NULLHANDLE) << Dump();
   EXPECT_EQ(families, (std::vector<std::string>{"Courier", "System Monospaced", "System VIO"}));
   EXPECT_EQ(styles, (std::vector<std::string>{"Normal", "Bold"}));
-  // Terminus's strikes, 12 to 32 pixels, as points at 96 dpi.
-  EXPECT_EQ(sizes, (std::vector<std::string>{"9", "10.5", "12", "13.5", "15", "16.5", "18", "21", "24"}));
+  // Terminus's strikes, 12 to 32 pixels, as whole points at 96 dpi.
+  EXPECT_EQ(sizes, (std::vector<std::string>{"9", "11", "12", "14", "15", "17", "18", "21", "24"}));
 }
 
 TEST_F(FontDlgTest, OkHandsBackTheChosenStrikeAsExactAttributes) {
@@ -236,7 +236,7 @@ TEST_F(FontDlgTest, InitFromAttrsPreselectsTheirFaceStyleAndSize) {
          a.lMatch = 0;
          return a;
        },
-       kLogFlags, "System VIO/Normal/9.8"},
+       kLogFlags, "System VIO/Normal/10"},
       {"a match number of another run's list does not outweigh the height",
        [] {
          FATTRS a = AttrsOfStrike(Strike("System Monospaced", 24));
@@ -249,7 +249,7 @@ TEST_F(FontDlgTest, InitFromAttrsPreselectsTheirFaceStyleAndSize) {
          a.fsSelection = FATTR_SEL_BOLD;
          return a;
        },
-       kLogFlags, "System Monospaced/Bold/10.5"},
+       kLogFlags, "System Monospaced/Bold/11"},
       {"a face the filter hides: the first family, at the nearest height",
        [] {
          FATTRS a{};
@@ -258,10 +258,10 @@ TEST_F(FontDlgTest, InitFromAttrsPreselectsTheirFaceStyleAndSize) {
          a.lMaxBaselineExt = 17;
          return a;
        },
-       kLogFlags, "Courier/Normal/13.5"},
+       kLogFlags, "Courier/Normal/14"},
       {"without the flag the attributes are not looked at",
        [] { return AttrsOfStrike(Strike("Courier", 15)); }, kLogFlags & ~FNTS_INITFROMFATTRS,
-       "Courier/Normal/9.8"},
+       "Courier/Normal/10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,10 +273,13 @@ TEST_F(FontDlgTest, InitFromAttrsPreselectsTheirFaceStyleAndSize) {
     Run(fd);
     EXPECT_EQ(shown, c.shown);
     ASSERT_EQ(fd.lReturn, DID_OK) << Dump();
-    // OK at once hands the preselected font back.
-    EXPECT_EQ(std::string(family_) + "/" + (fd.fAttrs.fsSelection & FATTR_SEL_BOLD ? "Bold" : "Normal") + "/" +
-                  fontdlg::SizeLabel(fd.sNominalPointSize),
-              c.shown);
+    // OK at once hands the preselected font back: its size is the one the
+    // row shows, in whole points or, where those would be ambiguous, tenths.
+    const std::string given =
+        std::string(family_) + "/" + (fd.fAttrs.fsSelection & FATTR_SEL_BOLD ? "Bold" : "Normal") + "/";
+    EXPECT_TRUE(given + fontdlg::SizeLabel(fd.sNominalPointSize) == c.shown ||
+                given + std::to_string((fd.sNominalPointSize + 5) / 10) == c.shown)
+        << given << fd.sNominalPointSize << " for " << c.shown;
     TearDown();
   }
 }

@@ -101,7 +101,10 @@ TEST_F(FontDialogTest, OffersOnlyFixedWidthBitmapFacesStartingFromTheGivenFont) 
     EXPECT_NE(f, "Helv");
   }
   ASSERT_FALSE(courier.empty());
-  EXPECT_EQ(std::count(courier.begin(), courier.end(), "10"), 0) << "the outline size of a face is left out";
+  // Its 9.8-point strike reads as the only "10"; beside an outline 10 it
+  // would keep its tenths.
+  EXPECT_EQ(std::count(courier.begin(), courier.end(), "9.8"), 0) << "the outline size of a face is left out";
+  EXPECT_EQ(std::count(courier.begin(), courier.end(), "10"), 1);
   EXPECT_EQ(std::count(courier.begin(), courier.end(), "9"), 1);
   ASSERT_GE(face, 0);
   EXPECT_EQ(faces[static_cast<size_t>(face)], "System Monospaced");

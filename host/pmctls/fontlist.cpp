@@ -161,6 +161,18 @@ std::string SizeLabel(SHORT decipoints) {
   return text;
 }
 
+std::vector<std::string> SizeLabels(const std::vector<SizeChoice>& sizes) {
+  auto whole = [](SHORT dp) { return (dp + 5) / 10; };
+  std::vector<std::string> rows;
+  for (const SizeChoice& c : sizes) {
+    const bool shared = std::count_if(sizes.begin(), sizes.end(), [&](const SizeChoice& o) {
+                          return o.decipoints != c.decipoints && whole(o.decipoints) == whole(c.decipoints);
+                        }) > 0;
+    rows.push_back(shared ? SizeLabel(c.decipoints) : std::to_string(whole(c.decipoints)));
+  }
+  return rows;
+}
+
 FATTRS AttrsOf(const StyleChoice& style, const SizeChoice& size) {
   const FONTMETRICS& m = size.metrics;
   FATTRS a{};

@@ -60,6 +60,10 @@ FontList BuildFontList(const std::vector<FONTMETRICS>& fonts, ULONG fl, const ch
 
 // "10", "10.5".
 std::string SizeLabel(SHORT decipoints);
+// The rows of a style's size list: whole points ("11" for 10.5, "10" for
+// 9.8), as a user thinks of sizes, except where two sizes of the list would
+// read the same; those keep their tenths.
+std::vector<std::string> SizeLabels(const std::vector<SizeChoice>& sizes);
 
 // The attributes GpiCreateLogFont realises as this choice: a strike by its
 // match number and height, an outline size by its height.

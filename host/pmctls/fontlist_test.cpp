@@ -54,6 +54,19 @@ const FamilyChoice& Family(const FontList& list, const char* name) {
   return none;
 }
 
+TEST(FontList, SizesReadAsWholePointsUnlessTwoWouldLookTheSame) {
+  auto labels = [](std::vector<SHORT> dps) {
+    std::vector<SizeChoice> sizes;
+    for (SHORT dp : dps) sizes.push_back({dp, false, {}});
+    return SizeLabels(sizes);
+  };
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(labels({80, 98, 105, 120, 135}), (Rows{"8", "10", "11", "12", "14"}));
+  EXPECT_EQ(labels({98, 100, 120}), (Rows{"9.8", "10", "12"}));     // 9.8 would read as the 10 beside it
+  EXPECT_EQ(labels({100, 105, 110}), (Rows{"10", "10.5", "11"}));   // 10.5 rounds onto 11
+  EXPECT_EQ(labels({}), Rows{});
+}
+
 TEST(FontList, PointSizeListsKeepOnlyRealSizes) {
   struct Case {
     const char* list;

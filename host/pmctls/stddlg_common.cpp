@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/pmwin/screens.h"
 #include "host/pmwin/wm.h"
 
 namespace os2host::stddlg {
@@ -18,11 +19,11 @@ HWND RunDialog(const DLGTEMPLATE_DATA& tmpl, HWND parent, HWND owner, PFNWP proc
 void PlaceDialog(HWND dlg, LONG x, LONG y, bool center) {
   SWP swp;
   WinQueryWindowPos(dlg, &swp);
-  const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  // Kept on the monitor of its owner (or the pointer's), not across two.
+  const HWND owner = WinQueryWindow(dlg, QW_OWNER);
+  const RECTL screen = ScreenForOwner(owner);
   if (center) {
-    RECTL area{0, 0, cxScreen, cyScreen};
-    const HWND owner = WinQueryWindow(dlg, QW_OWNER);
+    RECTL area = screen;
     const HWND top = owner ? TopLevelOf(owner) : NULLHANDLE;
     if (top && top != HWND_DESKTOP && WinIsWindowVisible(top)) {
       WinQueryWindowRect(top, &area);
@@ -31,8 +32,8 @@ void PlaceDialog(HWND dlg, LONG x, LONG y, bool center) {
     x = (area.xLeft + area.xRight - swp.cx) / 2;
     y = (area.yBottom + area.yTop - swp.cy) / 2;
   }
-  x = std::max<LONG>(0, std::min<LONG>(x, cxScreen - swp.cx));
-  y = std::max<LONG>(0, std::min<LONG>(y, cyScreen - swp.cy));
+  x = std::max<LONG>(screen.xLeft, std::min<LONG>(x, screen.xRight - swp.cx));
+  y = std::max<LONG>(screen.yBottom, std::min<LONG>(y, screen.yTop - swp.cy));
   WinSetWindowPos(dlg, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
 }
 

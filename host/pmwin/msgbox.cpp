@@ -10,6 +10,7 @@
 #include "host/pmwin/control_text.h"
 #include "host/pmwin/dialog.h"
 #include "host/pmwin/msgbox_layout.h"
+#include "host/pmwin/screens.h"
 #include "host/pmwin/wm.h"
 
 namespace os2host {
@@ -156,7 +157,9 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   HPS mps = WinGetPS(HWND_DESKTOP);
   FontBox f = mps ? QueryFont(mps) : FontBox{};
   auto width = [&](std::string_view s) { return mps ? TextWidth(mps, s) : static_cast<LONG>(s.size()) * f.avgWidth; };
-  LONG screenW = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), screenH = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  // The monitor of the owner, or the pointer's: the box is read there.
+  const RECTL screen = ScreenForOwner(hwndOwner);
+  LONG screenW = screen.xRight - screen.xLeft, screenH = screen.yTop - screen.yBottom;
   if (screenW <= 0) screenW = 1024;
   if (screenH <= 0) screenH = 768;
   LONG wrapAt = std::min<LONG>(60 * f.avgWidth, screenW * 2 / 3);
@@ -194,8 +197,8 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ ps
   WinCalcFrameRect(box, &fr, FALSE);
   LONG frameW = fr.xRight - fr.xLeft, frameH = fr.yTop - fr.yBottom;
   LONG ox = -fr.xLeft, oy = -fr.yBottom;  // client origin inside the frame
-  WinSetWindowPos(box, HWND_TOP, std::max<LONG>(0, (screenW - frameW) / 2), std::max<LONG>(0, (screenH - frameH) / 2),
-                  frameW, frameH, SWP_MOVE | SWP_SIZE);
+  WinSetWindowPos(box, HWND_TOP, screen.xLeft + std::max<LONG>(0, (screenW - frameW) / 2),
+                  screen.yBottom + std::max<LONG>(0, (screenH - frameH) / 2), frameW, frameH, SWP_MOVE | SWP_SIZE);
 
   LONG bodyTop = oy + clientH - kMargin;
   if (icon) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/pmwin/dialog.h"
+#include "host/pmwin/screens.h"
 #include "host/pmwin/wm_state.h"
 
 namespace os2host {
@@ -199,6 +200,17 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
   if (fl & SWP_MOVE) {
     w->x = swp.x;
     w->y = swp.y;
+  }
+  // A window placed where no monitor shows it (a stored place on a monitor
+  // since unplugged) could never be reached again: it comes onto the
+  // nearest one as it is shown or moved there.
+  if (top && !IsMenuWindow(w) && !(w->style & WS_MINIMIZED) && (fl & (SWP_MOVE | SWP_SIZE)) &&
+      (was_visible || (fl & SWP_SHOW))) {
+    RECTL r{w->x, w->y, w->x + w->cx, w->y + w->cy};
+    if (w->cx > 0 && w->cy > 0 && BringOntoScreen(DesktopScreens(), &r)) {
+      w->x = r.xLeft;
+      w->y = r.yBottom;
+    }
   }
   bool sized = w->cx != old.cx || w->cy != old.cy;
   bool moved = w->x != old.x || w->y != old.y;
@@ -420,19 +432,28 @@ extern "C" HWND APIENTRY WinWindowFromPoint(HWND hwndParent, PPOINTL pptl, BOOL 
 extern "C" BOOL APIENTRY WinQueryTaskSizePos(HAB, ULONG, PSWP pswp) {
   if (!pswp) return FALSE;
   WindowManager& wm = WM();
-  LONG sw = Drv().ScreenWidth(), sh = Drv().ScreenHeight();
   // New main windows cascade from the upper left, three fifths of the
-  // screen in each direction, as a shell places them.
+  // screen in each direction, as a shell places them: of the monitor the
+  // user works on, where the desktop spans several.
+  const RECTL s = ScreenForOwner(NULLHANDLE);
+  LONG sw = s.xRight - s.xLeft, sh = s.yTop - s.yBottom;
   LONG step = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + 4;
   int n = wm.task_stagger++ % 8;
   *pswp = SWP{};
   pswp->cx = sw * 3 / 5;
   pswp->cy = sh * 3 / 5;
-  pswp->x = sw / 20 + n * step;
-  pswp->y = sh - sh / 20 - pswp->cy - n * step;
-  if (pswp->y < 0) pswp->y = 0;
+  pswp->x = s.xLeft + sw / 20 + n * step;
+  pswp->y = std::max<LONG>(s.yBottom + sh - sh / 20 - pswp->cy - n * step, s.yBottom);
   pswp->fl = SWP_SIZE | SWP_MOVE;
   return TRUE;
 }
 
 }  // namespace os2host
+
+extern "C" BOOL APIENTRY HostSetWindowKeepOnTop(HWND hwnd, BOOL fOnTop) {
+  using namespace os2host;
+  Window* w = WinQuiet(hwnd ? TopLevelOf(hwnd) : NULLHANDLE);
+  if (!w || !IsTop(w) || IsMenuWindow(w)) return FALSE;
+  if (w->surface) Drv().SetSurfaceKeepAbove(w->surface, fOnTop != FALSE);
+  return TRUE;
+}

@@ -260,10 +260,15 @@ TEST_F(FrameTest, ShowingTakesOverlappingTopLevelWindowsIntoAccount) {
   WinSetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
   EXPECT_TRUE(WinIsWindowShowing(b));
   EXPECT_FALSE(WinIsWindowShowing(child));
-  // Off the screen, or hidden itself.
+  // Moved off the screen it comes back onto it (a window where no monitor
+  // shows it could never be reached); hidden itself, it does not show.
   WinSetWindowPos(b, 0, 0, 0, 0, 0, SWP_HIDE);
   WinSetWindowPos(a, 0, 2000, 2000, 0, 0, SWP_MOVE);
-  EXPECT_FALSE(WinIsWindowShowing(a));
+  SWP back{};
+  WinQueryWindowPos(a, &back);
+  EXPECT_EQ(back.x + back.cx, 800);
+  EXPECT_EQ(back.y + back.cy, 600);
+  EXPECT_TRUE(WinIsWindowShowing(a));
   WinSetWindowPos(a, 0, 10, 10, 0, 0, SWP_MOVE);
   EXPECT_TRUE(WinIsWindowShowing(a));
   WinShowWindow(child, FALSE);

@@ -43,6 +43,10 @@ height() { read -r _ _ _ h < <(geometry "$1"); echo "$h"; }
 xprop -id "$log" _NET_WM_STATE | grep -q SKIP_TASKBAR && fail "the log window is not in the task bar"
 xprop -id "$monitor" _NET_WM_DESKTOP | grep -q 4294967295 || fail "the monitor is not on every workspace"
 echo "the log window is in the task bar, the monitor on every workspace"
+# Moved to the top at every refresh (the default action): the window
+# manager keeps it above, between refreshes as well.
+wait_for 5 bash -c "xprop -id $monitor _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" ||
+  fail "the monitor is not kept above: $(xprop -id "$monitor" _NET_WM_STATE)"
 
 # Minimized through the window manager, and back through it.
 xdotool windowminimize --sync "$log"

@@ -36,6 +36,7 @@ spawn() {
   pids+=("$last_pid")
 }
 
+# xvfb_start [XVFB SCREEN ARGS...]: one 1024x768 screen unless told.
 xvfb_start() {
   if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed" >&2
@@ -47,7 +48,10 @@ xvfb_start() {
   done
   # Xvfb picks a free display number itself and writes it to fd 3.
   local num="$work/display"
-  spawn bash -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1" >/dev/null 2>&1' _ "$num"
+  local screens=("$@")
+  ((${#screens[@]})) || screens=(-screen 0 1024x768x24)
+  spawn bash -c 'n=$1; shift; exec Xvfb -displayfd 3 "$@" -nolisten tcp -noreset 3>"$n" >/dev/null 2>&1' _ "$num" \
+    "${screens[@]}"
   wait_for 10 test -s "$num" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$num")"
 }

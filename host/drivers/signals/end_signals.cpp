@@ -25,6 +25,15 @@ void OnEndSignal(int sig) {
 
 }  // namespace
 
+bool RequestEnd() {
+  // Counted as the first signal: the user's Ctrl+C after it ends at once.
+  if (g_pipe[0] < 0 || g_seen.fetch_add(1) > 0) return false;
+  const char byte = 1;
+  ssize_t ignored = write(g_pipe[1], &byte, 1);
+  (void)ignored;
+  return true;
+}
+
 void InstallEndSignals() {
   if (g_pipe[0] >= 0) return;
   if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {

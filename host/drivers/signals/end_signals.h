@@ -1,4 +1,5 @@
-// Ending by a signal: Ctrl+C in a terminal, kill, the hang-up at logout.
+// Ending by a signal: Ctrl+C in a terminal, kill, the hang-up at logout, or
+// the display connection lost.
 //
 // Such an end is the window system's close request by another road, so the
 // program ends in order and keeps its settings. The handler only writes a
@@ -16,6 +17,12 @@ void InstallEndSignals();
 // The read end of the pipe, readable while a signal waits to be served; -1
 // before InstallEndSignals.
 int EndSignalFd();
+
+// The same request from inside the process, for an end that is no signal:
+// the display went away. False when an end was asked for already (or the
+// handlers are not installed) and this one changes nothing: the caller,
+// like a second signal, should end at once.
+bool RequestEnd();
 
 // True once for every batch of signals that arrived since the last call.
 bool TakeEndSignal();

@@ -20,6 +20,7 @@ constexpr int kPasteWaitMs = 1000;
 }  // namespace
 
 bool X11Driver::SetClipboardText(std::string utf8) {
+  if (lost_) return false;
   clipboard_time_ = ServerTime();
   XSetSelectionOwner(dpy_, atom_.clipboard, helper_, clipboard_time_);
   if (XGetSelectionOwner(dpy_, atom_.clipboard) != helper_) {
@@ -34,6 +35,7 @@ bool X11Driver::SetClipboardText(std::string utf8) {
 }
 
 bool X11Driver::GetClipboardText(std::string* utf8) {
+  if (lost_) return false;
   if (own_clipboard_) {
     *utf8 = clipboard_ ? *clipboard_ : std::string();
     return true;

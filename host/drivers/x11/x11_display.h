@@ -29,6 +29,7 @@ inline constexpr Kind kFocusOutKind = Kind::FocusOut;
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace os2host::x11 {
 
@@ -44,6 +45,7 @@ struct Atoms {
   Atom os2host_presented, os2host_hwnd;
   Atom net_wm_state_sticky, net_wm_desktop;
   Atom net_wm_state_maximized_vert, net_wm_state_maximized_horz;
+  Atom net_wm_state_above;
 };
 
 // One top-level surface. The image is the server's copy of the framebuffer
@@ -61,6 +63,7 @@ struct Surface {
   bool user_time_zero = false;  // _NET_WM_USER_TIME says: never focus on your own
   bool sticky = false;          // on every workspace
   bool maximized = false;       // told to the window manager as maximized
+  bool above = false;           // kept above ordinary windows
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shm_used = false;
@@ -95,11 +98,13 @@ class X11Driver final : public Driver {
   void SetSurfaceOwner(SurfaceId id, SurfaceId owner) override;
   void SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) override;
   void SetSurfaceMaximized(SurfaceId id, bool maximized) override;
+  void SetSurfaceKeepAbove(SurfaceId id, bool above) override;
   void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
   bool PollInput(InputEvent* ev) override { return WaitEvent(ev, 0); }
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  std::vector<SurfaceRect> Screens() const override { return screens_; }
   void PointerPosition(int* x, int* y) const override;
   int DoubleClickMs() const override { return double_click_ms_; }
   bool SetClipboardText(std::string utf8) override;
@@ -119,6 +124,8 @@ class X11Driver final : public Driver {
  private:
   using Handler = void (X11Driver::*)(XEvent&);
 
+  static void OnLostDisplay(Display*, void* self);
+
   Surface* Find(SurfaceId id);
   const Surface* Find(SurfaceId id) const;
   Surface* FindWindow(Window w);
@@ -129,6 +136,10 @@ class X11Driver final : public Driver {
   bool WindowManagerRunning();
   Time ServerTime();
   void SetWmState(Surface& s);
+  // Adds or removes up to two _NET_WM_STATE atoms: asked of a running window
+  // manager once the window is mapped, written as the property before.
+  void ChangeNetWmState(Surface& s, bool add, Atom a, Atom b = 0);
+  void ReadScreens();
   void AskWindowManager(Surface& s, Atom what, long a, long b, long c);
   void SetNormalHints(Surface& s);
   void SetUserTimeZero(Surface& s);
@@ -163,11 +174,17 @@ class X11Driver final : public Driver {
   bool AnswerTarget(Window requestor, Atom target, Atom property);
   void SendIncrChunk(IncrTransfer& t);
   bool ReadSelection(Atom target, std::string* out);
+  bool WaitLost(int64_t deadline);
   // Waits up to timeout_ms for an event of `type` on `w` (for PropertyNotify:
   // a new value of `atom`, when given), leaving every other event queued.
   bool WaitForWindowEvent(int type, Window w, XEvent* out, int timeout_ms, Atom atom = None);
 
   Display* dpy_ = nullptr;
+  bool lost_ = false;  // the connection is gone; see OnLostDisplay
+  int64_t lost_at_ms_ = 0;
+  // How long a program whose display is gone has to end after the close
+  // request: one that does not end by then would run on unseen for ever.
+  static constexpr int64_t kLostGraceMs = 5000;
   int screen_ = 0;
   Window root_ = 0;
   Visual* visual_ = nullptr;
@@ -182,6 +199,8 @@ class X11Driver final : public Driver {
   int shm_puts_ = 0;       // shared-memory puts the server has not finished
   int shm_completion_ = -1;  // the event type that says it finished one
   int double_click_ms_ = 500;
+  std::vector<SurfaceRect> screens_;  // the monitors, in PM coordinates
+  int randr_event_ = -1;              // RRScreenChangeNotify, when RandR is there
   SurfaceId next_id_ = 1;
   std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
   std::deque<InputEvent> pending_;

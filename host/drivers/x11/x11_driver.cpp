@@ -3,9 +3,13 @@
 
 #include "host/drivers/x11/x11_display.h"
 
+#include "host/drivers/signals/end_signals.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 #include <langinfo.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -62,7 +66,7 @@ int OnXError(Display* dpy, XErrorEvent* e) {
 
 int OnXIOError(Display*) {
   std::fprintf(stderr, "os2host: lost the connection to the X display\n");
-  std::_Exit(1);
+  return 0;  // Xlib goes on to the exit handler below, which returns
 }
 
 void ArmTrap(Display* dpy) {
@@ -84,8 +88,19 @@ constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 
 }  // namespace
 
+void X11Driver::OnLostDisplay(Display*, void* self) {
+  // The server was killed or the connection broken. The display is gone,
+  // the program is not: its end is the close request a signal brings, so
+  // its settings are written on the way out. From here on every Xlib call
+  // is a quiet no-op and the driver waits on the signal pipe alone.
+  auto* d = static_cast<X11Driver*>(self);
+  d->lost_ = true;
+  // Already ending and still here: nothing is left to end in order for.
+  if (!RequestEnd()) std::_Exit(1);
+}
+
 X11Driver::~X11Driver() {
-  if (!dpy_) return;
+  if (!dpy_ || lost_) return;  // nothing left to close on a dead connection
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   if (im_) XCloseIM(im_);
   if (cursor_ != None) XFreeCursor(dpy_, cursor_);
@@ -118,6 +133,7 @@ bool X11Driver::Open(std::string* error) {
   }
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIOError);
+  XSetIOErrorExitHandler(dpy_, &X11Driver::OnLostDisplay, this);
 
   static const char* const kNames[] = {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE", "_MOTIF_WM_HINTS",
@@ -128,7 +144,7 @@ bool X11Driver::Open(std::string* error) {
       "TIMESTAMP", "TEXT", "INCR", "MULTIPLE", "ATOM_PAIR", "_OS2HOST_PASTE", "_OS2HOST_TIMESTAMP",
       nullptr /* xsettings, per screen */, "_XSETTINGS_SETTINGS", "_OS2HOST_PRESENTED",
       "_OS2HOST_HWND", "_NET_WM_STATE_STICKY", "_NET_WM_DESKTOP",
-      "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
+      "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_ABOVE"};
   constexpr int kCount = sizeof kNames / sizeof kNames[0];
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   char xsettings[32];
@@ -153,10 +169,43 @@ bool X11Driver::Open(std::string* error) {
   const long max_request = XExtendedMaxRequestSize(dpy_) ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
   max_property_bytes_ = static_cast<size_t>(max_request) * 4 - 1024;
 
+  // Monitors come and go (plugged, turned, mirrored): RandR says when.
+  int rr_event = 0, rr_error = 0;
+  if (XRRQueryExtension(dpy_, &rr_event, &rr_error)) {
+    randr_event_ = rr_event + RRScreenChangeNotify;
+    XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask);
+  }
+  ReadScreens();
+
   InitHandlers();
   InitInputMethod();
   ReadDoubleClickTime();
   return true;
+}
+
+void X11Driver::ReadScreens() {
+  // Xinerama lists the monitors, whether the server joins its screens
+  // itself or drives them through RandR; one screen without it.
+  screens_.clear();
+  const int height = ScreenHeight();
+  int n = 0;
+  if (const char* given = std::getenv("OS2HOST_SCREENS")) {
+    if (auto list = ParseMonitorList(given)) {
+      for (const MonitorRect& m : *list) screens_.push_back(SurfaceRect{m.x, height - m.y - m.height, m.width, m.height});
+      return;
+    }
+    std::fprintf(stderr, "os2host: OS2HOST_SCREENS=\"%s\" is not a list of WxH+X+Y; using the display's monitors\n",
+                 given);
+  }
+  if (XineramaIsActive(dpy_)) {
+    if (XineramaScreenInfo* info = XineramaQueryScreens(dpy_, &n)) {
+      for (int i = 0; i < n; ++i)
+        screens_.push_back(SurfaceRect{info[i].x_org, height - info[i].y_org - info[i].height, info[i].width,
+                                       info[i].height});
+      XFree(info);
+    }
+  }
+  if (screens_.empty()) screens_.push_back(SurfaceRect{0, 0, ScreenWidth(), height});
 }
 
 void X11Driver::InitInputMethod() {
@@ -197,11 +246,15 @@ void X11Driver::ReadDoubleClickTime() {
 }
 
 Surface* X11Driver::Find(SurfaceId id) {
+  // On a lost connection no surface is there to be changed: every call on
+  // one is a no-op, and none sends a request down a dead socket.
+  if (lost_) return nullptr;
   auto it = surfaces_.find(id);
   return it == surfaces_.end() ? nullptr : it->second.get();
 }
 
 const Surface* X11Driver::Find(SurfaceId id) const {
+  if (lost_) return nullptr;
   auto it = surfaces_.find(id);
   return it == surfaces_.end() ? nullptr : it->second.get();
 }
@@ -221,6 +274,10 @@ int X11Driver::ScreenWidth() const { return DisplayWidth(dpy_, screen_); }
 int X11Driver::ScreenHeight() const { return DisplayHeight(dpy_, screen_); }
 
 void X11Driver::PointerPosition(int* x, int* y) const {
+  if (lost_) {
+    *x = *y = 0;
+    return;
+  }
   Window r = 0, child = 0;
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned int mask = 0;
@@ -259,6 +316,7 @@ Time X11Driver::ServerTime() {
 }
 
 SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
+  if (lost_) return next_id_++;  // a window made while ending shows nowhere
   auto s = std::make_unique<Surface>();
   s->id = next_id_++;
   s->desc = desc;
@@ -419,6 +477,7 @@ void X11Driver::SetUserTimeZero(Surface& s) {
 }
 
 void X11Driver::ActivateSurface(SurfaceId id) {
+  if (lost_) return;
   if (id == 0) {
     GiveFocusBack();
     XFlush(dpy_);
@@ -583,6 +642,22 @@ void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
   XFlush(dpy_);
 }
 
+void X11Driver::SetSurfaceKeepAbove(SurfaceId id, bool above) {
+  Surface* s = Find(id);
+  if (!s || s->desc.popup || s->above == above) return;
+  s->above = above;
+  ChangeNetWmState(*s, above, atom_.net_wm_state_above);
+  XFlush(dpy_);
+}
+
+void X11Driver::ChangeNetWmState(Surface& s, bool add, Atom a, Atom b) {
+  if (!s.mapped || !WindowManagerRunning())
+    SetWmState(s);
+  else
+    AskWindowManager(s, atom_.net_wm_state, add ? kNetWmStateAdd : kNetWmStateRemove, static_cast<long>(a),
+                     static_cast<long>(b));
+}
+
 void X11Driver::SetSurfaceInTaskBar(SurfaceId id, bool in_task_bar) {
   Surface* s = Find(id);
   if (!s || s->desc.in_task_bar == in_task_bar) return;
@@ -597,13 +672,14 @@ void X11Driver::SetWmState(Surface& s) {
     // A withdrawn window's state is ours to write; the window manager reads
     // it when the window is mapped. With no window manager nobody answers
     // the request, and the property is ours to write all the same.
-    Atom state[5];
+    Atom state[6];
     int n = 0;
     if (!s.desc.in_task_bar) {
       state[n++] = atom_.net_wm_state_skip_taskbar;
       state[n++] = atom_.net_wm_state_skip_pager;
     }
     if (s.sticky) state[n++] = atom_.net_wm_state_sticky;
+    if (s.above) state[n++] = atom_.net_wm_state_above;
     if (s.maximized) {
       state[n++] = atom_.net_wm_state_maximized_vert;
       state[n++] = atom_.net_wm_state_maximized_horz;

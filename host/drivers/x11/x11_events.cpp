@@ -3,11 +3,14 @@
 #include "host/drivers/x11/x11_display.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "host/drivers/signals/end_signals.h"
@@ -70,6 +73,11 @@ void X11Driver::Dispatch(XEvent& e) {
     --shm_puts_;
     return;
   }
+  if (type == randr_event_) {
+    XRRUpdateConfiguration(&e);
+    ReadScreens();
+    return;
+  }
   if (type < 0 || type >= LASTEvent) return;
   if (const Handler h = handlers_[type]) (this->*h)(e);
 }
@@ -77,6 +85,7 @@ void X11Driver::Dispatch(XEvent& e) {
 bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
   const int64_t deadline = timeout_ms < 0 ? INT64_MAX : NowMs() + timeout_ms;
   for (;;) {
+    if (lost_) return WaitLost(deadline);
     while (pending_.empty() && XPending(dpy_)) {
       XEvent e;
       XNextEvent(dpy_, &e);
@@ -101,7 +110,24 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
     if (rc == 0 && wake == deadline) return false;
     if (rc > 0 && (p[1].revents & POLLIN)) return false;
     // rc < 0 (EINTR) and readable both go round: XPending reads, or finds
-    // the connection gone and ends the process through the IO error handler.
+    // the connection gone and asks for the end through OnLostDisplay.
+  }
+}
+
+bool X11Driver::WaitLost(int64_t deadline) {
+  // Only the end request can wake us now; the window manager serves it.
+  if (!lost_at_ms_) lost_at_ms_ = NowMs();
+  const int64_t give_up = lost_at_ms_ + kLostGraceMs;
+  for (;;) {
+    const int64_t now = NowMs();
+    if (now >= give_up) {
+      std::fprintf(stderr, "os2host: the program did not end without its display; ending it\n");
+      std::_Exit(1);
+    }
+    if (now >= deadline) return false;
+    pollfd p{EndSignalFd(), POLLIN, 0};
+    const int ms = static_cast<int>(std::min<int64_t>(std::min(deadline, give_up) - now, INT_MAX));
+    if (poll(&p, p.fd >= 0 ? 1 : 0, ms) > 0) return false;
   }
 }
 
@@ -120,6 +146,7 @@ bool X11Driver::WaitForWindowEvent(int type, Window w, XEvent* out, int timeout_
   };
   const int64_t deadline = NowMs() + timeout_ms;
   for (;;) {
+    if (lost_) return false;
     if (XCheckIfEvent(dpy_, out, pred, reinterpret_cast<XPointer>(&want))) return true;
     const int64_t left = deadline - NowMs();
     if (left <= 0) return false;

@@ -3,6 +3,7 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "os2/pmwinbase.h"
@@ -225,6 +226,30 @@ std::optional<int> XSettingsDoubleClickTime(std::string_view d) {
     }
   }
   return std::nullopt;
+}
+
+}  // namespace os2host::x11
+
+namespace os2host::x11 {
+
+std::optional<std::vector<MonitorRect>> ParseMonitorList(std::string_view text) {
+  std::vector<MonitorRect> out;
+  bool more = !text.empty();
+  while (more) {
+    const size_t comma = text.find(',');
+    const std::string entry(text.substr(0, comma));
+    more = comma != std::string_view::npos;
+    text = more ? text.substr(comma + 1) : std::string_view();
+    MonitorRect m;
+    char sx = 0, sy = 0;
+    int used = 0;
+    if (std::sscanf(entry.c_str(), "%dx%d%c%d%c%d%n", &m.width, &m.height, &sx, &m.x, &sy, &m.y, &used) != 6 ||
+        used != static_cast<int>(entry.size()) || m.width <= 0 || m.height <= 0 || sx != '+' || sy != '+')
+      return std::nullopt;
+    out.push_back(m);
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
 }
 
 }  // namespace os2host::x11

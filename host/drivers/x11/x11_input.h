@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os2host::x11 {
 
@@ -67,6 +68,17 @@ class DoubleClickTracker {
 // Net/DoubleClickTime from the contents of an _XSETTINGS_SETTINGS property,
 // if the settings manager publishes it.
 std::optional<int> XSettingsDoubleClickTime(std::string_view data);
+
+// A monitor of the desktop in X coordinates (origin at the top left).
+struct MonitorRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+// OS2HOST_SCREENS: monitors the server does not describe (one framebuffer
+// across two projectors, a virtual server), as X geometries separated by
+// commas: "800x600+0+0,800x600+800+0" (an offset left of or above the
+// root is "+-800"). Nothing when any entry is malformed
+// or empty, so a mistyped value leaves the server's own list in force.
+std::optional<std::vector<MonitorRect>> ParseMonitorList(std::string_view text);
 
 }  // namespace os2host::x11
 

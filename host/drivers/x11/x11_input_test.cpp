@@ -144,5 +144,18 @@ TEST(XSettings, FindsTheDoubleClickTimeAmongOtherSettings) {
   for (size_t n = 0; n < d.size(); ++n) EXPECT_EQ(XSettingsDoubleClickTime(d.substr(0, n)), std::nullopt) << n;
 }
 
+TEST(MonitorList, ReadsGeometriesAndRefusesAnyMalformedEntry) {
+  const auto two = ParseMonitorList("800x600+0+0,1024x768+800+-100");
+  ASSERT_TRUE(two);
+  ASSERT_EQ(two->size(), 2u);
+  EXPECT_EQ((*two)[1].x, 800);
+  EXPECT_EQ((*two)[1].y, -100);
+  EXPECT_EQ((*two)[1].width, 1024);
+  EXPECT_EQ((*two)[1].height, 768);
+  for (const char* bad : {"", ",", "800x600", "800x600+0", "800x600+0+0,", "0x600+0+0", "800x600+0+0x", "800x-6+0+0",
+                          "800x600-0-0", "800x600+0+0,junk"})
+    EXPECT_EQ(ParseMonitorList(bad), std::nullopt) << bad;
+}
+
 }  // namespace
 }  // namespace os2host::x11

@@ -8,6 +8,7 @@
 namespace os2host::x11 {
 
 void X11Driver::SetPointerShape(int sptr) {
+  if (lost_) return;
   if (sptr == pointer_shape_) return;
   pointer_shape_ = sptr;
   // System pointers by their PM numbers; a pointer of the program's own

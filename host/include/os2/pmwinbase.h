@@ -809,6 +809,15 @@ BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prcl);
 BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 HWND APIENTRY WinWindowFromPoint(HWND hwndParent, PPOINTL pptl, BOOL fChildren);
 BOOL APIENTRY WinQueryTaskSizePos(HAB hab, ULONG flags, PSWP pswp);
+// Host extension: the desktop may span several monitors. The rectangle, in
+// desktop coordinates, of the one that shows most of hwnd's top-level window
+// when that is shown, else of the one under the pointer (hwnd HWND_DESKTOP or
+// NULLHANDLE asks for that one): where a window centred for hwnd belongs.
+BOOL APIENTRY HostQueryScreenRect(HWND hwnd, PRECTL prcl);
+// Host extension: a top-level window that is to stay above ordinary windows
+// (a monitor that keeps itself on top). The window system keeps it there,
+// so it no longer needs to raise itself; FALSE makes it ordinary again.
+BOOL APIENTRY HostSetWindowKeepOnTop(HWND hwnd, BOOL fOnTop);
 
 // Activation and focus.
 BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);

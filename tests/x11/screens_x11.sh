@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# screens_x11.sh TARNVIK2 SETTINGS_TOOL
+#
+# A desktop of two monitors side by side:
+# the profile dialog is centred on one monitor, not across the gap; a
+# stored place that no monitor shows (a monitor unplugged since) comes back
+# onto the nearest one; the log window's first size fits its monitor. And a
+# monitor whose refresh action is "None" is an ordinary window.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb_lib.sh"
+tarnvik2=$(realpath "$1")
+settings_tool=$(realpath "$2")
+
+# Xvfb's +xinerama lays its screens over one another at the origin and its
+# RandR keeps one monitor, so the two monitors are told as a user whose
+# server does not describe them tells them.
+xvfb_start -screen 0 1600x600x24
+export OS2HOST_SCREENS=800x600+0+0,800x600+800+0
+tarnvik_prefix
+start_openbox
+inside_right_head() { # X Y W H: wholly on the monitor at 800..1599
+  (($1 >= 800 && $1 + $3 <= 1600 && $2 >= 0 && $2 + $4 <= 600))
+}
+
+# First start, no profile known yet: the program asks where to keep it,
+# on the monitor the user works on.
+xdotool mousemove 1200 300
+spawn tarnvik_host "$tarnvik2" >"$work/first.log" 2>&1
+dialog=
+find_dialog() {
+  local id
+  for id in $(xdotool search --name '^Tarnvik' 2>/dev/null); do
+    xprop -id "$id" _OS2HOST_PRESENTED 2>/dev/null | grep -q '= 1' || continue
+    read -r _ _ w _ < <(geometry "$id")
+    ((w > 200)) && dialog=$id && return 0
+  done
+  return 1
+}
+wait_for 20 find_dialog || fail "no profile dialog: $(cat "$work/first.log")"
+read -r x y w h < <(geometry "$dialog")
+inside_right_head "$x" "$y" "$w" "$h" || fail "the profile dialog is not on the pointer's monitor: $x $y $w $h"
+centre=$((x + w / 2))
+((centre >= 1190 && centre <= 1210)) || fail "the profile dialog is not centred on its monitor: $x $y $w $h"
+echo "the profile dialog is centred on the monitor under the pointer"
+first=$(xprop -id "$dialog" _NET_WM_PID | sed 's/.*= //')
+[[ "$first" =~ ^[0-9]+$ ]] || fail "the dialog names no process: $first"
+kill -KILL "$first"
+wait_for 10 bash -c "! kill -0 $first" || fail "the first start does not end"
+
+# A place stored while a third monitor stood to the right; RefreshAction
+# None.
+tarnvik_host "$settings_tool" write 'C:\TARNVIK2.INI' DisplayMode=110 ShowDate=0 ShowClock=0 ShowDrives=0 \
+  RefreshInterval=1000 RefreshAction=123 BeepOnChange=0 MonitorX=2000 MonitorY=300 ||
+  fail "cannot write the settings record"
+spawn tarnvik_host "$tarnvik2" '/I:C:\' >"$work/tarnvik2.log" 2>&1
+monitor= log=
+find_monitor() { monitor=$(drawn_window Tarnvik); }
+find_log() { log=$(drawn_window 'Tarnvik v2\.20 - Logging Window'); }
+wait_for 20 find_monitor || fail "no monitor window: $(cat "$work/tarnvik2.log")"
+wait_for 20 find_log || fail "no log window: $(cat "$work/tarnvik2.log")"
+read -r x y w h < <(geometry "$monitor")
+inside_right_head "$x" "$y" "$w" "$h" || fail "the monitor stored off every screen is not on the nearest one: $x $y $w $h"
+echo "the monitor stored off every screen comes back onto the nearest one"
+read -r x y w h < <(geometry "$log")
+inside_right_head "$x" "$y" "$w" "$h" || fail "the log window does not fit its monitor: $x $y $w $h"
+echo "the log window's first size fits its monitor"
+sleep 1.2 # a refresh has run
+xprop -id "$monitor" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && fail "a monitor with the action None is kept above"
+echo "with the action None the monitor is an ordinary window"
+echo "PASS"
