@@ -4,7 +4,9 @@
 #     program's own share: formatting, layout, the drive table);
 #   - its system calls, counted with strace;
 #   - its instructions, counted with valgrind's callgrind (when installed),
-#     in all and without the painting the refresh causes.
+#     in all, without the painting the refresh causes, and the painting of
+#     the title bar and of the log window's extremes line. The bytes a
+#     refresh sends to an X server: side_by_side.sh.
 # System calls are the difference between N refreshes and none, divided by
 # N, so start-up does not count; instructions are counted inside the
 # refreshes only. Prints figures; never fails a build.
@@ -60,7 +62,16 @@ instructions() {  # instructions DRIVES -> "total painting"
   total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out")
   paint=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null |
           awk '/DispatchOutermostPaint/ { gsub(/,/, "", $1); print $1; exit }')
-  echo "${total:-} ${paint:-0}"
+  # By window: the title bar's and the extremes line's procedures, the text
+  # set and the painting it causes.
+  local by_window
+  by_window=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null | awk '
+    /^ *[0-9,]+ / { c = $1; gsub(/,/, "", c)
+      if (!t && /os2host::TitleBarWndProc\(/) t = c
+      if (!e && /ExtremaBarProc\(/) e = c
+    }
+    END { printf "%d %d", t, e }')
+  echo "${total:-} ${paint:-0} ${by_window:-0 0}"
   if [[ -n "${PROFILE:-}" && "$1" == 5 ]]; then
     callgrind_annotate --inclusive=yes --threshold=99 --auto=no "$out" 2>/dev/null |
       awk -v n="$n" '/^ *[0-9,]+ / && !/PROGRAM TOTALS/ { c = $1; gsub(/,/, "", c); $1 = ""; if ($0 ~ /\(/) sub(/^ *\([^)]*\) */, "");
@@ -72,10 +83,11 @@ if command -v valgrind >/dev/null; then
   profile=$(mktemp)
   echo "== instructions per refresh (callgrind, over $n refreshes)"
   for d in 0 5 20; do
-    read -r total paint <<<"$(instructions "$d")"
+    read -r total paint title extremes <<<"$(instructions "$d")"
     if [[ -n "$total" ]]; then
-      awk -v t="$total" -v p="$paint" -v n="$n" -v d="$d" 'BEGIN {
-        printf "  %2d drives: %9.0f in all, %9.0f painting, %9.0f without painting\n", d, t / n, p / n, (t - p) / n }'
+      awk -v t="$total" -v p="$paint" -v n="$n" -v d="$d" -v ti="$title" -v ex="$extremes" 'BEGIN {
+        printf "  %2d drives: %9.0f in all, %9.0f painting, %9.0f without painting\n", d, t / n, p / n, (t - p) / n
+        printf "             by window: title bar %.0f, extremes line %.0f\n", ti / n, ex / n }'
     else
       echo "  $d drives: callgrind gave no figure (a sanitizer build cannot run under valgrind)"
     fi

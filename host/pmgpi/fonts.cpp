@@ -7,9 +7,16 @@
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <strings.h>
 
 namespace os2host::gpi {
@@ -197,6 +204,20 @@ const Glyph& FontInstance::GlyphOf(uint32_t cp) {
             g.coverage[static_cast<size_t>(y) * g.width + x] = v;
           }
         }
+        g.solid = std::all_of(g.coverage.begin(), g.coverage.end(), [](uint8_t v) { return v == 0 || v == 255; });
+        for (int y = 0; g.solid && y < g.height; ++y) {
+          const uint8_t* row = g.coverage.data() + static_cast<size_t>(y) * g.width;
+          for (int x = 0; x < g.width;) {
+            if (!row[x]) {
+              ++x;
+              continue;
+            }
+            int end = x;
+            while (end < g.width && row[end]) ++end;
+            g.runs.push_back({y, x, end});
+            x = end;
+          }
+        }
       }
     }
   }
@@ -205,7 +226,21 @@ const Glyph& FontInstance::GlyphOf(uint32_t cp) {
 
 // ---------------------------------------------------------------------------
 
-FontCatalog::FontCatalog() = default;
+namespace {
+
+std::string DefaultCacheFile() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/os2host/fonts";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.cache/os2host/fonts";
+  return "";
+}
+
+constexpr char kCacheHeader[] = "os2host font measures 1";
+
+}  // namespace
+
+FontCatalog::FontCatalog() : cache_file_(DefaultCacheFile()) {}
 
 FontCatalog::~FontCatalog() {
   instances_.clear();
@@ -215,6 +250,7 @@ FontCatalog::~FontCatalog() {
 
 FT_FaceRec_* FontCatalog::OpenFace(const std::string& file, int index) {
   FT_Face face = nullptr;
+  ++faces_opened_;
   if (!library_ || FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
   return face;
 }
@@ -301,6 +337,7 @@ void FontCatalog::Enumerate() {
     if (!config_) return;
   }
 
+  LoadCache();
   // Strikes by host family, so that faces sharing one are read once.
   std::map<std::string, std::vector<FontRecord>> family_strikes;
   for (const FaceMap& map : kFaces) {
@@ -320,18 +357,16 @@ void FontCatalog::Enumerate() {
       };
       std::vector<Strike> strikes;
       for (const Candidate& c : ListFamily(config_, map.bitmap_family, false)) {
-        FT_Face face = OpenFace(c.file, c.index);
-        if (!face) continue;
-        for (int s = 0; s < face->num_fixed_sizes; ++s) {
-          if (FT_Select_Size(face, s) != 0) continue;
+        for (const Measured& m : MeasuresOf(c.file, c.index, false)) {
+          if (!m.usable) continue;
           FontRecord rec;
           rec.file = c.file;
           rec.face_index = c.index;
-          rec.strike = s;
-          rec.metrics = MeasureFace(face, map.os2, false, 0, 0);
-          int ppem = static_cast<int>(face->size->metrics.y_ppem);
-          // Double-width faces (the ideographic ones) are not text faces of this code page.
-          if (!(rec.metrics.fsType & FM_TYPE_FIXED) || rec.metrics.lAveCharWidth * 4 > ppem * 3) continue;
+          rec.strike = m.strike;
+          rec.metrics = m.metrics;
+          CopyName(rec.metrics.szFamilyname, map.os2);
+          CopyName(rec.metrics.szFacename, map.os2);
+          const int ppem = m.ppem;
           // One strike per pixel size: the normal width first, then the wider.
           auto same = std::find_if(strikes.begin(), strikes.end(), [&](const Strike& o) { return o.ppem == ppem; });
           int wscore = c.width == FC_WIDTH_NORMAL ? 1 : 0;
@@ -341,7 +376,6 @@ void FontCatalog::Enumerate() {
             *same = {ppem, wscore, static_cast<int>(rec.metrics.lAveCharWidth), rec};
           }
         }
-        FT_Done_Face(face);
       }
       std::sort(strikes.begin(), strikes.end(), [](const Strike& a, const Strike& b) { return a.ppem < b.ppem; });
       std::vector<FontRecord>& shared = family_strikes[map.bitmap_family];
@@ -358,22 +392,121 @@ void FontCatalog::Enumerate() {
                               return c.width == FC_WIDTH_NORMAL;
                             });
       if (it == list.end()) continue;
-      FT_Face face = OpenFace(it->file, it->index);
-      if (!face) continue;
-      if (FT_Set_Char_Size(face, 0, kDefaultDecipoints * 64 / 10, kDisplayDpi, kDisplayDpi) == 0) {
+      for (const Measured& m : MeasuresOf(it->file, it->index, true)) {
+        if (!m.usable) continue;
         FontRecord rec;
         rec.file = it->file;
         rec.face_index = it->index;
         rec.strike = -1;
-        rec.metrics = MeasureFace(face, map.os2, true, kDefaultDecipoints, static_cast<LONG>(records_.size() + 1));
+        rec.metrics = m.metrics;
+        CopyName(rec.metrics.szFamilyname, map.os2);
+        CopyName(rec.metrics.szFacename, map.os2);
+        rec.metrics.lMatch = static_cast<LONG>(records_.size() + 1);
         records_.push_back(rec);
       }
-      FT_Done_Face(face);
     }
   }
+  SaveCache();
   // The list is all the program ever asks of fontconfig.
   FcConfigDestroy(config_);
   config_ = nullptr;
+}
+
+// Measuring a strike means reading the file, inflated when it is
+// compressed; the measures of files that did not change since are kept.
+const std::vector<FontCatalog::Measured>& FontCatalog::MeasuresOf(const std::string& file, int index, bool outline) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) st = {};
+  const std::string key = file + "|" + std::to_string(index) + "|" + std::to_string(st.st_size) + "|" +
+                          std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
+                          std::to_string(st.st_mtim.tv_nsec) + (outline ? "|o" : "|b");
+  if (auto it = measured_.find(key); it != measured_.end()) return it->second;
+  std::vector<Measured>& out = measured_[key];
+  cache_dirty_ = true;
+  FT_Face face = OpenFace(file, index);
+  if (!face) return out;
+  if (outline) {
+    Measured m;
+    m.usable = FT_Set_Char_Size(face, 0, kDefaultDecipoints * 64 / 10, kDisplayDpi, kDisplayDpi) == 0;
+    if (m.usable) m.metrics = MeasureFace(face, "", true, kDefaultDecipoints, 0);
+    out.push_back(m);
+  } else {
+    for (int s = 0; s < face->num_fixed_sizes; ++s) {
+      Measured m;
+      m.strike = s;
+      if (FT_Select_Size(face, s) == 0) {
+        m.metrics = MeasureFace(face, "", false, 0, 0);
+        m.ppem = static_cast<int>(face->size->metrics.y_ppem);
+        // Double-width faces (the ideographic ones) are not text faces of this code page.
+        m.usable = (m.metrics.fsType & FM_TYPE_FIXED) && m.metrics.lAveCharWidth * 4 <= m.ppem * 3;
+      }
+      out.push_back(m);
+    }
+  }
+  FT_Done_Face(face);
+  return out;
+}
+
+// One line per measured strike: key, strike, pixel size, usable, and the
+// metrics' bytes in hex; a file with no faces has a line without them.
+void FontCatalog::LoadCache() {
+  if (cache_file_.empty()) return;
+  std::ifstream in(cache_file_);
+  std::string line;
+  if (!std::getline(in, line) || line != std::string(kCacheHeader) + " " + std::to_string(sizeof(FONTMETRICS)))
+    return;
+  std::map<std::string, std::vector<Measured>> read;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string key, hex;
+    Measured m;
+    int usable = 0;
+    if (!std::getline(fields, key, '\t')) return;
+    std::vector<Measured>& list = read[key];
+    if (!(fields >> m.strike >> m.ppem >> usable >> hex)) continue;
+    if (hex.size() != 2 * sizeof(FONTMETRICS)) return;
+    auto* bytes = reinterpret_cast<unsigned char*>(&m.metrics);
+    for (size_t i = 0; i < sizeof(FONTMETRICS); ++i) {
+      const unsigned long v = std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16);
+      bytes[i] = static_cast<unsigned char>(v);
+    }
+    m.usable = usable != 0;
+    list.push_back(m);
+  }
+  measured_ = std::move(read);
+}
+
+void FontCatalog::SaveCache() {
+  if (cache_file_.empty() || !cache_dirty_) return;
+  cache_dirty_ = false;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(cache_file_).parent_path(), ec);
+  // Whole or not at all: another process may be reading it.
+  const std::string temp = cache_file_ + "." + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    if (!out) return;
+    out << kCacheHeader << ' ' << sizeof(FONTMETRICS) << '\n';
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const auto& [key, list] : measured_) {
+      if (list.empty()) out << key << "\t\n";
+      for (const Measured& m : list) {
+        std::string hex;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&m.metrics);
+        for (size_t i = 0; i < sizeof(FONTMETRICS); ++i) {
+          hex.push_back(kHex[bytes[i] >> 4]);
+          hex.push_back(kHex[bytes[i] & 15]);
+        }
+        out << key << '\t' << m.strike << ' ' << m.ppem << ' ' << (m.usable ? 1 : 0) << ' ' << hex << '\n';
+      }
+    }
+    if (!out.flush()) {
+      std::filesystem::remove(temp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(temp, cache_file_, ec);
+  if (ec) std::filesystem::remove(temp, ec);
 }
 
 FontInstance* FontCatalog::Instance(size_t record, int decipoints) {

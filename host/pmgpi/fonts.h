@@ -36,6 +36,14 @@ struct Glyph {
   int height = 0;
   int advance = 0;
   std::vector<uint8_t> coverage;  // width * height, top row first, 0..255
+  // A glyph with only full and empty pixels (a bitmap face's) is also kept
+  // as its runs of set pixels, each drawn as one span.
+  struct Run {
+    int row;  // from the top, as in coverage
+    int left, right;
+  };
+  bool solid = false;
+  std::vector<Run> runs;
 };
 
 class FontInstance {
@@ -88,8 +96,25 @@ class FontCatalog {
   // "System Proportional" 10 pt, the default font of every presentation space.
   FontInstance* Default();
 
+  // Where the measures of the font files are kept between runs (by default
+  // $XDG_CACHE_HOME/os2host/fonts); empty: not kept. Before the first Records().
+  void SetCacheFile(std::string path) { cache_file_ = std::move(path); }
+  // Font files opened so far (enumeration and faces drawn).
+  int FacesOpened() const { return faces_opened_; }
+
  private:
   void Enumerate();
+  // The measures of one face of a file: each strike's metrics, or none for a
+  // strike the list leaves out (strike -1: the outline form at 10 points).
+  struct Measured {
+    int strike = -1;
+    int ppem = 0;
+    bool usable = false;
+    FONTMETRICS metrics{};
+  };
+  const std::vector<Measured>& MeasuresOf(const std::string& file, int index, bool outline);
+  void LoadCache();
+  void SaveCache();
   FontInstance* Instance(size_t record, int decipoints);
   FT_FaceRec_* OpenFace(const std::string& file, int index);
 
@@ -99,6 +124,11 @@ class FontCatalog {
   std::vector<FontRecord> records_;
   std::map<std::tuple<size_t, int>, std::unique_ptr<FontInstance>> instances_;
   FontInstance* default_ = nullptr;
+  std::string cache_file_;
+  // By "file|index|size|mtime": a file that changed is measured again.
+  std::map<std::string, std::vector<Measured>> measured_;
+  bool cache_dirty_ = false;
+  int faces_opened_ = 0;
 };
 
 using os2host::Cp850ToUnicode;

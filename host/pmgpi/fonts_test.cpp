@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,51 @@ TEST(FontEnumeration, PartialFetchReportsWhatIsLeft) {
   EXPECT_EQ(buf[70], '\x55') << "nothing written past the requested records";
   LONG bad = -1;
   EXPECT_EQ(GpiQueryFonts(s.hps, QF_PUBLIC, nullptr, &bad, sizeof(FONTMETRICS), nullptr), GPI_ALTERROR);
+}
+
+// The measures of the font files are kept between runs: a second start reads
+// them and opens no font file; a damaged or foreign cache is measured anew.
+TEST(FontCache, ALaterCatalogReadsTheMeasuresInsteadOfTheFiles) {
+  char dir[] = "/tmp/font-cache-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/os2host/fonts";
+  auto records = [&](int* opened) {
+    FontCatalog c;
+    c.SetCacheFile(file);
+    std::vector<FontRecord> r = c.Records();
+    *opened = c.FacesOpened();
+    return r;
+  };
+  auto same = [](const std::vector<FontRecord>& a, const std::vector<FontRecord>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const FONTMETRICS &x = a[i].metrics, &y = b[i].metrics;
+      if (a[i].file != b[i].file || a[i].strike != b[i].strike || a[i].face_index != b[i].face_index ||
+          std::strcmp(x.szFacename, y.szFacename) != 0 || x.lMatch != y.lMatch ||
+          x.lMaxBaselineExt != y.lMaxBaselineExt || x.lMaxDescender != y.lMaxDescender ||
+          x.lAveCharWidth != y.lAveCharWidth || x.lXHeight != y.lXHeight || x.lEmInc != y.lEmInc ||
+          x.fsType != y.fsType || x.fsDefn != y.fsDefn || x.sNominalPointSize != y.sNominalPointSize)
+        return false;
+    }
+    return true;
+  };
+  int opened = 0;
+  const std::vector<FontRecord> first = records(&opened);
+  ASSERT_FALSE(first.empty());
+  EXPECT_GT(opened, 0);
+  EXPECT_TRUE(same(records(&opened), first));
+  EXPECT_EQ(opened, 0);
+  for (const char* damage : {"os2host font measures 1 9999\n", "not a cache\n", ""}) {
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(damage, f);
+    std::fclose(f);
+    EXPECT_TRUE(same(records(&opened), first)) << damage;
+    EXPECT_GT(opened, 0) << damage;
+    EXPECT_TRUE(same(records(&opened), first)) << damage;
+    EXPECT_EQ(opened, 0) << "rewritten after " << damage;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(LogicalFonts, CreatedFromEnumeratedRecordGivesItsMetrics) {

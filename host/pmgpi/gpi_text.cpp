@@ -60,15 +60,34 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     const Glyph& g = f->GlyphOf(text[i]);
     // Bold is simulated by striking each glyph twice, a pixel apart.
     const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
-    for (int gy = 0; gy < g.height; ++gy) {
-      const int y = at.y + g.top - 1 - gy;
-      const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
-      for (int gx = 0; gx < columns; ++gx) {
-        const int px = x + g.left + gx;
-        if (halftone && ((px + y) & 1)) continue;
-        uint8_t cov = gx < g.width ? row[gx] : 0;
-        if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
-        BlendPixel(t, px, y, cov, fg, mix);
+    // Clipped once per rectangle of the clip, not per pixel: the glyph's
+    // box meets each (disjoint) rectangle in one block of its pixels.
+    const RECTL box{x + g.left, at.y + g.top - g.height, x + g.left + columns, at.y + g.top};
+    for (const RECTL& c : t.clip) {
+      RECTL part;
+      if (!t.fb || columns <= 0 || g.height <= 0 || !Intersect(c, box, &part)) continue;
+      if (g.solid && !halftone && !bold) {
+        for (const Glyph::Run& run : g.runs) {
+          const int y = at.y + g.top - 1 - run.row;
+          if (y < part.yBottom || y >= part.yTop) continue;
+          const int from = std::max<int>(box.xLeft + run.left, part.xLeft);
+          const int to = std::min<int>(box.xLeft + run.right, part.xRight);
+          uint32_t* pixels = t.fb->RowFromBottom(y);
+          for (int px = from; px < to; ++px) pixels[px] = ApplyMix(pixels[px], fg, mix);
+        }
+        continue;
+      }
+      for (int y = part.yBottom; y < part.yTop; ++y) {
+        const int gy = at.y + g.top - 1 - y;
+        const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
+        uint32_t* pixels = t.fb->RowFromBottom(y);
+        for (int px = part.xLeft; px < part.xRight; ++px) {
+          if (halftone && ((px + y) & 1)) continue;
+          const int gx = px - box.xLeft;
+          uint8_t cov = gx < g.width ? row[gx] : 0;
+          if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
+          Blend(pixels + px, cov, fg, mix);
+        }
       }
     }
     if (static_cast<long>(i) == underline) {
@@ -286,6 +305,34 @@ LONG DrawTextUtf8(HPS hps, std::string_view utf8, RECTL* rect, LONG clr_fore, LO
 bool CharStringAtUtf8(HPS hps, POINTL at, std::string_view utf8) {
   PresSpace* ps = Ps(hps);
   return ps && CharStringAt(*ps, at, DecodeUtf8(utf8));
+}
+
+bool TextSpans(HPS hps, std::string_view cp850, const RECTL& rect, ULONG flags, std::vector<CharSpan>* spans) {
+  spans->clear();
+  PresSpace* ps = Ps(hps);
+  if (!ps) return false;
+  FontInstance* f = TheEngine().CurrentFont(*ps);
+  if (!f) return false;
+  const std::u32string text = DecodeCp850(cp850);
+  const int width = Width(f, text);
+  // The same placement as DrawTextImpl's.
+  LONG x = rect.xLeft;
+  if (flags & DT_CENTER)
+    x = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
+  else if (flags & DT_RIGHT)
+    x = rect.xRight - width;
+  const bool bold = (ps->selection & FATTR_SEL_BOLD) != 0;
+  spans->reserve(text.size());
+  for (char32_t c : text) {
+    const Glyph& g = f->GlyphOf(c);
+    CharSpan s;
+    s.pen = x;
+    s.left = std::min<LONG>(x, x + g.left);
+    s.right = std::max<LONG>(x + g.advance, x + g.left + g.width + (bold && g.width > 0 ? 1 : 0));
+    spans->push_back(s);
+    x += g.advance;
+  }
+  return true;
 }
 
 LONG TextWidthUtf8(HPS hps, std::string_view utf8, bool mnemonic) {

@@ -130,7 +130,11 @@ void DrawLine(const Target& t, POINTL a, POINTL b, uint32_t color, Mix mix) {
 
 void BlendPixel(const Target& t, int x, int y, uint8_t coverage, uint32_t color, Mix mix) {
   if (coverage == 0 || !t.fb || !Inside(t, x, y)) return;
-  uint32_t* p = t.fb->RowFromBottom(y) + x;
+  Blend(t.fb->RowFromBottom(y) + x, coverage, color, mix);
+}
+
+void Blend(uint32_t* p, uint8_t coverage, uint32_t color, Mix mix) {
+  if (coverage == 0) return;
   if (mix != Mix::Overpaint && mix != Mix::Or) {
     if (coverage >= 128) *p = ApplyMix(*p, color, mix);
     return;

@@ -33,6 +33,8 @@ void DrawLine(const Target& t, POINTL a, POINTL b, uint32_t color, Mix mix);
 // Coverage 0..255 of color over the pixel; mixes other than overpaint and or
 // take the pixel as set at half coverage or more.
 void BlendPixel(const Target& t, int x, int y, uint8_t coverage, uint32_t color, Mix mix);
+// The same on a pixel the caller has clipped already.
+void Blend(uint32_t* pixel, uint8_t coverage, uint32_t color, Mix mix);
 
 }  // namespace os2host::gpi
 

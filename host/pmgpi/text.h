@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os2def.h"
 
@@ -21,6 +22,17 @@ LONG DrawTextUtf8(HPS hps, std::string_view utf8, RECTL* rect, LONG clr_fore, LO
 bool CharStringAtUtf8(HPS hps, POINTL at, std::string_view utf8);
 // Width in pixels of the text in the PS's current font (mnemonic tildes not counted when asked).
 LONG TextWidthUtf8(HPS hps, std::string_view utf8, bool mnemonic = false);
+
+// Where WinDrawText puts each character of a one-line code page 850 text in
+// `rect` with the horizontal alignment of `flags`: the pixels from left to
+// right (exclusive) that the character's cell and its ink cover, in the
+// PS's x coordinates. False when the PS has no font.
+struct CharSpan {
+  LONG pen = 0;    // where the character starts
+  LONG left = 0;   // its cell and ink together
+  LONG right = 0;
+};
+bool TextSpans(HPS hps, std::string_view cp850, const RECTL& rect, ULONG flags, std::vector<CharSpan>* spans);
 
 }  // namespace os2host::gpi
 

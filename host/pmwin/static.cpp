@@ -4,6 +4,7 @@
 
 #include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
+#include "host/pmwin/text_damage.h"
 
 namespace os2host {
 
@@ -28,13 +29,18 @@ LONG PresColor(HWND hwnd, ULONG rgbId, ULONG indexId, LONG fallback) {
   return fallback;
 }
 
+// The WinDrawText flags of a text static's style.
+ULONG TextFlags(ULONG style) {
+  return style & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK | DT_MNEMONIC | DT_HALFTONE |
+                  DT_UNDERSCORE | DT_STRIKEOUT);
+}
+
 void PaintText(HWND hwnd, HPS hps, RECTL r, ULONG style, const std::string& text) {
   LONG fore = WinIsWindowEnabled(hwnd) ? PresColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kDark)
                                        : look::kDisabled;
   LONG back = PresColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kFace);
   Fill(hps, r, back);
-  ULONG flags = style & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK | DT_MNEMONIC |
-                         DT_HALFTONE | DT_UNDERSCORE | DT_STRIKEOUT);
+  ULONG flags = TextFlags(style);
   if (flags & DT_WORDBREAK) {
     // WinDrawText draws one line of a word-broken text; the rest follow.
     std::string rest = text;
@@ -141,6 +147,22 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_HITTEST:
       // Clicks on a label belong to what lies under it.
       return MRFROMLONG(HT_TRANSPARENT);
+    case WM_SETWINDOWPARAMS: {
+      const auto* wp = static_cast<const WNDPARAMS*>(PVOIDFROMMP(mp1));
+      const ULONG style = WindowStyle(hwnd);
+      if (!wp || (wp->fsStatus & ~static_cast<ULONG>(WPM_TEXT | WPM_CCHTEXT)) || (style & 0x000F) != SS_TEXT)
+        break;
+      // A subclass that paints the text itself places it as the static does.
+      const std::string before = WindowText(hwnd);
+      MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+      const RECTL changed = ChangedTextRect(hwnd, nullptr, ClientRect(hwnd), TextFlags(style), before, WindowText(hwnd));
+      if (changed.xRight > changed.xLeft && changed.yTop > changed.yBottom) WinInvalidateRect(hwnd, &changed, FALSE);
+      return r;
+    }
+    default:
+      break;
+  }
+  switch (msg) {
     case WM_SETWINDOWPARAMS:
     case WM_PRESPARAMCHANGED:
     case WM_ENABLE: {

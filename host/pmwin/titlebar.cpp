@@ -1,15 +1,19 @@
 // The title bar (WC_TITLEBAR): shows the frame's text in the active or
 // inactive colours of its presentation parameters, moves the frame when
 // dragged with button 1, and maximizes or restores it on a double click.
+#include <algorithm>
 #include <cstring>
 
 #include "host/pmgpi/ps.h"
+#include "host/pmwin/text_damage.h"
 #include "host/pmwin/wm_state.h"
 #include "os2/pmgpi.h"
 
 namespace os2host {
 
 namespace {
+
+constexpr ULONG kTextFlags = DT_CENTER | DT_VCENTER;
 
 // A colour from a pair of presentation parameters (RGB, then index), or the
 // fallback when neither is set anywhere up the tree.
@@ -58,7 +62,7 @@ void Paint(HWND hwnd) {
     if (!text.empty()) {
       GpiSetBackMix(hps, BM_OVERPAINT);
       WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &all, static_cast<LONG>(text_fore),
-                  static_cast<LONG>(text_back), DT_CENTER | DT_VCENTER);
+                  static_cast<LONG>(text_back), kTextFlags);
     }
   }
   WinEndPaint(hps);
@@ -74,8 +78,23 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Paint(hwnd);
       return 0;
     case WM_SETWINDOWPARAMS: {
+      const auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
+      const std::string before = w->text;
       MRESULT r = DefWindowParams(w, msg, static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1)));
-      WinInvalidateRect(hwnd, nullptr, FALSE);
+      w = WinQuiet(hwnd);
+      if (!w) return r;
+      if (!wp || (wp->fsStatus & ~static_cast<ULONG>(WPM_TEXT | WPM_CCHTEXT))) {
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return r;
+      }
+      // A clock in the title changes a digit or two at a time.
+      std::vector<uint8_t> font;
+      std::string font_name;
+      if (FindPresParam(hwnd, PP_FONTNAMESIZE, &font, true) && !font.empty())
+        font_name.assign(font.begin(), std::find(font.begin(), font.end(), '\0'));
+      const RECTL changed = ChangedTextRect(hwnd, font_name.empty() ? nullptr : font_name.c_str(),
+                                            MakeRect(0, 0, w->cx, w->cy), kTextFlags, before, w->text);
+      if (!RectEmpty(changed)) WinInvalidateRect(hwnd, &changed, FALSE);
       return r;
     }
     case TBM_SETHILITE:

@@ -152,8 +152,8 @@ quit"
   expect_stored "FreeSpaceLimit=$want"
 done
 
-# Without the help file the Help button and F1 show the message, and the
-# dialog stays open.
+# Without the help file (the copy beside the program hidden) the Help button
+# and F1 show the message, and the dialog stays open.
 new_case help_unavailable
 export OS2HOST_HELP_BESIDE_EXE=0
 run 'wait 2000

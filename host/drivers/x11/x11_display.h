@@ -128,6 +128,7 @@ class X11Driver final : public Driver {
   bool WindowManagerRunning();
   Time ServerTime();
   void SetWmState(Surface& s);
+  void AskWindowManager(Surface& s, Atom what, long a, long b, long c);
   void SetNormalHints(Surface& s);
   void SetUserTimeZero(Surface& s);
   void ApplyFocus(Surface& s);

@@ -522,6 +522,21 @@ void X11Driver::SetSurfaceOwner(SurfaceId id, SurfaceId owner) {
   XFlush(dpy_);
 }
 
+// A request about a mapped window goes to the window manager, as a message
+// to the root window; the last word says an application asks.
+void X11Driver::AskWindowManager(Surface& s, Atom what, long a, long b, long c) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = s.win;
+  e.xclient.format = 32;
+  e.xclient.message_type = what;
+  e.xclient.data.l[0] = a;
+  e.xclient.data.l[1] = b;
+  e.xclient.data.l[2] = c;
+  e.xclient.data.l[3] = 1;
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
 void X11Driver::SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) {
   Surface* s = Find(id);
   if (!s || s->desc.popup || s->sticky == on) return;
@@ -534,20 +549,9 @@ void X11Driver::SetSurfaceOnAllWorkspaces(SurfaceId id, bool on) {
   if (!s->mapped || !WindowManagerRunning()) {
     SetWmState(*s);
   } else {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = s->win;
-    e.xclient.format = 32;
-    e.xclient.message_type = atom_.net_wm_desktop;
-    e.xclient.data.l[0] = all;
-    e.xclient.data.l[1] = 1;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    e.xclient.message_type = atom_.net_wm_state;
-    e.xclient.data.l[0] = on ? kNetWmStateAdd : kNetWmStateRemove;
-    e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_sticky);
-    e.xclient.data.l[2] = 0;
-    e.xclient.data.l[3] = 1;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    AskWindowManager(*s, atom_.net_wm_desktop, all, 1, 0);
+    AskWindowManager(*s, atom_.net_wm_state, on ? kNetWmStateAdd : kNetWmStateRemove,
+                     static_cast<long>(atom_.net_wm_state_sticky), 0);
   }
   XFlush(dpy_);
 }
@@ -572,16 +576,9 @@ void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
   if (!s->mapped || !wm) {
     SetWmState(*s);
   } else {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = s->win;
-    e.xclient.format = 32;
-    e.xclient.message_type = atom_.net_wm_state;
-    e.xclient.data.l[0] = maximized ? kNetWmStateAdd : kNetWmStateRemove;
-    e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_maximized_vert);
-    e.xclient.data.l[2] = static_cast<long>(atom_.net_wm_state_maximized_horz);
-    e.xclient.data.l[3] = 1;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    AskWindowManager(*s, atom_.net_wm_state, maximized ? kNetWmStateAdd : kNetWmStateRemove,
+                     static_cast<long>(atom_.net_wm_state_maximized_vert),
+                     static_cast<long>(atom_.net_wm_state_maximized_horz));
   }
   XFlush(dpy_);
 }
@@ -615,16 +612,9 @@ void X11Driver::SetWmState(Surface& s) {
                     reinterpret_cast<const unsigned char*>(state), n);
     return;
   }
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = s.win;
-  e.xclient.message_type = atom_.net_wm_state;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = s.desc.in_task_bar ? kNetWmStateRemove : kNetWmStateAdd;
-  e.xclient.data.l[1] = static_cast<long>(atom_.net_wm_state_skip_taskbar);
-  e.xclient.data.l[2] = static_cast<long>(atom_.net_wm_state_skip_pager);
-  e.xclient.data.l[3] = 1;  // an application asks
-  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  AskWindowManager(s, atom_.net_wm_state, s.desc.in_task_bar ? kNetWmStateRemove : kNetWmStateAdd,
+                   static_cast<long>(atom_.net_wm_state_skip_taskbar),
+                   static_cast<long>(atom_.net_wm_state_skip_pager));
 }
 
 void X11Driver::UpdatePopupGrab() {
@@ -744,7 +734,8 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
   if (shm_puts_) AwaitShmPuts();
   int x0 = changed.x, x1 = changed.x + changed.cx;
   int top = fb.height - (changed.y + changed.cy), bottom = fb.height - changed.y;
-  if (EnsureImage(*s, fb.width, fb.height)) {
+  const bool fresh = EnsureImage(*s, fb.width, fb.height);
+  if (fresh) {
     x0 = 0, x1 = fb.width, top = 0, bottom = fb.height;
   }
   x0 = std::max(x0, 0), x1 = std::min(x1, fb.width);
@@ -759,9 +750,29 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
     return *reinterpret_cast<const unsigned char*>(&one) == 1;
   }();
   if (native && (img->byte_order == LSBFirst) == host_lsb) {
-    for (int row = top; row < bottom; ++row)
-      std::memcpy(img->data + static_cast<size_t>(row) * img->bytes_per_line + x0 * 4,
-                  fb.pixels.data() + static_cast<size_t>(row) * fb.width + x0, static_cast<size_t>(x1 - x0) * 4);
+    // The image holds what the server was last sent (an expose is answered
+    // from it), so only the pixels that differ from it go out: a repainted
+    // line of text whose digits mostly stayed costs the bytes of those that
+    // changed.
+    int new_top = bottom, new_bottom = top, new_x0 = x1, new_x1 = x0;
+    for (int row = top; row < bottom; ++row) {
+      auto* dst = reinterpret_cast<uint32_t*>(img->data + static_cast<size_t>(row) * img->bytes_per_line) + x0;
+      const uint32_t* src = fb.pixels.data() + static_cast<size_t>(row) * fb.width + x0;
+      const int n = x1 - x0;
+      if (!fresh && std::memcmp(dst, src, static_cast<size_t>(n) * 4) == 0) continue;
+      int l = 0, r = n;
+      if (!fresh) {
+        while (src[l] == dst[l]) ++l;
+        while (src[r - 1] == dst[r - 1]) --r;
+      }
+      std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * 4);
+      new_top = std::min(new_top, row);
+      new_bottom = row + 1;
+      new_x0 = std::min(new_x0, x0 + l);
+      new_x1 = std::max(new_x1, x0 + r);
+    }
+    if (new_top >= new_bottom) return;
+    x0 = new_x0, x1 = new_x1, top = new_top, bottom = new_bottom;
   } else {
     // Any other true-colour layout: scale each channel into its mask.
     auto channel = [](uint32_t v8, unsigned long mask) -> unsigned long {
@@ -779,8 +790,9 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
                       channel(p & 0xff, img->blue_mask));
       }
   }
+  // Sent with the next flush, when the program has nothing more to do:
+  // all that one refresh painted goes out together.
   PutRect(*s, x0, top, x1 - x0, bottom - top);
-  XFlush(dpy_);
 }
 
 }  // namespace os2host::x11

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# bench/side_by_side.sh [BUILD_DIR] [SECONDS] [WARMUP]: tarnvik2 at a
+# 1-second refresh with the drive list shown, beside `xclock -update 1` and
+# x11_floor (a bare Xlib program that reads the same figures and draws one
+# line a second), on one private Xvfb, first under no window manager, then
+# under openbox. After WARMUP seconds (default 10) each program is measured
+# for SECONDS (default 60) from the kernel's own accounts: CPU time
+# (schedstat), wakeups (voluntary context switches), bytes written to the
+# server (wchar: the X connection is all they write to), resident and
+# proportional memory. Then tarnvik2 and xclock each run alone, so that the
+# X server's and the window manager's CPU can be put down to one of them.
+# Figures are per minute, and each is also given as a ratio to xclock's of
+# the same run, since the machine may be busy with other work. Prints
+# figures; never fails a build.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build/release}
+seconds=${2:-60}
+warmup=${3:-10}
+tarnvik2=$build/bin/tarnvik2
+settings_tool=$build/bin/settings_tool
+floor=$build/bin/x11_floor
+for f in "$tarnvik2" "$settings_tool" "$floor"; do
+  if [[ ! -x "$f" ]]; then echo "side_by_side: $f is not built"; exit 0; fi
+done
+if ! command -v Xvfb >/dev/null; then echo "side_by_side: Xvfb is not installed"; exit 0; fi
+if ! command -v xclock >/dev/null; then echo "side_by_side: xclock is not installed (x11-apps)"; exit 0; fi
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A prefix with fixed drive figures and a profile with the drive list on, so
+# that no dialog asks and the refresh lists two drives.
+w=$work/tarnvik2
+mkdir -p "$w/prefix/drive_c/OS2" "$w/home" "$w/rt" "$w/d"
+chmod 700 "$w/rt"
+printf '%s\n' "C: local drive_c free=100M total=1G" "D: local $w/d free=2G total=4G" \
+  "S: swap used=20M total=120M" >"$w/prefix/drives"
+printf 'SWAPPATH=S:\\ 2048 4096\r\n' >"$w/prefix/drive_c/CONFIG.SYS"
+tenv=(env -u DPATH -u HELP HOME="$w/home" XDG_DATA_HOME="$w/home/.local/share" XDG_CACHE_HOME="$w/home/.cache"
+      XDG_RUNTIME_DIR="$w/rt" OS2HOST_PREFIX="$w/prefix")
+"${tenv[@]}" OS2HOST_DRIVER=headless "$settings_tool" write 'C:\TARNVIK2.INI' ShowDrives=1 >/dev/null ||
+  echo "side_by_side: cannot write the profile"
+
+bash -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1" >/dev/null 2>&1' _ "$work/display" &
+xvfb=$!
+pids+=("$xvfb")
+for ((i = 0; i < 100; i++)); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.1
+done
+if [[ ! -s "$work/display" ]]; then echo "side_by_side: Xvfb did not start"; exit 0; fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s + 0 }'; }
+written() { awk '$1 == "wchar:" { print $2 }' "/proc/$1/io" 2>/dev/null || echo 0; }
+rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+pss_kb() { awk '$1 == "Pss:" { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+sample() { echo "$(cpu_ns "$1") $(wakeups "$1") $(written "$1")"; }
+
+start() {  # start NAME CMD... ; the pid lands in $started
+  local name=$1
+  shift
+  "$@" >/dev/null 2>"$work/$name.err" &
+  started=$!
+  pids+=("$started")
+}
+start_all() {  # start_all WHICH... -> pid_NAME variables
+  for which in "$@"; do
+    case $which in
+      tarnvik2) start tarnvik2 "${tenv[@]}" OS2HOST_DRIVER=x11 "$tarnvik2" '/T:1' '/I:C:\' ;;
+      xclock) start xclock xclock -update 1 ;;
+      floor) start floor "$floor" "x11 floor" ;;
+    esac
+    printf -v "pid_$which" '%s' "$started"
+  done
+}
+stop_all() {
+  for which in "$@"; do
+    local v="pid_$which"
+    kill "${!v}" 2>/dev/null
+    wait "${!v}" 2>/dev/null
+  done
+}
+
+# measure LABEL WHICH...: all of them at once, figures per minute.
+measure() {
+  local label=$1
+  shift
+  start_all "$@"
+  sleep "$warmup"
+  declare -A a b
+  local t0 t1 which v
+  for which in "$@" xserver wm; do
+    v="pid_$which"
+    [[ -n "${!v:-}" ]] && a[$which]=$(sample "${!v}")
+  done
+  t0=$(date +%s%N)
+  sleep "$seconds"
+  t1=$(date +%s%N)
+  for which in "$@" xserver wm; do
+    v="pid_$which"
+    [[ -n "${!v:-}" ]] && b[$which]=$(sample "${!v}")
+  done
+  echo "== $label ($(((t1 - t0) / 1000000000)) s after $warmup s)"
+  for which in "$@" xserver wm; do
+    v="pid_$which"
+    [[ -z "${!v:-}" || -z "${b[$which]:-}" ]] && continue
+    if ! kill -0 "${!v}" 2>/dev/null; then echo "  $which ended: $(tail -n 2 "$work/$which.err" 2>/dev/null | tr '\n' ' ')"; continue; fi
+    read -r c0 w0 x0 <<<"${a[$which]}"
+    read -r c1 w1 x1 <<<"${b[$which]}"
+    awk -v n="$which" -v c=$((c1 - c0)) -v w=$((w1 - w0)) -v x=$((x1 - x0)) -v ms=$(((t1 - t0) / 1000000)) \
+        -v rss="$(rss_kb "${!v}")" -v pss="$(pss_kb "${!v}")" 'BEGIN {
+      m = 60000 / ms
+      printf "  %-9s cpu %7.1f ms/min  wakeups %6.1f/min  sent %8.1f KB/min  rss %6.1f MiB  pss %6.1f MiB\n",
+             n, c / 1e6 * m, w * m, x / 1024 * m, rss / 1024, pss / 1024 }' | tee -a "$work/figures"
+  done
+  stop_all "$@"
+}
+
+ratios() {  # from the last measure's lines in $work/figures
+  awk '$1 == "tarnvik2" { for (i = 2; i <= NF; ++i) t[$i] = $(i + 1) }
+       $1 == "xclock" { for (i = 2; i <= NF; ++i) x[$i] = $(i + 1) }
+       $1 == "floor" { for (i = 2; i <= NF; ++i) f[$i] = $(i + 1) }
+       END {
+         if (x["cpu"] > 0) printf "  tarnvik2 / xclock: cpu %.2f  wakeups %.2f  pss %.2f\n",
+                                 t["cpu"] / x["cpu"], t["wakeups"] / (x["wakeups"] > 0 ? x["wakeups"] : 1),
+                                 t["pss"] / (x["pss"] > 0 ? x["pss"] : 1)
+         if (f["cpu"] > 0) printf "  tarnvik2 / floor:  cpu %.2f  wakeups %.2f\n", t["cpu"] / f["cpu"],
+                                 t["wakeups"] / (f["wakeups"] > 0 ? f["wakeups"] : 1)
+       }' "$work/figures"
+  : >"$work/figures"
+}
+
+pid_xserver=$xvfb
+pid_wm=
+for wm in none openbox; do
+  if [[ $wm == openbox ]]; then
+    if ! command -v openbox >/dev/null; then echo "side_by_side: openbox is not installed"; break; fi
+    openbox >/dev/null 2>&1 &
+    pid_wm=$!
+    pids+=("$pid_wm")
+    sleep 1
+  fi
+  measure "window manager: $wm; all three at once" tarnvik2 xclock floor
+  ratios
+  # Alone, the server's and the window manager's share is that program's.
+  measure "window manager: $wm; tarnvik2 alone" tarnvik2
+  : >"$work/figures"
+  measure "window manager: $wm; xclock alone" xclock
+  : >"$work/figures"
+done
