@@ -218,8 +218,10 @@ fi
 echo "truth_check ($who): swap, memory, RAM use and the process list agree"
 
 if [[ $(id -u) -eq 0 && -z "${TRUTH_CHECK_INNER:-}" ]]; then
+  # The swap lock is this run's already: the inner run must not wait for it.
   TRUTH_CHECK_INNER=1 setpriv --reuid=65534 --regid=65534 --clear-groups --reset-env \
     env MIRAVEL0_PROBE="$probe" MV_CHILD="$child" TRUTH_CHECK_INNER=1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    TARNVIK_SWAP_LOCK_HELD="${TARNVIK_SWAP_LOCK_HELD:-}" \
     UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" PATH="$PATH" bash "$0"
   exit $?
 fi
