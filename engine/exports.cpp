@@ -20,7 +20,9 @@ constexpr ULONG kRequiredKernel = 4 << 8 | 14;  // smaps_rollup came with 4.14
 // sys/kernel/osrelease (so that a fixture can name one), else uname.
 ULONG KernelVersion(const ProcRoot& root) {
   std::string release;
-  if (root.Read("sys/kernel/osrelease", release) != 0) {
+  // A release is one short line; a small limit spares the reader its
+  // usual 64 KiB buffer at start-up.
+  if (root.Read("sys/kernel/osrelease", release, 256) != 0) {
     struct utsname u;
     if (uname(&u) == 0) release = u.release;
   }

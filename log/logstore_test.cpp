@@ -173,6 +173,60 @@ TEST_F(LogStoreTest, AtTheTextLimitNothingIsWrittenPastTheArea) {
   expectConsistent();
 }
 
+// Near the end of the area: a line is taken only while the closing line
+// still fits behind it. Exactly enough room takes it; one byte less refuses
+// it and writes the closing line, which itself always ends inside the area.
+TEST_F(LogStoreTest, AtTheTextLimitTheClosingLineAlwaysFits) {
+  const ULONG fullBytes = sizeof kLogFullText;
+  const std::string block(999999, 'b');  // a million bytes with its terminator
+  struct Case {
+    const char* what;
+    ULONG lineBytes;  // the last line, with its terminator
+    bool stored;
+  } cases[] = {
+      {"exactly the room left beside the closing line", 1000000 - fullBytes, true},
+      {"one byte more", 1000000 - fullBytes + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleaseLogStore(store);
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(StoreLogLine(store, block.c_str()), LogAppendResult::Stored);
+    const std::string last(c.lineBytes - 1, 'l');
+    EXPECT_EQ(StoreLogLine(store, last.c_str()), c.stored ? LogAppendResult::Stored : LogAppendResult::Refused);
+    if (c.stored) {
+      EXPECT_EQ(LogTextUsed(store), kLogTextAreaSize - fullBytes);
+      EXPECT_EQ(StoreLogLine(store, ""), LogAppendResult::Refused) << "not even an empty line is left room";
+      EXPECT_EQ(LogTextUsed(store), kLogTextAreaSize) << "the closing line ends on the area's last byte";
+    } else {
+      EXPECT_EQ(LogTextUsed(store), 9000000u + fullBytes);
+    }
+    EXPECT_STREQ(LogLine(store, store.LogLineCount - 1), kLogFullText);
+    EXPECT_EQ(StoreLogLine(store, "short"), LogAppendResult::Refused);
+    expectConsistent();
+  }
+}
+
+// A line whose terminator falls on the last byte of a page, or on the first
+// of the next, commits exactly the pages it touches.
+TEST_F(LogStoreTest, ATerminatorOnAPageEdgeCommitsItsPage) {
+  struct Case {
+    ULONG length;
+    int pages_after_it, pages_after_next;
+  } cases[] = {{4094, 1, 2}, {4095, 1, 2}, {4096, 2, 2}, {8191, 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    ReleaseLogStore(store);
+    const std::string line(c.length, 'e');
+    ASSERT_EQ(StoreLogLine(store, line.c_str()), LogAppendResult::Stored);
+    EXPECT_EQ(store.TextCommitEnd - store.LogTextArea, c.pages_after_it * 4096);
+    ASSERT_EQ(StoreLogLine(store, "x"), LogAppendResult::Stored);
+    EXPECT_EQ(store.TextCommitEnd - store.LogTextArea, c.pages_after_next * 4096);
+    EXPECT_EQ(LogLine(store, 0), line);
+    EXPECT_STREQ(LogLine(store, 1), "x");
+    expectConsistent();
+  }
+}
+
 TEST_F(LogStoreTest, ALineLargerThanTheWholeStoreIsRefusedWithoutFillingTheLog) {
   const std::string huge(kLogTextAreaSize, 'z');
   EXPECT_EQ(StoreLogLine(store, huge.c_str()), LogAppendResult::Refused);

@@ -66,8 +66,9 @@ TEST_F(DriveScanTest, EmptyDrivesWaitForAChangeOfTheDrivesRemovableOnesForAResta
   EXPECT_TRUE(r_.DriveSkip['G' - 'A']);
   EXPECT_FALSE(r_.DriveSkip['F' - 'A']);  // a pseudo drive is asked again, just never listed
   EXPECT_FALSE(r_.DriveSkip['C' - 'A']);
-  ScanDrives(r_, o);  // nothing changed: still given up
+  ScanDrives(r_, o);  // nothing changed: still given up, and the disc is not spun up again
   EXPECT_TRUE(r_.DriveSkip['G' - 'A']);
+  EXPECT_TRUE(r_.DriveSkip['E' - 'A']);
 
   // Once both are fixed disks, the empty drive is asked again and listed;
   // the removable one stays out for this run.

@@ -102,6 +102,13 @@ void LoadSettings(HWND monitor, const ProfileOptions& o, const FATTRS& monitorFo
     }
     if (recordValid) {
       SettingsRecord r = DecodeSettingsRecord(bytes);
+      SWP now{};
+      WinQueryWindowPos(monitor, &now);
+      const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+      const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+      r.MonitorX = KeepOnScreen(r.MonitorX, now.cx, cxScreen);
+      r.MonitorY = KeepOnScreen(r.MonitorY, now.cy, cyScreen);
+      r.TitleAnchorY = KeepOnScreen(r.TitleAnchorY, now.cy, cyScreen);
       // The move comes first, so that the anchor and the window agree.
       WinSetWindowPos(monitor, NULLHANDLE, r.MonitorX, r.MonitorY, 0, 0, SWP_MOVE);
       ApplySettingsRecord(s, r, o.LogMinimizedOption, o.RefreshIntervalOption);

@@ -1,5 +1,6 @@
 #include "settings/settings_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "format/formatter.h"
@@ -94,6 +95,21 @@ SettingsRecord RecordFromSettings(const SettingsState& s) {
   return r;
 }
 
+namespace {
+
+// A stored value outside its range (a damaged or hand-made record) reads as
+// the field's default, so that everything that uses it agrees.
+LONG ColorOrDefault(int32_t stored, LONG dflt) { return stored >= CLR_WHITE && stored <= CLR_PALEGRAY ? stored : dflt; }
+
+}  // namespace
+
+LONG KeepOnScreen(int32_t pos, LONG size, LONG screen) {
+  const int64_t visible = std::min<int64_t>(std::max<LONG>(size, 0), kMinOnScreen);
+  const int64_t lowest = visible - std::max<LONG>(size, 0);
+  const int64_t highest = std::max<int64_t>(int64_t{screen} - visible, lowest);
+  return static_cast<LONG>(std::clamp<int64_t>(pos, lowest, highest));
+}
+
 void ApplySettingsRecord(SettingsState& s, const SettingsRecord& r, bool keepLogMinimized,
                          bool keepRefreshInterval) {
   s.MonitorX = r.MonitorX;
@@ -116,8 +132,8 @@ void ApplySettingsRecord(SettingsState& s, const SettingsRecord& r, bool keepLog
   // Only a fixed title bar keeps its own anchor; otherwise the window grows
   // down from where it was left.
   if (s.FixTitleBar) s.TitleAnchorY = r.TitleAnchorY;
-  s.TitleForeColor = r.TitleForeColor;
-  s.TitleBackColor = r.TitleBackColor;
+  s.TitleForeColor = ColorOrDefault(r.TitleForeColor, CLR_BLUE);
+  s.TitleBackColor = ColorOrDefault(r.TitleBackColor, CLR_CYAN);
   s.DisplayMode = r.DisplayMode;
   s.TitleUnit = r.TitleUnit;
   s.LogUnit = r.LogUnit;
@@ -129,7 +145,9 @@ void ApplySettingsRecord(SettingsState& s, const SettingsRecord& r, bool keepLog
   for (uint32_t n = 2; n < kDriveCount; ++n) s.ExcludedDrives[n] = (r.ExcludedDrives >> n) & 1u;
   s.LogFont = FattrsFromBytes(r.LogFont);
   s.UnitDivisor = DivisorForUnit(s.TitleUnit, s.UnitDivisor);
-  if (!keepRefreshInterval) s.RefreshInterval = r.RefreshInterval;
+  // Read as /T: is: one to sixty-five seconds; 0 is "not set".
+  if (!keepRefreshInterval)
+    s.RefreshInterval = r.RefreshInterval == 0 ? 0 : std::clamp<ULONG>(r.RefreshInterval, 1000, 65000);
 }
 
 }  // namespace tarnvik

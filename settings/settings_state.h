@@ -69,6 +69,12 @@ FATTRS FattrsFromBytes(const std::array<uint8_t, kLogFontSize>& b);
 // SaveSettings reads from the windows.
 SettingsRecord RecordFromSettings(const SettingsState& s);
 
+// A stored window position brought onto the screen: at least kMinOnScreen
+// pixels of a window of `size` (or all of a smaller one) stay within
+// 0..screen, whatever the record says.
+inline constexpr LONG kMinOnScreen = 32;
+LONG KeepOnScreen(int32_t pos, LONG size, LONG screen);
+
 // Takes a read record into the state: everything but the window move and
 // the font metrics, which need windows. `keepLogMinimized` and
 // `keepRefreshInterval` say that the command line already set those.

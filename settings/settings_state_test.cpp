@@ -85,6 +85,49 @@ TEST(SettingsState, ApplyingARecordKeepsWhatTheCommandLineSet) {
   EXPECT_EQ(t.TitleAnchorY, 500);
 }
 
+// Stored values outside their range: the interval is read as /T: is (0 still
+// means "not set"), a colour outside the table is the field's default.
+TEST(SettingsState, StoredValuesOutOfRangeAreBroughtIntoIt) {
+  struct Case {
+    uint32_t interval;
+    ULONG want_interval;
+    int32_t color;
+    LONG want_fore, want_back;
+  } cases[] = {
+      {0, 0, 3, 3, 3},
+      {1, 1000, -2, -2, -2},
+      {999, 1000, 15, 15, 15},
+      {65001, 65000, 16, CLR_BLUE, CLR_CYAN},
+      {100000, 65000, -3, CLR_BLUE, CLR_CYAN},
+      {0xFFFFFFFFu, 65000, INT32_MIN, CLR_BLUE, CLR_CYAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
+    SettingsRecord r;
+    r.RefreshInterval = c.interval;
+    r.TitleForeColor = r.TitleBackColor = c.color;
+    SettingsState s;
+    ApplySettingsRecord(s, r, false, false);
+    EXPECT_EQ(s.RefreshInterval, c.want_interval);
+    EXPECT_EQ(s.TitleForeColor, c.want_fore);
+    EXPECT_EQ(s.TitleBackColor, c.want_back);
+  }
+}
+
+// A window of 200 x 20 on a screen of 1024 x 768 keeps at least 32 pixels on
+// it, from any stored position; positions on the screen stay as they are.
+TEST(SettingsState, StoredPositionsKeepTheWindowOnTheScreen) {
+  struct Case {
+    int32_t pos;
+    LONG size, screen, want;
+  } cases[] = {
+      {100, 200, 1024, 100},       {-168, 200, 1024, -168},    {INT32_MIN, 200, 1024, -168},
+      {INT32_MAX, 200, 1024, 992}, {INT32_MAX, 20, 768, 748},   {INT32_MIN, 20, 768, 0},
+      {5000, 0, 768, 768},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeepOnScreen(c.pos, c.size, c.screen), c.want) << c.pos << " " << c.size;
+}
+
 TEST(SettingsState, AnUnknownTitleUnitLeavesTheDivisor) {
   SettingsRecord r;
   r.TitleUnit = 999;

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "bsedossys.h"
@@ -163,13 +165,35 @@ ULONG CodePageOf(const char* codeset) {
   return 0;
 }
 
-}  // namespace
+// The variables that choose the environment's locale, as one key: the
+// answer is the same as long as they are.
+std::string LocaleEnvironment() {
+  static const char* const kNames[] = {"LC_ALL",     "LC_CTYPE",     "LC_NUMERIC", "LC_TIME",
+                                       "LC_MONETARY", "LC_TELEPHONE", "LANG",       "LOCPATH"};
+  std::string key;
+  for (const char* name : kNames) {
+    const char* v = std::getenv(name);
+    key += v ? v : "\x01";  // unset differs from empty
+    key += '\0';
+  }
+  return key;
+}
 
-}  // namespace os2host
-
-extern "C" APIRET APIENTRY DosQueryCtryInfo(ULONG cb, PCOUNTRYCODE pcc, PCOUNTRYINFO pci, PULONG pcbActual) {
-  using namespace os2host;
-  if (!pcc || !pci || !pcbActual) return ERROR_INVALID_PARAMETER;
+// The country information of the environment's locale. Loading a locale
+// opens and maps a file per category; the program and its extension both
+// ask at start-up, so the answer is kept for as long as the variables that
+// chose it stay the same.
+APIRET EnvironmentCountryInfo(COUNTRYINFO* out) {
+  static std::mutex lock;
+  static std::string cachedKey;
+  static COUNTRYINFO cached;
+  static bool have = false;
+  std::string key = LocaleEnvironment();
+  std::lock_guard<std::mutex> hold(lock);
+  if (have && key == cachedKey) {
+    *out = cached;
+    return NO_ERROR;
+  }
   locale_t loc = EnvironmentLocale();
   if (!loc) return ERROR_NOT_ENOUGH_MEMORY;
 
@@ -202,7 +226,22 @@ extern "C" APIRET APIENTRY DosQueryCtryInfo(ULONG cb, PCOUNTRYCODE pcc, PCOUNTRY
   info.fsCurrencyFmt = static_cast<UCHAR>((precedes == 0 ? 1 : 0) | (space == 1 ? 2 : 0));
   info.cDecimalPlace = static_cast<UCHAR>(digits >= 0 && digits < 10 ? digits : 2);
   freelocale(loc);
+  cached = info;
+  cachedKey = std::move(key);
+  have = true;
+  *out = info;
+  return NO_ERROR;
+}
 
+}  // namespace
+
+}  // namespace os2host
+
+extern "C" APIRET APIENTRY DosQueryCtryInfo(ULONG cb, PCOUNTRYCODE pcc, PCOUNTRYINFO pci, PULONG pcbActual) {
+  using namespace os2host;
+  if (!pcc || !pci || !pcbActual) return ERROR_INVALID_PARAMETER;
+  COUNTRYINFO info;
+  if (APIRET rc = EnvironmentCountryInfo(&info); rc != NO_ERROR) return rc;
   ULONG n = cb < sizeof info ? cb : static_cast<ULONG>(sizeof info);
   std::memcpy(pci, &info, n);
   *pcbActual = n;

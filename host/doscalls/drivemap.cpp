@@ -26,8 +26,11 @@ struct Token {
   bool quoted = false;
 };
 
-// Splits a line into words; "..." keeps spaces, with \" and \\ inside. A #
-// at the start of a word begins a comment, so directories may contain '#'.
+int HexDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// Splits a line into words; "..." keeps spaces, with \" \\ \n \r \t and
+// \xHH inside (any other backslash stands for itself). A # at the start of a
+// word begins a comment, so directories may contain '#'.
 bool Tokenize(std::string_view line, std::vector<Token>* out, std::string* error) {
   size_t i = 0;
   while (i < line.size()) {
@@ -44,7 +47,20 @@ bool Tokenize(std::string_view line, std::vector<Token>* out, std::string* error
           closed = true;
           break;
         }
-        if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+        if (c == '\\' && i < line.size()) {
+          const char e = line[i];
+          if (e == '"' || e == '\\') {
+            c = e;
+            ++i;
+          } else if (e == 'n' || e == 'r' || e == 't') {
+            c = e == 'n' ? '\n' : e == 'r' ? '\r' : '\t';
+            ++i;
+          } else if (e == 'x' && i + 2 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 1])) &&
+                     std::isxdigit(static_cast<unsigned char>(line[i + 2]))) {
+            c = static_cast<char>(HexDigit(line[i + 1]) * 16 + HexDigit(line[i + 2]));
+            i += 3;
+          }
+        }
         t.text += c;
       }
       if (!closed) {
@@ -219,15 +235,32 @@ std::string FormatDriveMapLine(char letter, DriveKind kind, const std::string& d
   line += ": ";
   line += DriveKindName(kind);
   if (!dir.empty()) {
+    // Every byte the reader takes as a separator, a line end or a comment
+    // goes inside quotes, and the control characters as escapes: a mount
+    // point with a line break must not become a line of its own.
     bool plain = dir.find_first_of(" \t\"\\#=") == std::string::npos;
+    for (unsigned char c : dir)
+      if (c < 0x20 || c == 0x7f) plain = false;
     line += ' ';
     if (plain) {
       line += dir;
     } else {
       line += '"';
       for (char c : dir) {
-        if (c == '"' || c == '\\') line += '\\';
-        line += c;
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+          line += '\\';
+          line += c;
+        } else if (c == '\n' || c == '\r' || c == '\t') {
+          line += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+          static const char kHex[] = "0123456789abcdef";
+          line += "\\x";
+          line += kHex[u >> 4];
+          line += kHex[u & 15];
+        } else {
+          line += c;
+        }
       }
       line += '"';
     }

@@ -63,14 +63,26 @@ TEST(DriveMap, BadLinesAreReportedWithTheirNumberAndSkipped) {
   EXPECT_NE(m.Find('K'), nullptr);
 }
 
+// Whatever a mount point holds, its line reads back as exactly that
+// directory, and the lines around it stay as they were: a line break in a
+// name never becomes a drive of its own.
 TEST(DriveMap, FormattedLinesParseBack) {
-  for (std::string dir : {"/plain", "/with space", "/quote\"and\\slash", "/a=b", "/#x"}) {
-    std::string line = FormatDriveMapLine('D', DriveKind::kRemote, dir);
+  const std::string names[] = {
+      "/plain", "/with space", "/quote\"and\\slash", "/a=b", "/#x", "/x\nZ:\rlocal\r/tmp", "/cr\ronly",
+      "/tab\tin", "/lf\n", "/\xff\xfe not utf-8", "/ctl\x01\x7f", "/back\\nslash", "/\\x41", "/hash # mid",
+  };
+  for (const std::string& dir : names) {
+    std::string text = FormatDriveMapLine('C', DriveKind::kLocal, "/c") + "\n" +
+                       FormatDriveMapLine('D', DriveKind::kRemote, dir) + "\n" +
+                       FormatDriveMapLine('E', DriveKind::kLocal, "/e") + "\n";
     std::vector<DriveMapError> errors;
-    DriveMap m = ParseDriveMap(line, "/", &errors);
-    EXPECT_TRUE(errors.empty()) << line;
-    ASSERT_NE(m.Find('D'), nullptr) << line;
+    DriveMap m = ParseDriveMap(text, "/", &errors);
+    EXPECT_TRUE(errors.empty()) << text;
+    ASSERT_NE(m.Find('D'), nullptr) << text;
     EXPECT_EQ(m.Find('D')->dir, dir);
+    int drives = 0;
+    for (const auto& e : m.drives) drives += e.has_value();
+    EXPECT_EQ(drives, 3) << text;
   }
 }
 

@@ -1,13 +1,12 @@
 #include "host/doscalls/environment.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 #include "bsedossys.h"
 #include "host/doscalls/hostview.h"
+#include "host/doscalls/prefix.h"
 
 namespace os2host {
 
@@ -57,11 +56,9 @@ ConfigSysSettings ParseConfigSys(std::string_view text) {
 ConfigSysSettings ReadConfigSys() {
   std::string host;
   if (ResolveOs2Path("C:\\CONFIG.SYS", &host) != NO_ERROR) return {};
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseConfigSys(text.str());
+  std::string text;
+  if (!ReadWholeFile(host, &text)) return {};
+  return ParseConfigSys(text);
 }
 
 std::optional<std::string> EnvironmentValue(std::string_view name) {

@@ -64,6 +64,25 @@ FileTable& Files() {
   return table;
 }
 
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  const bool truncate = (flags & O_TRUNC) != 0;
+  int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  int err = 0;
+  if (::fstat(fd, &st) != 0) err = errno;
+  else if (S_ISDIR(st.st_mode)) err = EISDIR;
+  else if (!S_ISREG(st.st_mode)) err = EACCES;
+  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
+  else if (truncate && ::ftruncate(fd, 0) != 0) err = errno;
+  if (err) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 APIRET ErrnoToApiret(int err, APIRET not_found) {
   switch (err) {
     case ENOENT: return not_found;
@@ -148,7 +167,7 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
     action = FILE_TRUNCATED;
   }
   mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0644;
-  int fd = ::open(path.c_str(), flags, mode);
+  int fd = OpenRegularFile(path, flags, mode);
   if (fd < 0) return ErrnoToApiret(errno, ERROR_FILE_NOT_FOUND);
   if (action != FILE_EXISTED && cbFile > 0 && ::ftruncate(fd, cbFile) != 0) {
     ::close(fd);
@@ -381,6 +400,13 @@ StreamCookie* BeginReplacement(const std::string& path) {
     errno = EISDIR;
     return nullptr;
   }
+  // Only a regular file is replaced: a FIFO, a device or a directory at the
+  // path is no file of the program's.
+  struct stat st;
+  if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    return nullptr;
+  }
   const std::string dir = slash == 0 ? "/" : real.substr(0, slash);
   const std::string base = real.substr(slash + 1);
   const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -436,7 +462,7 @@ FILE* APIENTRY HostOpenTextFile(PCSZ os2path, PCSZ mode) {
     if (m[0] == 'r') flags |= plus ? O_RDWR : O_RDONLY;
     if (m[0] == 'w') flags |= O_RDWR | O_CREAT | O_TRUNC;
     if (m[0] == 'a') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-    int fd = ::open(path.c_str(), flags, 0666);
+    int fd = OpenRegularFile(path, flags, 0666);
     if (fd < 0) return nullptr;
     if (binary) {
       FILE* f = ::fdopen(fd, mode);

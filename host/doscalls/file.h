@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include <sys/types.h>
+
 #include "os2def.h"
 
 namespace os2host {
@@ -34,6 +36,13 @@ class FileTable {
 };
 
 FileTable& Files();
+
+// open(2) of a file the host opens for the program: only a regular file,
+// and never a wait in the open itself (a FIFO would block until someone
+// opens its other end; a device is no file of the program's). A directory
+// fails with EISDIR, anything else that is no regular file with EACCES;
+// O_TRUNC truncates only once the file is known to be regular.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
 
 }  // namespace os2host
 

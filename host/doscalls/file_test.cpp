@@ -75,6 +75,30 @@ TEST_F(Files, OpenActions) {
             ERROR_INVALID_PARAMETER);  // no sharing mode
 }
 
+// A FIFO (which would block the open until someone writes to it), a
+// directory and a device are no files of the program: every way of opening
+// them fails at once, and nothing is truncated.
+TEST_F(Files, OnlyRegularFilesOpen) {
+  ASSERT_EQ(mkfifo((d_ + "/Fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/null", (d_ + "/Device").c_str()), 0);
+  for (const char* name : {"D:\\Fifo", "D:\\Logs", "D:\\Device"}) {
+    SCOPED_TRACE(name);
+    HFILE h = 0;
+    ULONG action = 0;
+    EXPECT_NE(Open(name, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, &h, &action),
+              NO_ERROR);
+    EXPECT_NE(Open(name, OPEN_ACTION_REPLACE_IF_EXISTS, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, &h, &action),
+              NO_ERROR);
+    for (const char* mode : {"r", "rb", "w", "a"}) {
+      std::FILE* f = HostOpenTextFile(name, mode);
+      EXPECT_EQ(f, nullptr) << mode;
+      if (f) std::fclose(f);
+    }
+  }
+  std::string text;
+  EXPECT_FALSE(ReadWholeFile(d_ + "/Fifo", &text));
+}
+
 TEST_F(Files, ReadWriteSeekAndStaleHandles) {
   HFILE h = 0;
   ULONG action = 0, n = 0;
@@ -274,6 +298,52 @@ TEST_F(Files, SearchPatternsAndAttributes) {
   EXPECT_EQ(Names("D:\\Logs\\*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY), (V{".", "..", "Sub"}));
   EXPECT_EQ(Names("D:\\*", FILE_DIRECTORY), (V{"Locked.txt", "Logs"}));  // a root has no . or ..
   EXPECT_EQ(Names("D:\\*", MUST_HAVE_READONLY), (V{"Locked.txt"}));
+}
+
+// Names are code page 850 to the program and UTF-8 on disk, both ways: a
+// listing, an exact open, a case-folded open, a new file. A name code page
+// 850 cannot spell (or bytes that are no UTF-8) lists with '?' and cannot
+// be opened by that spelling.
+TEST_F(Files, NamesAreCodePage850InsideAndUtf8OnDisk) {
+  using V = std::vector<std::string>;
+  t_.File(d_ + "/Int/B\xc3\xa4r.txt", "bear");     // "Bär"
+  t_.File(d_ + "/Int/\xe6\x97\xa5.txt", "sun");   // a CJK character
+  t_.File(d_ + "/Int/l\xe4tin1.txt", "raw");         // Latin-1 bytes, no UTF-8
+  t_.Dir("d/Int/\xc3\x84rger");                       // "Ärger"
+  EXPECT_EQ(Names("D:\\Int\\*", FILE_DIRECTORY), (V{".", "..", "?.txt", "B\x84r.txt", "l?tin1.txt", "\x8erger"}));
+  EXPECT_EQ(Names("D:\\Int\\B\x84R.TXT", FILE_NORMAL), (V{"B\x84r.txt"}));
+  HFILE h = 0;
+  ULONG action = 0;
+  const ULONG rd = OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY;
+  ASSERT_EQ(Open("D:\\Int\\b\x84r.txt", OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, rd, &h, &action),
+            NO_ERROR);
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+  EXPECT_EQ(Open("D:\\Int\\?.txt", OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, rd, &h, &action),
+            ERROR_INVALID_NAME);
+  FILE* f = HostOpenTextFile("D:\\Int\\\x8erger\\n\x94.log", "w");  // "Ärger\nö.log"
+  ASSERT_NE(f, nullptr);
+  std::fputs("x\n", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(Read(d_ + "/Int/\xc3\x84rger/n\xc3\xb6.log"), "x\r\n");
+}
+
+// Listing a remote drive that does not answer gives up within the bound and
+// says the drive is busy, also while the first listing still hangs; one
+// that answers lists as a local drive does.
+TEST_F(Files, RemoteListingsAreBounded) {
+  using V = std::vector<std::string>;
+  t_.Map("C: local drive_c\nD: local " + d_ + "\nE: remote " + d_ + "\nF: remote " + d_ + " delay=5000\n");
+  EXPECT_EQ(Names("E:\\Logs\\*.log", FILE_NORMAL), (V{"Old.Log"}));
+  HDIR h = HDIR_CREATE;
+  FILEFINDBUF3 buf{};
+  ULONG count = 1;
+  EXPECT_EQ(DosFindFirst("F:\\Logs\\*", &h, FILE_NORMAL, &buf, sizeof buf, &count, FIL_STANDARD),
+            ERROR_NETWORK_BUSY);
+  EXPECT_EQ(count, 0u);
+  count = 1;
+  EXPECT_EQ(DosFindFirst("F:\\Logs", &h, FILE_DIRECTORY, &buf, sizeof buf, &count, FIL_STANDARD),
+            ERROR_NETWORK_BUSY);
+  EXPECT_EQ(h, static_cast<HDIR>(HDIR_CREATE));
 }
 
 TEST_F(Files, SearchForOneFileGivesItsSizeAndAttributes) {

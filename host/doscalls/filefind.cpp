@@ -4,13 +4,19 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bsedosfile.h"
+#include "host/doscalls/cp850.h"
 #include "host/doscalls/hostview.h"
 #include "host/doscalls/path.h"
 
@@ -31,12 +37,26 @@ struct Search {
   ULONG level = FIL_STANDARD;
 };
 
+// A search of a remote drive, run on a worker of its own.
+struct RemoteListing {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool done = false;
+  APIRET rc = NO_ERROR;
+  std::vector<Found> entries;
+  bool Done() {
+    std::lock_guard<std::mutex> lock(mu);
+    return done;
+  }
+};
+
 // Open searches. HDIR_SYSTEM is the one shared handle; created handles count
 // up from 0x100 and are never reused.
 struct FindTable {
   std::mutex mu;
   std::map<HDIR, Search> searches;
   HDIR next = 0x100;
+  std::map<char, std::shared_ptr<RemoteListing>> remote;  // the last search of each remote drive
 };
 FindTable& Finds() {
   static FindTable t;
@@ -113,7 +133,8 @@ APIRET Collect(PCSZ spec, ULONG requested, std::vector<Found>* out) {
     if (rc == ERROR_FILE_NOT_FOUND) return ERROR_NO_MORE_FILES;
     if (rc) return rc;
     Found f;
-    if (!MakeFound(host, host.substr(host.rfind('/') + 1), st, requested, &f)) return ERROR_NO_MORE_FILES;
+    if (!MakeFound(host, Utf8ToCp850(host.substr(host.rfind('/') + 1)), st, requested, &f))
+      return ERROR_NO_MORE_FILES;
     out->push_back(std::move(f));
     return NO_ERROR;
   }
@@ -124,10 +145,13 @@ APIRET Collect(PCSZ spec, ULONG requested, std::vector<Found>* out) {
   if (!d) return ERROR_PATH_NOT_FOUND;
   bool at_root = p.parts.size() == 1;
   while (struct dirent* ent = ::readdir(d)) {
-    std::string name = ent->d_name;
+    // The program sees names in code page 850; a character it cannot spell
+    // shows as '?', which also keeps such a name from being opened by what
+    // the program sees, as '?' is a wildcard.
+    std::string name = Utf8ToCp850(ent->d_name);
     if ((name == "." || name == "..") && at_root) continue;  // a root has neither
     if (!MatchOs2Pattern(pattern, name)) continue;
-    std::string full = dir + (dir == "/" ? "" : "/") + name;
+    std::string full = dir + (dir == "/" ? "" : "/") + ent->d_name;
     struct stat st;
     Found f;
     if (::stat(full.c_str(), &st) == 0 && MakeFound(full, name, st, requested, &f))  // a dangling link is no entry
@@ -139,6 +163,40 @@ APIRET Collect(PCSZ spec, ULONG requested, std::vector<Found>* out) {
     return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
   });
   return out->empty() ? ERROR_NO_MORE_FILES : NO_ERROR;
+}
+
+// Collect for a drive of the map, bounded on remote drives: readdir and stat
+// on a dead NFS or SSHFS server block for minutes, so the search runs on a
+// worker and the caller hears ERROR_NETWORK_BUSY when it takes longer than
+// the bound (or an earlier one is still out); the drive is asked again next
+// time.
+APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
+  Os2Path p;
+  if (APIRET rc = ParseOs2Path(spec, &p, true)) return rc;
+  const std::optional<DriveInfo> drive = HostViewDrive(p.drive);
+  if (!drive || drive->kind != DriveKind::kRemote) return Collect(spec, requested, out);
+  FindTable& t = Finds();
+  auto job = std::make_shared<RemoteListing>();
+  {
+    std::lock_guard<std::mutex> lock(t.mu);
+    auto& slot = t.remote[p.drive];
+    if (slot && !slot->Done()) return ERROR_NETWORK_BUSY;
+    slot = job;
+  }
+  std::thread([job, spec = std::string(spec), requested, delay = drive->delay_ms] {
+    if (delay) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    std::vector<Found> found;
+    const APIRET rc = Collect(spec.c_str(), requested, &found);
+    std::lock_guard<std::mutex> lock(job->mu);
+    job->rc = rc;
+    job->entries = std::move(found);
+    job->done = true;
+    job->cv.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(job->mu);
+  if (!job->cv.wait_for(lock, kRemoteQueryBound, [&] { return job->done; })) return ERROR_NETWORK_BUSY;
+  *out = std::move(job->entries);
+  return job->rc;
 }
 
 template <typename Buf>
@@ -211,7 +269,7 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
   }
   Search s;
   s.level = ulInfoLevel;
-  if (APIRET rc = Collect(pszFileSpec, flAttribute, &s.entries)) {
+  if (APIRET rc = CollectOnDrive(pszFileSpec, flAttribute, &s.entries)) {
     *pcFileNames = 0;
     return rc;
   }

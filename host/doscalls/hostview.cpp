@@ -35,8 +35,6 @@ using Clock = std::chrono::steady_clock;
 // or two; a window this long makes it one change check and one measurement per
 // drive, while a rewrite of the map between two refreshes is always seen.
 constexpr auto kCheckWindow = std::chrono::milliseconds(20);
-// How long a query waits for a remote drive's background answer.
-constexpr auto kRemoteBound = std::chrono::milliseconds(150);
 
 struct Measurement {
   APIRET rc = ERROR_NOT_READY;
@@ -123,7 +121,7 @@ struct RemoteProbe {
       std::thread([self = Self()] { self->Run(); }).detach();
     }
     cv.notify_all();
-    cv.wait_for(lock, kRemoteBound, [&] { return completed != before; });
+    cv.wait_for(lock, kRemoteQueryBound, [&] { return completed != before; });
     return last;
   }
 
@@ -211,8 +209,8 @@ class HostView {
         if (::getcwd(cwd, sizeof cwd)) prefix_ = std::string(cwd) + "/" + prefix_;
       }
       while (prefix_.size() > 1 && prefix_.back() == '/') prefix_.pop_back();
-      if (!EnsurePrefix(prefix_))
-        std::fprintf(stderr, "os2host: cannot create the prefix %s: no drive is mapped\n", prefix_.c_str());
+      if (std::string problem; !EnsurePrefix(prefix_, &problem))
+        std::fprintf(stderr, "os2host: the prefix %s could not be created (%s)\n", prefix_.c_str(), problem.c_str());
     }
     return prefix_;
   }
@@ -276,13 +274,21 @@ class HostView {
     return f;
   }
 
-  // Attachment and space of drives other than remote ones: measured once per window.
-  Measurement Local(const DriveMapEntry& e) {
+  // Attachment and space of drives other than remote ones, measured once per
+  // window. A dying disk or a FUSE mount can take as long as a dead server,
+  // so a drive with a directory is asked in the background and waited for no
+  // longer than a remote one; the view is then unlocked, and not to be
+  // touched again by the caller. Nothing when the first answer is still out.
+  std::optional<Measurement> Local(const DriveMapEntry& e, std::unique_lock<std::mutex>& lock) {
+    if (e.dir.empty() && !e.delay_ms) return Measured(e);
+    auto probe = Probe(e);
+    lock.unlock();
+    return probe->Ask(e);
+  }
+  // Measured here and now, once per window.
+  Measurement Measured(const DriveMapEntry& e) {
     auto& slot = measured_[static_cast<size_t>(Index(e.letter))];
-    if (!slot) {
-      if (e.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(e.delay_ms));
-      slot = Measure(e, nullptr);
-    }
+    if (!slot) slot = Measure(e, nullptr);
     return *slot;
   }
 
@@ -332,7 +338,7 @@ class HostView {
     DriveMapEntry home;
     home.letter = e.letter;
     home.dir = HomeDir();
-    return Local(home);
+    return Measured(home);
   }
 
   std::string SwapFilePath() {
@@ -506,7 +512,7 @@ std::optional<DriveInfo> HostViewDrive(char letter) {
   auto lock = LockView(&v);
   const DriveMapEntry* e = v->Entry(letter);
   if (!e) return std::nullopt;
-  return DriveInfo{e->letter, e->kind, e->dir};
+  return DriveInfo{e->letter, e->kind, e->dir, e->delay_ms};
 }
 
 SwapFigures HostViewSwap() {
@@ -557,9 +563,12 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
     case DriveKind::kRemovable:
     case DriveKind::kLocal: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
-      if (v->Local(e).rc != NO_ERROR) return ERROR_NOT_READY;
+      std::string name = e.dir.empty() ? "LOCAL" : v->FsName(e);
+      auto m = v->Local(e, lock);
+      if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
+      if (m->rc != NO_ERROR) return ERROR_NOT_READY;
       *fsat_type = FSAT_LOCALDRV;
-      *fs_name = e.dir.empty() ? "LOCAL" : v->FsName(e);
+      *fs_name = name;
       return NO_ERROR;
     }
     case DriveKind::kRemote: {
@@ -603,8 +612,11 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
       [[fallthrough]];
     case DriveKind::kPseudo:
       if (e.dir.empty() && !e.free && !fixed_free) return ERROR_NOT_READY;
-      m = v->Local(e);
-      break;
+      if (auto l = v->Local(e, lock)) {
+        m = *l;
+        break;
+      }
+      return ERROR_NOT_READY;
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
       auto probe = v->Probe(e);

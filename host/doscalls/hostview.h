@@ -10,6 +10,7 @@
 #ifndef OS2HOST_DOSCALLS_HOSTVIEW_H
 #define OS2HOST_DOSCALLS_HOSTVIEW_H
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,8 +41,13 @@ const char* DriveKindName(DriveKind kind);
 struct DriveInfo {
   char letter = 0;
   DriveKind kind = DriveKind::kNotReady;
-  std::string dir;  // host directory of the root; empty when the drive has none
+  std::string dir;        // host directory of the root; empty when the drive has none
+  uint32_t delay_ms = 0;  // a slow server, for tests: delay= of the map
 };
+
+// How long a query of a remote drive (its space, its attachment, a listing
+// of its directories) waits for the background answer before it gives up.
+inline constexpr auto kRemoteQueryBound = std::chrono::milliseconds(150);
 // The drive as the map has it now (after the change checks).
 std::optional<DriveInfo> HostViewDrive(char letter);
 

@@ -54,6 +54,19 @@ TEST(Prefix, FirstUseCreatesDriveCConfigSysAndTheMap) {
   EXPECT_EQ(Slurp(p + "/drives"), "C: local " + p + "/drive_c\n");
 }
 
+// What could not be made is named, with the reason, instead of a later
+// "Could not open CONFIG.SYS" that says nothing of the prefix.
+TEST(Prefix, WhatCannotBeCreatedIsNamed) {
+  TestPrefix t;
+  const std::string p = t.prefix();
+  WriteFileAtomically(p + "/drive_c", "a file where the boot drive should be");
+  std::string problem;
+  EXPECT_FALSE(EnsurePrefix(p, Facts(""), &problem));
+  EXPECT_EQ(problem, p + "/drive_c/OS2/HELP: Not a directory");
+  EXPECT_FALSE(EnsurePrefix(p + "/drive_c/inside", Facts(""), &problem));
+  EXPECT_EQ(problem, p + "/drive_c/inside: Not a directory");
+}
+
 TEST(Prefix, ConfigSysNamesTheSwapDriveAndAnOldGeneratedOneIsWrittenAgain) {
   const std::string old_fallback =
       "REM CONFIG.SYS of the OS/2 host view, generated on first use.\n"
@@ -296,6 +309,22 @@ TEST(HostView, SlowRemoteDriveAnswersFromTheLastKnownValueOrNotReady) {
   EXPECT_EQ(s.free, 1000u);
   EXPECT_EQ(HostViewAttach('E', &type, &fs), NO_ERROR);
   EXPECT_EQ(type, static_cast<uint32_t>(FSAT_REMOTEDRV));
+}
+
+TEST(HostView, SlowLocalDriveIsWaitedForNoLongerThanARemoteOne) {
+  TestPrefix t;
+  t.Map("C: local drive_c\nD: local " + t.Dir("disk") + " free=1000 total=5000 delay=60000\n");
+  SpaceFigures s;
+  uint32_t type = 0;
+  std::string fs;
+  EXPECT_EQ(HostViewSpace('D', &s), ERROR_NOT_READY);
+  EXPECT_EQ(HostViewAttach('D', &type, &fs), ERROR_NETWORK_BUSY) << "busy, so asked again next time";
+  ResetHostViewForTests();
+  t.Map("C: local drive_c\nD: local " + t.Dir("disk") + " free=1000 total=5000\n");
+  ASSERT_EQ(Eventually([&] { return HostViewSpace('D', &s); }, NO_ERROR), NO_ERROR);
+  EXPECT_EQ(s.free, 1000u);
+  EXPECT_EQ(HostViewAttach('D', &type, &fs), NO_ERROR);
+  EXPECT_EQ(type, static_cast<uint32_t>(FSAT_LOCALDRV));
 }
 
 }  // namespace

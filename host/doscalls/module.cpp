@@ -248,6 +248,18 @@ APIRET LoadChecked(int fd, const std::string& path, int depth, std::vector<void*
     close(dep_fd);
     if (rc != NO_ERROR) return rc;
     deps->push_back(dep);
+    // The linker must find what we loaded by the name the module asks for;
+    // a dependency that does not call itself so (no DT_SONAME, or another
+    // one) would be looked for by the linker's own search, where
+    // LD_LIBRARY_PATH or the current directory can offer anything.
+    void* known = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (known) dlclose(known);
+    if (known != dep) {
+      std::fprintf(stderr, "os2host: not loading %s: its dependency %s does not carry that name (DT_SONAME)\n",
+                   path.c_str(), dep_path.c_str());
+      *missing = name;
+      return ERROR_ACCESS_DENIED;
+    }
   }
   std::string proc = ProcFdName(fd);
   *dl = dlopen(proc.c_str(), RTLD_NOW | RTLD_LOCAL);

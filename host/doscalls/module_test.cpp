@@ -137,4 +137,30 @@ TEST_F(ModuleTest, PlantedCopyIsNeverLoaded) {
   fs::remove_all(cwd);
 }
 
+TEST(ModuleChild, PlantedDependency) {
+  if (!IsChild("planted-dep")) GTEST_SKIP() << "runs as the second process of ModuleTest.DependencyWithoutItsOwnName";
+  HMODULE h = 0;
+  char failed[100] = "";
+  APIRET rc = DosLoadModule(failed, sizeof failed, "OS2TESTNEEDS", &h);
+  int value = 0;
+  PFN fn = nullptr;
+  if (rc == NO_ERROR && DosQueryProcAddr(h, 0, "TestNeedsValue", &fn) == NO_ERROR)
+    value = reinterpret_cast<int (*)()>(fn)();
+  Report(std::to_string(rc) + " " + std::to_string(value) + " " + failed);
+}
+
+// A dependency without a DT_SONAME is known to the linker only by the name it
+// was opened with, so the module's DT_NEEDED would send the linker searching
+// on its own, into a planted copy. Such a module is refused.
+TEST_F(ModuleTest, DependencyWithoutItsOwnNameIsRefused) {
+  Install("libos2testneeds.so", "nosoname");
+  Install("libos2testdep.so", "nosoname");
+  std::string cwd = MakeTempDir("cwd");
+  fs::copy_file(kMods + "/planted/libos2testdep.so", cwd + "/libos2testdep.so");
+  Child child = RunSelf("ModuleChild.PlantedDependency", "planted-dep", {"LD_LIBRARY_PATH=."}, cwd);
+  EXPECT_EQ(ReadLine(child.report), "5 0 libos2testdep.so") << "refused, and the planted copy never ran";
+  EXPECT_EQ(WaitChild(child), 0);
+  fs::remove_all(cwd);
+}
+
 }  // namespace

@@ -107,6 +107,9 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
     }
     m.root = UnescapeMountText(f[3]);
     m.mount_point = UnescapeMountText(f[4]);
+    // The kernel names every mount point from the root; a line that does not
+    // is no mount, and would become a directory relative to the prefix.
+    if (m.mount_point.empty() || m.mount_point[0] != '/') continue;
     m.fs_type = std::string(dash[1]);
     m.source = UnescapeMountText(dash[2]);
     out.push_back(std::move(m));

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "bseerr.h"
+#include "host/doscalls/cp850.h"
 #include "host/doscalls/hostview.h"
 
 namespace os2host {
@@ -48,8 +49,10 @@ bool MatchFrom(std::string_view p, std::string_view n) {
   return pi == p.size();
 }
 
-// The name in `dir` that equals `name` ignoring case; the smallest one when
-// several differ only in case, so the answer does not depend on readdir order.
+// The name in `dir` that equals `name` (code page 850) ignoring case; the
+// smallest one when several differ only in case, so the answer does not
+// depend on readdir order. Names on disk are UTF-8 and compared as the
+// program sees them.
 bool FindFolded(const std::string& dir, const std::string& name, std::string* found) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return false;
@@ -57,7 +60,7 @@ bool FindFolded(const std::string& dir, const std::string& name, std::string* fo
   while (struct dirent* ent = ::readdir(d)) {
     std::string_view n = ent->d_name;
     if (n == "." || n == "..") continue;
-    if (EqualsNoCase(n, name) && (!any || n < *found)) {
+    if (EqualsNoCase(Utf8ToCp850(n), name) && (!any || n < *found)) {
       *found = std::string(n);
       any = true;
     }
@@ -135,8 +138,12 @@ APIRET ResolveOs2PathStat(std::string_view os2path, std::string* host_path, bool
   std::string root;
   if (APIRET rc = HostViewDriveRoot(p.drive, &root)) return rc;
 
+  // The program's names are code page 850; the disk's are UTF-8.
+  std::vector<std::string> disk;
+  disk.reserve(p.parts.size());
+  for (const auto& part : p.parts) disk.push_back(Cp850ToUtf8(part));
   std::string exact = root;
-  for (const auto& part : p.parts) exact += (exact == "/" ? "" : "/") + part;
+  for (const auto& part : disk) exact += (exact == "/" ? "" : "/") + part;
   struct stat& st = *out;
   // Most paths are spelt as they are stored: one stat answers them.
   if (::stat(exact.c_str(), &st) == 0) {
@@ -148,7 +155,7 @@ APIRET ResolveOs2PathStat(std::string_view os2path, std::string* host_path, bool
   std::string cur = root;
   for (size_t k = 0; k < p.parts.size(); ++k) {
     bool last = k + 1 == p.parts.size();
-    std::string next = cur + (cur == "/" ? "" : "/") + p.parts[k];
+    std::string next = cur + (cur == "/" ? "" : "/") + disk[k];
     std::string folded;
     if (::stat(next.c_str(), &st) == 0) {
       // exact match of this part

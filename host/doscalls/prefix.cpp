@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/doscalls/drivemap.h"
+#include "host/doscalls/file.h"
 #include "host/doscalls/followmounts.h"
 
 namespace os2host {
@@ -24,7 +26,7 @@ bool MakeDirs(const std::string& path) {
     size_t slash = path.find('/', i);
     if (slash == std::string::npos) slash = path.size();
     cur = path.substr(0, slash);
-    if (!cur.empty() && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (!cur.empty() && ::mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return false;
     i = slash + 1;
   }
   struct stat st;
@@ -82,13 +84,14 @@ std::string GenerateConfigSys(const std::string& prefix) {
 }
 
 // Writes CONFIG.SYS when it is missing or is the old generated one.
-void EnsureConfigSys(const std::string& prefix) {
+// False when a CONFIG.SYS that had to be written could not be.
+bool EnsureConfigSys(const std::string& prefix) {
   const std::string config = prefix + "/drive_c/CONFIG.SYS";
   std::string text;
   bool exists = Exists(config);
-  if (exists && !(ReadWholeFile(config, &text) && text == ConfigSysText(kOldFallbackSwapPath))) return;
+  if (exists && !(ReadWholeFile(config, &text) && text == ConfigSysText(kOldFallbackSwapPath))) return true;
   std::string fresh = GenerateConfigSys(prefix);
-  if (!exists || fresh != text) WriteFileAtomically(config, fresh);
+  return (exists && fresh == text) || WriteFileAtomically(config, fresh);
 }
 
 }  // namespace
@@ -116,7 +119,7 @@ MachineFacts RealMachineFacts() {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(path, O_RDONLY);
   if (fd < 0) return false;
   text->clear();
   char buf[8192];
@@ -137,23 +140,29 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
   return false;
 }
 
-bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts) {
-  if (!MakeDirs(prefix)) return false;
+bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts, std::string* problem) {
+  // The first thing that could not be made, and why.
+  auto failed = [&](const std::string& what) {
+    if (problem) *problem = what + ": " + std::strerror(errno);
+    return false;
+  };
+  if (!MakeDirs(prefix)) return failed(prefix);
+  bool ok = true;
   for (const char* d : {"/drive_c/OS2/HELP", "/drive_c/OS2/SYSTEM", "/drive_c/OS2/DLL"})
-    MakeDirs(prefix + d);
+    if (ok && !MakeDirs(prefix + d)) ok = failed(prefix + d);
   const std::string map = DriveMapPath(prefix);
-  if (!Exists(map)) WriteFileAtomically(map, GenerateMap(prefix, facts));
-  EnsureConfigSys(prefix);
-  return true;
+  if (!Exists(map) && !WriteFileAtomically(map, GenerateMap(prefix, facts)) && ok) ok = failed(map);
+  if (!EnsureConfigSys(prefix) && ok) ok = failed(prefix + "/drive_c/CONFIG.SYS");
+  return ok;
 }
 
-bool EnsurePrefix(const std::string& prefix) {
+bool EnsurePrefix(const std::string& prefix, std::string* problem) {
   if (Exists(DriveMapPath(prefix)) && Exists(prefix + "/drive_c/CONFIG.SYS") &&
       Exists(prefix + "/drive_c/OS2/DLL")) {
     EnsureConfigSys(prefix);
     return true;
   }
-  return EnsurePrefix(prefix, RealMachineFacts());
+  return EnsurePrefix(prefix, RealMachineFacts(), problem);
 }
 
 }  // namespace os2host

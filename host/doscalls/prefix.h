@@ -22,11 +22,12 @@ MachineFacts RealMachineFacts();
 
 // Creates whatever of the prefix is missing: drive_c/ with CONFIG.SYS and the
 // OS2 directories, and the drive map. Existing files are left alone, but for a
-// CONFIG.SYS that is byte for byte an old generated one. Returns
-// false when the prefix directory cannot be made.
-bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts);
+// CONFIG.SYS that is byte for byte an old generated one. Returns false, with
+// what could not be made and why in *problem, when any of it is still
+// missing.
+bool EnsurePrefix(const std::string& prefix, const MachineFacts& facts, std::string* problem = nullptr);
 // The same, reading the machine only when something has to be generated.
-bool EnsurePrefix(const std::string& prefix);
+bool EnsurePrefix(const std::string& prefix, std::string* problem = nullptr);
 
 std::string DriveMapPath(const std::string& prefix);
 std::string DefaultSwapDir(const std::string& prefix);

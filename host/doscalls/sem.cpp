@@ -5,6 +5,7 @@
 // never holds it. The lock directory belongs to the user alone, so nobody
 // else can take a name away from them.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,28 @@ int OpenPrivateDir(const std::string& path, bool create) {
   return fd;
 }
 
+// Makes the missing directories of `path`, each for the user alone.
+void MakePrivateDirs(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+// Without a runtime directory of the session, the locks live in the user's
+// state directory: a place under their home that nobody else can have made
+// first. A predictable name in /tmp is never used, since another user could
+// make it before us and so switch the check off.
+std::string StateLockDir() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+    return std::string(state) + "/os2host";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && h[0] == '/') home = h;
+  struct stat st;
+  if (home.empty() || stat(home.c_str(), &st) != 0 || st.st_uid != geteuid()) {
+    if (struct passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir) home = pw->pw_dir;
+  }
+  return home + "/.local/state/os2host";
+}
+
 int OpenLockDir(std::string* where) {
   if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/') {
     int fd = OpenPrivateDir(run, false);
@@ -70,7 +93,8 @@ int OpenLockDir(std::string* where) {
       return fd;
     }
   }
-  *where = "/tmp/os2host-" + std::to_string(geteuid());
+  *where = StateLockDir();
+  MakePrivateDirs(*where);
   return OpenPrivateDir(*where, true);
 }
 

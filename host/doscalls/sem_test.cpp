@@ -21,10 +21,15 @@ class SemTest : public ::testing::Test {
     run_ = MakeTempDir("run");
     chmod(run_.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
+    state_ = MakeTempDir("state");
+    setenv("XDG_STATE_HOME", state_.c_str(), 1);
     name_ = "\\SEM32\\TEST" + std::to_string(getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".SEM";
   }
-  void TearDown() override { std::filesystem::remove_all(run_); }
+  void TearDown() override {
+    std::filesystem::remove_all(run_);
+    std::filesystem::remove_all(state_);
+  }
 
   Child StartHolder(bool spawn_grandchild) {
     Child c = RunSelf(kHolderTest, "sem-holder",
@@ -33,7 +38,7 @@ class SemTest : public ::testing::Test {
     return c;
   }
 
-  std::string run_, name_;
+  std::string run_, state_, name_;
 };
 
 // The second process: takes the name, optionally starts a program, and waits
@@ -123,15 +128,41 @@ TEST(SemChild, OtherUser) {
 
 TEST_F(SemTest, AnotherUserIsNotLockedOut) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
-  std::string theirs = "/tmp/os2host-65534";
-  bool existed = std::filesystem::exists(theirs);
+  std::string theirs = MakeTempDir("their-state");
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
   HEV hev = 0;
   ASSERT_EQ(DosCreateEventSem(name_.c_str(), &hev, 0, FALSE), NO_ERROR);
+  setenv("XDG_STATE_HOME", theirs.c_str(), 1);  // the other user's own
   Child other = RunSelf("SemChild.OtherUser", "sem-other-user", {"SEM_NAME=" + name_});
+  setenv("XDG_STATE_HOME", state_.c_str(), 1);
   EXPECT_EQ(ReadLine(other.report), "created 0") << "the same name is free for another user";
   WaitChild(other);
   DosCloseEventSem(hev);
-  if (!existed) std::filesystem::remove_all(theirs);
+  std::filesystem::remove_all(theirs);
+}
+
+// Without a session's runtime directory, a folder another user made in /tmp
+// under the name we once used (open to all, or a link) changes nothing: the
+// name is still taken once, in the user's own state directory.
+TEST_F(SemTest, WithoutARuntimeDirectoryNoFolderInTmpSwitchesTheCheckOff) {
+  unsetenv("XDG_RUNTIME_DIR");
+  std::string planted = "/tmp/os2host-" + std::to_string(geteuid());
+  bool existed = std::filesystem::exists(planted);
+  if (!existed) {
+    mkdir(planted.c_str(), 0777);
+    chmod(planted.c_str(), 0777);
+  }
+  Child holder = RunSelf(kHolderTest, "sem-holder", {"SEM_NAME=" + name_, "SEM_SPAWN=0"});
+  EXPECT_EQ(ReadLine(holder.report), "created 0");
+  HEV hev = 0;
+  EXPECT_EQ(DosCreateEventSem(name_.c_str(), &hev, 0, FALSE), ERROR_DUPLICATE_NAME);
+  struct stat st;
+  ASSERT_EQ(lstat((state_ + "/os2host").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+  kill(holder.pid, SIGKILL);
+  WaitChild(holder);
+  if (!existed) rmdir(planted.c_str());
 }
 
 TEST(EventSem, PostResetWaitWithinTheProcess) {

@@ -100,6 +100,10 @@ class Driver {
   // Input. Blocks up to timeout_ms (negative: no limit) and returns true with
   // an event, or false when the time ran out. The clock is the host clock.
   virtual bool WaitEvent(InputEvent*, int64_t /*timeout_ms*/) { return false; }
+  // Input that has already arrived, without waiting and without doing
+  // anything else a driver does when idle (the headless driver's script runs
+  // only when the window manager has nothing to do, so it has none here).
+  virtual bool PollInput(InputEvent*) { return false; }
 
   // The screen.
   virtual int ScreenWidth() const { return 1024; }

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
 #include <vector>
 
 #include "host/doscalls/hostview.h"
+#include "host/pmctls/filedlg.h"
 #include "host/pmctls/filepath.h"
 #include "host/pmctls/stddlg_common.h"
+#include "host/pmwin/control_common.h"
 #include "host/pmwin/wm.h"
 #include "os2/os2.h"
 
@@ -32,10 +35,10 @@ const DLGITEM_DATA kItems[] = {
     {DID_FILEDLG_DRIVES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 6, 24, 36, 84},
     {DID_FILEDLG_DIR_LABEL, WC_STATIC, "~Directory:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 46,
      108, 92, 9},
-    {DID_FILEDLG_DIRS, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 46, 24, 92, 84},
+    {DID_FILEDLG_DIRS, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_HORZSCROLL, 46, 24, 92, 84},
     {DID_FILEDLG_FILE_LABEL, WC_STATIC, "~File:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_BOTTOM | DT_MNEMONIC, 142, 108,
      92, 9},
-    {DID_FILEDLG_FILES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 142, 24, 92, 84},
+    {DID_FILEDLG_FILES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_HORZSCROLL, 142, 24, 92, 84},
     {DID_OK, WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, 6, 4, 40, 14},
     {DID_CANCEL, WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 50, 4, 40, 14},
     {DID_FILEDLG_HELP, WC_BUTTON, "Help", WS_TABSTOP | BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS, 94, 4, 40, 14},
@@ -46,6 +49,15 @@ const DLGTEMPLATE_DATA kTemplate = {
     sizeof kItems / sizeof kItems[0]};
 
 constexpr char kBootDir[] = "C:\\";
+
+// What the dialog remembers for the rest of the run.
+struct FileDialogMemory {
+  std::string lastSaveDir;  // where the last Save As was answered
+};
+FileDialogMemory& Memory() {
+  static FileDialogMemory m;
+  return m;
+}
 
 struct FileDialog {
   PFILEDLG fd = nullptr;
@@ -62,13 +74,15 @@ bool SaveAs(const FILEDLG& fd) { return (fd.fl & FDS_SAVEAS_DIALOG) != 0; }
 bool IsRoot(const std::string& path) { return path.size() == 3 && path[1] == ':'; }
 
 // Names in `pattern` ("C:\LOGS\*") with or without the directory bit.
-std::vector<std::string> Find(const std::string& pattern, bool directories) {
+// `busy`, when given, says that a remote drive did not answer in time.
+std::vector<std::string> Find(const std::string& pattern, bool directories, bool* busy = nullptr) {
   std::vector<std::string> out;
   HDIR h = HDIR_CREATE;
   FILEFINDBUF3 buf{};
   ULONG count = 1;
   const ULONG attrs = FILE_READONLY | FILE_ARCHIVED | (directories ? FILE_DIRECTORY : 0);
   APIRET rc = DosFindFirst(pattern.c_str(), &h, attrs, &buf, sizeof buf, &count, FIL_STANDARD);
+  if (busy && rc == ERROR_NETWORK_BUSY) *busy = true;
   while (rc == NO_ERROR && count > 0) {
     const std::string name(buf.achName, buf.cchName);
     if (((buf.attrFile & FILE_DIRECTORY) != 0) == directories && name != "." && name != "..") out.push_back(name);
@@ -86,29 +100,52 @@ bool DriveReady(char letter) {
   return HostViewDriveRoot(letter, &root) == NO_ERROR;
 }
 
-bool DirectoryExists(const std::string& path) {
-  if (path.size() < 3 || path[1] != ':') return false;
-  if (!DriveReady(path[0])) return false;
-  if (IsRoot(path)) return true;
+enum class Where { kNone, kDirectory, kBusy };
+
+Where Look(const std::string& path) {
+  if (path.size() < 3 || path[1] != ':') return Where::kNone;
+  if (!DriveReady(path[0])) return Where::kNone;
+  if (IsRoot(path)) return Where::kDirectory;
   HDIR h = HDIR_CREATE;
   FILEFINDBUF3 buf{};
   ULONG count = 1;
   const APIRET rc = DosFindFirst(path.c_str(), &h, FILE_DIRECTORY | FILE_READONLY | FILE_ARCHIVED, &buf, sizeof buf,
                                  &count, FIL_STANDARD);
   if (h != HDIR_CREATE) DosFindClose(h);
-  return rc == NO_ERROR && count > 0 && (buf.attrFile & FILE_DIRECTORY);
+  if (rc == ERROR_NETWORK_BUSY) return Where::kBusy;
+  return rc == NO_ERROR && count > 0 && (buf.attrFile & FILE_DIRECTORY) ? Where::kDirectory : Where::kNone;
 }
 
+bool DirectoryExists(const std::string& path) { return Look(path) == Where::kDirectory; }
+
+// The directory line: a long path shows its end, where the user is.
+void SetPathLine(HWND dlg, const std::string& text) {
+  const HWND line = WinWindowFromID(dlg, DID_FILEDLG_PATH);
+  std::string shown = text;
+  RECTL r{};
+  if (WinQueryWindowRect(line, &r) && r.xRight > r.xLeft) {
+    if (HPS hps = WinGetPS(line)) {
+      shown = FitTail(text, r.xRight - r.xLeft, [hps](const std::string& t) { return TextWidth(hps, t); });
+      WinReleasePS(hps);
+    }
+  }
+  WinSetWindowText(line, shown.c_str());
+}
+
+constexpr char kNotAnswering[] = "  (the drive does not answer)";
+
 // Shows directory `dir`: the drive chosen, its subdirectories (with ".."
-// below a root) and the files that pass the filter.
+// below a root) and the files that pass the filter. A remote drive that
+// does not answer in time shows empty lists and says so.
 void Show(HWND dlg, FileDialog& s, const std::string& dir) {
   s.dir = dir;
   const std::string base = IsRoot(dir) ? dir : dir + "\\";
-  s.dirs = Find(base + "*", true);
+  bool busy = false;
+  s.dirs = Find(base + "*", true, &busy);
   if (!IsRoot(dir)) s.dirs.insert(s.dirs.begin(), "..");
   FillList(dlg, DID_FILEDLG_DIRS, s.dirs);
-  FillList(dlg, DID_FILEDLG_FILES, Find(base + s.filter, false));
-  WinSetDlgItemText(dlg, DID_FILEDLG_PATH, (dir + (s.filter == "*" ? "" : "  (" + s.filter + ")")).c_str());
+  FillList(dlg, DID_FILEDLG_FILES, busy ? std::vector<std::string>{} : Find(base + s.filter, false, &busy));
+  SetPathLine(dlg, dir + (s.filter == "*" ? "" : "  (" + s.filter + ")") + (busy ? kNotAnswering : ""));
   const LONG drives = SHORT1FROMMR(WinSendDlgItemMsg(dlg, DID_FILEDLG_DRIVES, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
   for (LONG i = 0; i < drives; ++i) {
     char text[8] = "";
@@ -123,6 +160,7 @@ void Show(HWND dlg, FileDialog& s, const std::string& dir) {
 constexpr char kNoDirectory[] = "The directory does not exist.";
 constexpr char kPathTooLong[] = "The path is too long: a full path may have at most 259 characters.";
 constexpr char kNoName[] = "This is not a file name.";
+constexpr char kBusy[] = "The drive does not answer. Try again later.";
 
 // OK: a directory opens, a pattern filters, a file is the answer. Null,
 // or why the name leads nowhere. An empty field does nothing: Enter in the
@@ -142,14 +180,19 @@ const char* AcceptName(HWND dlg, FileDialog& s) {
     Show(dlg, s, DirectoryOf(full));
     return nullptr;
   }
-  if (DirectoryExists(full)) {
+  const Where where = Look(full);
+  if (where == Where::kDirectory) {
     WinSetDlgItemText(dlg, DID_FILEDLG_NAME, "");
     Show(dlg, s, full);
     return nullptr;
   }
+  if (where == Where::kBusy) return kBusy;
   if (full.size() >= CCHMAXPATH) return kPathTooLong;
   if (IsRoot(full)) return kNoName;
-  if (!DirectoryExists(DirectoryOf(full))) return kNoDirectory;
+  const Where in = Look(DirectoryOf(full));
+  if (in == Where::kBusy) return kBusy;
+  if (in != Where::kDirectory) return kNoDirectory;
+  if (SaveAs(*s.fd)) Memory().lastSaveDir = DirectoryOf(full);
   std::memset(s.fd->szFullFile, 0, sizeof s.fd->szFullFile);
   full.copy(s.fd->szFullFile, full.size());
   s.fd->ulFQFCount = 1;
@@ -169,13 +212,36 @@ void Accept(HWND dlg, FileDialog& s) {
   WinMessageBox(HWND_DESKTOP, dlg, why, text, 0, MB_OK | MB_ERROR);
 }
 
+// The user's home directory as a drive of the map shows it: on the drive
+// whose root holds it most closely. The boot drive's root without one.
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  std::string best = kBootDir;
+  size_t bestRoot = 0;
+  if (!home || home[0] != '/') return best;
+  for (char l = 'A'; l <= 'Z'; ++l) {
+    std::string root;
+    if (HostViewDriveRoot(l, &root) != NO_ERROR) continue;
+    const auto drive = HostViewDrive(l);
+    if (!drive || drive->kind == DriveKind::kSwap || drive->kind == DriveKind::kPseudo) continue;
+    const std::string dir = Os2DirectoryOf(l, root, home);
+    if (!dir.empty() && (bestRoot == 0 || root.size() > bestRoot) && DirectoryExists(dir)) {
+      best = dir;
+      bestRoot = root.size();
+    }
+  }
+  return best;
+}
+
 // Where the dialog starts: the directory, file name or pattern of
-// szFullFile, from the boot drive's root; a directory that is not there
-// gives the root.
+// szFullFile, seen from the directory of this run's last save, or else the
+// user's home; a directory that is not there gives the starting one.
 void Start(HWND dlg, FileDialog& s) {
   const std::string given(s.fd->szFullFile, strnlen(s.fd->szFullFile, sizeof s.fd->szFullFile));
-  const std::string full = Resolve(kBootDir, given);
-  std::string dir = kBootDir, name;
+  const std::string& last = Memory().lastSaveDir;
+  const std::string from = !last.empty() && DirectoryExists(last) ? last : HomeDirectory();
+  const std::string full = given.empty() ? "" : Resolve(from, given);
+  std::string dir = from, name;
   if (!full.empty() && DirectoryExists(full)) {
     dir = full;
   } else if (!full.empty()) {
@@ -265,6 +331,8 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 }  // namespace os2host::filedlg
+
+void os2host::ResetFileDialogForTests() { filedlg::Memory() = {}; }
 
 extern "C" HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   using namespace os2host::filedlg;

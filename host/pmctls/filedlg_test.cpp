@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/doscalls/hostview_testing.h"
+#include "host/pmctls/filedlg.h"
 #include "host/pmctls/filepath.h"
 #include "host/pmctls/stddlg_test_support.h"
 
@@ -37,6 +38,33 @@ TEST(FilePath, NamesResolveAgainstTheDirectoryShown) {
   EXPECT_EQ(filedlg::NameOf("C:\\LOGS\\a.txt"), "a.txt");
 }
 
+TEST(FilePath, HostDirectoriesAsTheProgramNamesThem) {
+  struct Case {
+    const char* root;
+    const char* host;
+    const char* os2;
+  };
+  const Case cases[] = {
+      {"/home", "/home/ann", "H:\\ann"},
+      {"/home/", "/home/ann//logs/", "H:\\ann\\logs"},
+      {"/", "/home/ann", "H:\\home\\ann"},
+      {"/home", "/home", "H:\\"},
+      {"/home", "/homes/ann", ""},
+      {"/srv", "/home/ann", ""},
+      {"/home", "/home/J\xc3\xbcrgen/Ablage", "H:\\J\x81rgen\\Ablage"},  // "Jürgen" in code page 850
+      {"/home", "/home/ann/\xe6\x97\xa5/deep", "H:\\ann"},  // a name the program cannot spell ends it
+  };
+  for (const Case& c : cases) EXPECT_EQ(filedlg::Os2DirectoryOf('H', c.root, c.host), c.os2) << c.host;
+  const std::string deep = "/home/" + std::string(200, 'a') + "/" + std::string(100, 'b');
+  EXPECT_EQ(filedlg::Os2DirectoryOf('H', "/home", deep), "H:\\" + std::string(200, 'a'));
+
+  // Each character 10 pixels wide.
+  auto width = [](const std::string& t) { return static_cast<long>(t.size()) * 10; };
+  EXPECT_EQ(filedlg::FitTail("C:\\LOGS", 80, width), "C:\\LOGS");
+  EXPECT_EQ(filedlg::FitTail("C:\\LOGS\\ARCHIVE\\2024", 100, width), "...VE\\2024");
+  EXPECT_EQ(filedlg::FitTail("C:\\LOGS", 20, width), "...");
+}
+
 class FileDlgTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -46,6 +74,14 @@ class FileDlgTest : public DialogTest {
     prefix_.File(c + "/LOGS/new.log", "new");
     std::filesystem::create_directories(c + "/LOGS/ARCHIVE");
     prefix_.Map("C: local " + c + "\nE: local " + prefix_.Dir("e") + "\n");
+    ResetFileDialogForTests();
+    const char* home = std::getenv("HOME");
+    home_ = home ? home : "";
+  }
+  void TearDown() override {
+    ::setenv("HOME", home_.c_str(), 1);
+    ResetFileDialogForTests();
+    DialogTest::TearDown();
   }
 
   // The record as the log window's Save command fills it.
@@ -84,6 +120,7 @@ class FileDlgTest : public DialogTest {
   }
 
   TestPrefix prefix_;
+  std::string home_;
 };
 
 // FILEDLG_SCREENSHOT=FILE.png keeps a picture of the dialog.
@@ -161,6 +198,67 @@ TEST_F(FileDlgTest, WhatTheFieldNamesDecidesWhatOkDoes) {
   EXPECT_TRUE(looks[3].dirs.empty());
   EXPECT_EQ(fd.lReturn, DID_OK);
   EXPECT_STREQ(fd.szFullFile, "C:\\LOGS\\saved.log");
+}
+
+// An empty record starts in the user's home, as the drive that holds it
+// most closely names it; after a save, in the directory of that save, for
+// the rest of the run.
+TEST_F(FileDlgTest, StartsInTheHomeThenWhereTheLastSaveWent) {
+  const std::string homes = prefix_.Dir("homes");
+  prefix_.File(homes + "/J\xc3\xbcrgen/notes.txt", "n");
+  prefix_.Map("C: local " + PrefixDir() + "/drive_c\nD: local " + prefix_.root() + "\nH: local " + homes + "\n");
+  ::setenv("HOME", (homes + "/J\xc3\xbcrgen").c_str(), 1);
+  Start("command 77 1\nset dialog/202 \"C:\\\\LOGS\\\\saved.log\"\npress dialog/1\n");
+  std::vector<Look> looks;
+  g_look = [&](HWND dlg) { looks.push_back(LookAt(dlg)); };
+  FILEDLG fd = Record();
+  Run(fd);
+  Start("command 77 1\npress dialog/2\n");
+  FILEDLG again = Record();
+  Run(again);
+  ASSERT_EQ(looks.size(), 2u) << Dump();
+  EXPECT_EQ(looks[0].path, "H:\\J\x81rgen");
+  EXPECT_EQ(looks[0].drive, "H:");
+  EXPECT_EQ(looks[0].files, std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(looks[1].path, "C:\\LOGS");
+
+  ::setenv("HOME", "/nowhere/at/all", 1);  // no drive holds it: the boot drive's root
+  ResetFileDialogForTests();
+  Start("command 77 1\npress dialog/2\n");
+  FILEDLG third = Record();
+  Run(third);
+  ASSERT_EQ(looks.size(), 3u) << Dump();
+  EXPECT_EQ(looks[2].path, "C:\\");
+}
+
+// The directory line of a deep directory shows its end; a remote drive that
+// does not answer shows empty lists and says so, and OK on a name there
+// explains instead of hanging.
+TEST_F(FileDlgTest, LongPathsShowTheirEndAndSilentDrivesSaySo) {
+  std::string deep = PrefixDir() + "/drive_c";
+  for (int i = 0; i < 6; ++i) deep += "/directory-with-a-long-name-" + std::to_string(i);
+  std::filesystem::create_directories(deep);
+  prefix_.Map("C: local " + PrefixDir() + "/drive_c\nF: remote " + prefix_.Dir("f") + " delay=5000\n");
+  Start("set dialog/202 \"C:" + std::string("\\\\directory-with-a-long-name-0") +
+        "\\\\directory-with-a-long-name-1\\\\directory-with-a-long-name-2"
+        "\\\\directory-with-a-long-name-3\\\\directory-with-a-long-name-4"
+        "\\\\directory-with-a-long-name-5\"\npress dialog/1\ncommand 77 1\n"
+        "select dialog/204 1\ncommand 77 1\nset dialog/202 \"F:\\\\x\\\\y.log\"\npress dialog/1\nanswer OK\n"
+        "press dialog/2\n");
+  std::vector<Look> looks;
+  g_look = [&](HWND dlg) { looks.push_back(LookAt(dlg)); };
+  FILEDLG fd = Record();
+  Run(fd);
+  ASSERT_EQ(looks.size(), 2u) << Dump();
+  EXPECT_EQ(looks[0].path.substr(0, 3), "...");
+  EXPECT_LT(looks[0].path.size(), 100u);
+  EXPECT_EQ(looks[0].path.substr(looks[0].path.size() - 29), "\\directory-with-a-long-name-5");
+  EXPECT_EQ(looks[0].dirs, std::vector<std::string>{".."});
+  EXPECT_EQ(looks[1].drive, "F:");
+  EXPECT_EQ(looks[1].path, "F:\\  (the drive does not answer)");
+  EXPECT_TRUE(looks[1].dirs.empty());
+  EXPECT_NE(Dump().find("\"The drive does not answer. Try again later.\" OK error"), std::string::npos) << Dump();
+  EXPECT_EQ(fd.lReturn, DID_CANCEL);
 }
 
 TEST_F(FileDlgTest, EnterInTheDirectoryListOpensTheDirectory) {

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <vector>
 
+#include "host/doscalls/cp850.h"
+#include "os2/os2.h"
+
 namespace os2host::filedlg {
 
 namespace {
@@ -64,5 +67,38 @@ std::string NameOf(const std::string& full) {
 }
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+std::string Os2DirectoryOf(char letter, const std::string& root, const std::string& host) {
+  std::string base = root;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (host.compare(0, base.size(), base) != 0) return "";
+  if (host.size() > base.size() && base != "/" && host[base.size()] != '/') return "";
+  std::string out = std::string(1, letter) + ":";
+  size_t at = base.size();
+  while (at < host.size()) {
+    while (at < host.size() && host[at] == '/') ++at;
+    if (at >= host.size()) break;
+    size_t next = host.find('/', at);
+    if (next == std::string::npos) next = host.size();
+    const std::string part = Utf8ToCp850(std::string_view(host).substr(at, next - at));
+    // '?' stands for what code page 850 cannot spell; '\' and ':' are no
+    // part of an OS/2 name.
+    if (part.find_first_of("?*\\:<>|\"") != std::string::npos) break;
+    if (out.size() + 1 + part.size() >= CCHMAXPATH) break;
+    out += "\\" + part;
+    at = next;
+  }
+  if (out.size() == 2) out += "\\";
+  return out;
+}
+
+std::string FitTail(const std::string& text, long room, const std::function<long(const std::string&)>& width) {
+  if (width(text) <= room) return text;
+  for (size_t cut = 1; cut < text.size(); ++cut) {
+    const std::string tail = "..." + text.substr(cut);
+    if (width(tail) <= room) return tail;
+  }
+  return "...";
+}
 
 }  // namespace os2host::filedlg

@@ -4,6 +4,7 @@
 #ifndef OS2HOST_PMCTLS_FILEPATH_H
 #define OS2HOST_PMCTLS_FILEPATH_H
 
+#include <functional>
 #include <string>
 
 namespace os2host::filedlg {
@@ -20,6 +21,17 @@ std::string DirectoryOf(const std::string& full);
 std::string NameOf(const std::string& full);
 
 bool HasWildcards(const std::string& name);
+
+// The OS/2 path of host directory `host` on the drive whose root is host
+// directory `root` ("/home/ann/logs" under "/home" on H: is "H:\ann\logs").
+// Empty when `host` is not inside `root`. The path stops above the first
+// component that the program cannot name (code page 850 cannot spell it)
+// and above any that would make it longer than a path may be.
+std::string Os2DirectoryOf(char letter, const std::string& root, const std::string& host);
+
+// The end of `text` that fits `room` pixels, led by "..." when the start is
+// cut; `width` measures a text.
+std::string FitTail(const std::string& text, long room, const std::function<long(const std::string&)>& width);
 
 }  // namespace os2host::filedlg
 

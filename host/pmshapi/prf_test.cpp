@@ -6,6 +6,7 @@
 
 #include "host/doscalls/testdata/test_support.h"
 #include "host/pmshapi/profile.h"
+#include "host/pmshapi/profile_store.h"
 #include "host/pmshapi/profile_text.h"
 #include "os2.h"
 
@@ -108,9 +109,19 @@ TEST_F(PrfTest, FilesThatCannotBeProfiles) {
   EXPECT_EQ(PrfOpenProfile(0, "C:\\OS2\\TARNVIK2.INI"), 0u);
   EXPECT_EQ(PrfOpenProfile(0, "C:\\NO\\SUCH\\DIR\\X.INI"), 0u);
   EXPECT_EQ(PrfOpenProfile(0, "C:\\OS2"), 0u) << "a directory";
+  ASSERT_EQ(mkfifo(prefix_.c("OS2/FIFO.INI").c_str(), 0600), 0);
+  EXPECT_EQ(PrfOpenProfile(0, "C:\\OS2\\FIFO.INI"), 0u) << "a FIFO, refused without waiting for a writer";
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadFile(Ini()), binary) << "another file is never touched";
   EXPECT_NE(said.find("not a profile"), std::string::npos) << said;
+
+  // Over the limit: said so, not with whatever errno was left.
+  WriteFile(prefix_.c("OS2/BIG.INI"), "[A]\n");
+  ASSERT_EQ(truncate(prefix_.c("OS2/BIG.INI").c_str(), (16 << 20) + 1), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PrfOpenProfile(0, "C:\\OS2\\BIG.INI"), 0u);
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("too large"), std::string::npos) << said;
 }
 
 TEST_F(PrfTest, DamagedProfileIsKeptAsideAndReported) {
@@ -157,6 +168,86 @@ TEST_F(PrfTest, ChangesMadeMeanwhileOnDiskSurviveAWrite) {
   EXPECT_EQ(fs::status(Ini()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
       << "a rewritten profile keeps its mode";
+}
+
+}  // namespace
+
+namespace {
+
+// Another user can reach the directory of a profile, and takes every lock
+// there that they can: the directory itself, or a lock file they made first
+// in a shared directory. Opening and saving the profile goes on all the same.
+TEST(ProfileLockTest, NoOtherUserCanHoldAProfileLocked) {
+  if (!AsNobody::Possible()) GTEST_SKIP() << "needs root and setpriv to act as a second user";
+  struct Case {
+    const char* what;
+    mode_t dir_mode;
+    const char* attack;  // run in the directory as nobody
+  } cases[] = {
+      {"the directory", 0755, "exec flock -x . sh -c 'echo ready; sleep 60'"},
+      {"a lock file planted in a shared directory", 01777,
+       "umask 0; : >.TARNVIK2.INI.lock; exec flock -x .TARNVIK2.INI.lock sh -c 'echo ready; sleep 60'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = MakeTempDir("shared");
+    chmod(dir.c_str(), c.dir_mode);
+    {
+      AsNobody b("cd " + dir + " && " + c.attack);
+      ASSERT_EQ(b.first_line(), "ready");
+      testing::internal::CaptureStderr();
+      auto store = os2host::ProfileStore::Open(dir + "/TARNVIK2.INI", true);
+      ASSERT_NE(store, nullptr);
+      EXPECT_TRUE(store->Update([](os2host::ProfileData& d) { d.Set("Tarnvik", "Profile", Record()); }));
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(*os2host::ParseProfile(ReadFile(dir + "/TARNVIK2.INI")).data.Find("Tarnvik", "Profile"), Record());
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST(ProfileLockTest, ThePrefixIsPrivate) {
+  TempPrefix prefix;
+  for (const char* d : {"", "/drive_c", "/drive_c/OS2"}) {
+    struct stat st;
+    ASSERT_EQ(stat((prefix.dir() + d).c_str(), &st), 0) << d;
+    EXPECT_EQ(st.st_mode & 0077, 0u) << prefix.dir() + d;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Another user plants a link at the profile's path to one of our files, or
+// could replace the profile in a directory that anyone may write: the
+// profile is refused, and the file the link points at stays as it was.
+TEST(ProfileLinkTest, NeverWritesThroughSomeoneElsesLink) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a link that belongs to another user";
+  struct Case {
+    const char* what;
+    mode_t dir_mode;
+    uid_t link_owner;
+  } cases[] = {
+      {"another user's link in a shared directory", 01777, 65534},
+      {"our own link in a directory anyone may write", 0777, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string mine = MakeTempDir("mine"), shared = MakeTempDir("shared");
+    chmod(shared.c_str(), c.dir_mode);
+    WriteFile(mine + "/gitconfig", "[user]\n\tname = A\n");
+    std::string ini = shared + "/TARNVIK2.INI";
+    ASSERT_EQ(symlink((mine + "/gitconfig").c_str(), ini.c_str()), 0);
+    ASSERT_EQ(lchown(ini.c_str(), c.link_owner, c.link_owner), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(os2host::ProfileStore::Open(ini, true), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not opened"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(mine + "/gitconfig"), "[user]\n\tname = A\n");
+    fs::remove_all(mine);
+    fs::remove_all(shared);
+  }
 }
 
 }  // namespace

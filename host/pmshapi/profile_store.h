@@ -54,11 +54,14 @@ class ProfileStore {
   bool KeepDamaged(int dirfd, const std::string& raw);
   void RemoveStrayTemps(int dirfd);
   int LockDir();  // the directory, open and locked; -1 when it cannot be
+  void TakeLock(int dirfd);
+  void Unlock(int dirfd);  // and closes the directory
   void Refresh();
 
   std::string dir_, base_, path_;
   ProfileData data_;
   FileId seen_;
+  int lock_fd_ = -1;
 };
 
 }  // namespace os2host

@@ -7,46 +7,47 @@
 namespace os2host {
 
 const ProfileData::App* ProfileData::FindApp(std::string_view app) const {
-  for (const App& a : apps)
-    if (a.name == app) return &a;
-  return nullptr;
+  size_t i = app_index.Find(apps, app);
+  return i == NameIndex::npos ? nullptr : &apps[i];
 }
 
 const std::string* ProfileData::Find(std::string_view app, std::string_view key) const {
   const App* a = FindApp(app);
   if (!a) return nullptr;
-  for (const Key& k : a->keys)
-    if (k.name == key) return &k.value;
-  return nullptr;
+  size_t i = a->key_index.Find(a->keys, key);
+  return i == NameIndex::npos ? nullptr : &a->keys[i].value;
 }
 
 void ProfileData::Set(std::string_view app, std::string_view key, std::string value) {
-  auto a = std::find_if(apps.begin(), apps.end(), [&](const App& x) { return x.name == app; });
-  if (a == apps.end()) a = apps.insert(apps.end(), App{std::string(app), {}});
-  for (Key& k : a->keys) {
-    if (k.name == key) {
-      k.value = std::move(value);
-      return;
-    }
-  }
-  a->keys.push_back({std::string(key), std::move(value)});
+  size_t ai = app_index.FindOrAdd(apps, app);
+  if (ai == apps.size()) apps.push_back(App{std::string(app), {}, {}});
+  App& a = apps[ai];
+  size_t ki = a.key_index.FindOrAdd(a.keys, key);
+  if (ki == a.keys.size()) a.keys.push_back({std::string(key), std::move(value)});
+  else a.keys[ki].value = std::move(value);
 }
 
 bool ProfileData::DeleteKey(std::string_view app, std::string_view key) {
-  auto a = std::find_if(apps.begin(), apps.end(), [&](const App& x) { return x.name == app; });
-  if (a == apps.end()) return false;
-  auto k = std::find_if(a->keys.begin(), a->keys.end(), [&](const Key& x) { return x.name == key; });
-  if (k == a->keys.end()) return false;
-  a->keys.erase(k);
+  size_t ai = app_index.Find(apps, app);
+  if (ai == NameIndex::npos) return false;
+  App& a = apps[ai];
+  size_t ki = a.key_index.Find(a.keys, key);
+  if (ki == NameIndex::npos) return false;
+  a.keys.erase(a.keys.begin() + static_cast<std::ptrdiff_t>(ki));
+  a.key_index.Rebuild(a.keys);
   // An application lives only as long as it has keys, as on the original.
-  if (a->keys.empty()) apps.erase(a);
+  if (a.keys.empty()) {
+    apps.erase(apps.begin() + static_cast<std::ptrdiff_t>(ai));
+    app_index.Rebuild(apps);
+  }
   return true;
 }
 
 bool ProfileData::DeleteApp(std::string_view app) {
-  auto a = std::find_if(apps.begin(), apps.end(), [&](const App& x) { return x.name == app; });
-  if (a == apps.end()) return false;
-  apps.erase(a);
+  size_t ai = app_index.Find(apps, app);
+  if (ai == NameIndex::npos) return false;
+  apps.erase(apps.begin() + static_cast<std::ptrdiff_t>(ai));
+  app_index.Rebuild(apps);
   return true;
 }
 
@@ -177,7 +178,15 @@ ParsedProfile ParseProfile(std::string_view text) {
 
     bool indented = raw[0] == ' ' || raw[0] == '\t';
     if (pending_hex && indented && OnlyHex(line)) {
-      AppendHex(line, &*pending_hex);
+      std::string more;
+      if (!AppendHex(line, &more)) {
+        // A value with a hole in it is not the value: it goes, and the file
+        // is kept aside as damaged.
+        pending_hex.reset();
+        bad(number, "hex digits come in pairs");
+        continue;
+      }
+      *pending_hex += more;
       continue;
     }
     flush();

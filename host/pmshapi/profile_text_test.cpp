@@ -77,6 +77,7 @@ TEST(ProfileText, DamageAndOtherFilesAreTold) {
       {"binary", std::string("\x7f" "ELF\0\0[A]", 9), ParsedProfile::Kind::kNotProfile, 0, 0},
       {"a broken line", "[A]\nk = \"v\"\nk2 = v2\nk3 = hex: 01\n", ParsedProfile::Kind::kDamaged, 3, 2},
       {"odd hex", "[A]\nk = hex: 012\nk3 = \"x\"\n", ParsedProfile::Kind::kDamaged, 2, 1},
+      {"odd hex on a continued line", "[A]\nk = hex: 01\n  02 abc\nk3 = \"x\"\n", ParsedProfile::Kind::kDamaged, 3, 1},
       {"open quote", "[A]\nk = \"v\nk3 = \"x\"\n", ParsedProfile::Kind::kDamaged, 2, 1},
       {"bad escape", "[A]\nk = \"\\q\"\n", ParsedProfile::Kind::kDamaged, 2, 0},
       {"truncated section", "[A]\nk = \"v\"\n[B\nx = \"y\"\n", ParsedProfile::Kind::kDamaged, 3, 1},
@@ -94,3 +95,39 @@ TEST(ProfileText, DamageAndOtherFilesAreTold) {
 }
 
 }  // namespace
+
+namespace os2host {
+namespace {
+
+// The index behind the lookups stays true through additions, changes and
+// deletions, also of names that differ only in their tails.
+TEST(ProfileIndex, LookupsStayTrueThroughChanges) {
+  ProfileData d;
+  for (int i = 0; i < 3000; ++i) d.Set("App" + std::to_string(i % 3), "Key" + std::to_string(i), std::to_string(i));
+  for (int i = 0; i < 3000; i += 2) EXPECT_TRUE(d.DeleteKey("App" + std::to_string(i % 3), "Key" + std::to_string(i)));
+  d.Set("App1", "Key1", "changed");
+  EXPECT_TRUE(d.DeleteApp("App0"));
+  d.Set("App0", "Key0", "again");
+  for (int i = 0; i < 3000; ++i) {
+    const std::string app = "App" + std::to_string(i % 3), key = "Key" + std::to_string(i);
+    const std::string* v = d.Find(app, key);
+    if (i == 0) {
+      ASSERT_NE(v, nullptr);
+      EXPECT_EQ(*v, "again");
+    } else if (i % 2 == 0 || i % 3 == 0) {
+      EXPECT_EQ(v, nullptr) << app << " " << key;
+    } else {
+      ASSERT_NE(v, nullptr) << app << " " << key;
+      EXPECT_EQ(*v, i == 1 ? "changed" : std::to_string(i));
+    }
+  }
+  // A copy and a profile read back from its text agree with it.
+  ProfileData copy = d;
+  EXPECT_EQ(copy.Find("App2", "Key5") ? *copy.Find("App2", "Key5") : "", "5");
+  ParsedProfile back = ParseProfile(FormatProfile(d));
+  EXPECT_EQ(back.data, d);
+  EXPECT_NE(back.data.Find("App1", "Key7"), nullptr);
+}
+
+}  // namespace
+}  // namespace os2host

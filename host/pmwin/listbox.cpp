@@ -15,7 +15,8 @@ namespace os2host {
 
 namespace {
 
-constexpr USHORT kScrollId = 0x7FF7;  // the list's own scroll bar
+constexpr USHORT kScrollId = 0x7FF7;   // the list's own scroll bar
+constexpr USHORT kHScrollId = 0x7FF6;  // and with LS_HORZSCROLL its horizontal one
 
 struct Row {
   std::string text;
@@ -31,6 +32,11 @@ struct ListBoxState {
   bool tracking = false;
   LONG rowHeight = 0;
   HWND scroll = 0;
+  // LS_HORZSCROLL: the rows scroll sideways by whole pixels.
+  HWND hscroll = 0;
+  LONG left = 0;         // pixels of the rows scrolled out on the left
+  LONG widest = -1;      // widest row text in pixels; -1 when it must be measured again
+  LONG charWidth = 0;    // one step of the arrows and keys
 };
 
 ControlStates<ListBoxState>& States() {
@@ -54,10 +60,93 @@ LONG ScrollWidth() {
   return w > 0 ? w : 16;
 }
 
+// One of the list's bars: its thumb at `pos` of 0..last, as long as
+// `shown` is of `total`; usable only when there is somewhere to go.
+void SetBar(HWND bar, LONG pos, LONG last, LONG shown, LONG total) {
+  last = std::min<LONG>(last, 0x7FFF);
+  WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(pos), MPFROM2SHORT(0, last));
+  WinSendMsg(bar, SBM_SETTHUMBSIZE, MPFROM2SHORT(shown, std::min<LONG>(total, 0x7FFF)), MPVOID);
+  WinEnableWindow(bar, last > 0);
+}
+
+bool Horizontal(HWND hwnd) { return (WindowStyle(hwnd) & LS_HORZSCROLL) != 0; }
+
+LONG ScrollHeight(HWND hwnd) {
+  if (!Horizontal(hwnd)) return 0;
+  LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  return h > 0 ? h : 16;
+}
+
 RECTL RowsArea(HWND hwnd) {
   RECTL r = Inset(ClientRect(hwnd), 2, 2);
   r.xRight -= ScrollWidth();
+  r.yBottom += ScrollHeight(hwnd);
   return r;
+}
+
+// The scroll bars sit inside the frame: the vertical one along the right
+// edge, the horizontal one along the bottom, a square of the face colour in
+// the corner between them.
+void PlaceScrollBars(HWND hwnd, ListBoxState* s, LONG cx, LONG cy) {
+  const LONG sw = ScrollWidth(), sh = ScrollHeight(hwnd);
+  if (s->scroll)
+    WinSetWindowPos(s->scroll, HWND_TOP, cx - sw - 1, 1 + sh, sw, std::max<LONG>(cy - 2 - sh, 0), SWP_MOVE | SWP_SIZE);
+  if (s->hscroll)
+    WinSetWindowPos(s->hscroll, HWND_TOP, 1, 1, std::max<LONG>(cx - 2 - sw, 0), sh, SWP_MOVE | SWP_SIZE);
+}
+
+LONG Widest(HWND hwnd, ListBoxState* s) {
+  if (s->widest < 0) {
+    s->widest = 0;
+    if (HPS hps = WinGetPS(hwnd)) {
+      for (const Row& r : s->rows) s->widest = std::max(s->widest, TextWidth(hps, r.text));
+      if (s->charWidth <= 0) s->charWidth = std::max<LONG>(1, QueryFont(hps).avgWidth);
+      WinReleasePS(hps);
+    }
+  }
+  return s->widest;
+}
+
+LONG VisibleWidth(HWND hwnd) {
+  RECTL r = RowsArea(hwnd);
+  return std::max<LONG>(1, r.xRight - r.xLeft);
+}
+
+// The text starts 2 pixels into its row and ends with as much room again.
+LONG MaxLeft(HWND hwnd, ListBoxState* s) {
+  if (!s->hscroll) return 0;
+  return std::max<LONG>(0, Widest(hwnd, s) + 4 - VisibleWidth(hwnd));
+}
+
+void UpdateHorzScrollBar(HWND hwnd, ListBoxState* s) {
+  if (!s->hscroll) return;
+  const LONG maxLeft = MaxLeft(hwnd, s);
+  s->left = std::min(s->left, maxLeft);
+  SetBar(s->hscroll, s->left, maxLeft, VisibleWidth(hwnd), Widest(hwnd, s) + 4);
+}
+
+void SetLeft(HWND hwnd, ListBoxState* s, LONG left) {
+  left = std::clamp<LONG>(left, 0, MaxLeft(hwnd, s));
+  if (left == s->left) return;
+  s->left = left;
+  UpdateHorzScrollBar(hwnd, s);
+  WinInvalidateRect(hwnd, nullptr, TRUE);
+  NotifyOwner(hwnd, LN_SCROLL);
+}
+
+// A row's text changed, came or went: the widest row is measured again
+// when next asked for, but a new row only widens what is known.
+void RowsChanged(HWND hwnd, ListBoxState* s, const std::string* added = nullptr) {
+  if (!s->hscroll) return;
+  if (added && s->widest >= 0) {
+    if (HPS hps = WinGetPS(hwnd)) {
+      s->widest = std::max(s->widest, TextWidth(hps, *added));
+      WinReleasePS(hps);
+    }
+  } else {
+    s->widest = -1;
+  }
+  UpdateHorzScrollBar(hwnd, s);
 }
 
 LONG VisibleRows(HWND hwnd, ListBoxState* s) {
@@ -70,11 +159,7 @@ LONG MaxTop(HWND hwnd, ListBoxState* s) {
 }
 
 void UpdateScrollBar(HWND hwnd, ListBoxState* s) {
-  if (!s->scroll) return;
-  LONG maxTop = MaxTop(hwnd, s);
-  WinSendMsg(s->scroll, SBM_SETSCROLLBAR, MPFROMSHORT(s->top), MPFROM2SHORT(0, maxTop));
-  WinSendMsg(s->scroll, SBM_SETTHUMBSIZE, MPFROM2SHORT(VisibleRows(hwnd, s), s->rows.size()), MPVOID);
-  WinEnableWindow(s->scroll, maxTop > 0);
+  if (s->scroll) SetBar(s->scroll, s->top, MaxTop(hwnd, s), VisibleRows(hwnd, s), static_cast<LONG>(s->rows.size()));
 }
 
 void SetTop(HWND hwnd, ListBoxState* s, LONG top) {
@@ -141,6 +226,7 @@ LONG Insert(HWND hwnd, ListBoxState* s, SHORT where, const char* text) {
   s->rows.insert(s->rows.begin() + at, std::move(row));
   if (s->cursor >= at && n > 0) ++s->cursor;
   UpdateScrollBar(hwnd, s);
+  RowsChanged(hwnd, s, &s->rows[static_cast<size_t>(at)].text);
   WinInvalidateRect(hwnd, nullptr, TRUE);
   return at;
 }
@@ -193,6 +279,12 @@ MRESULT HandleChar(HWND hwnd, ListBoxState* s, MPARAM mp1, MPARAM mp2) {
   CHARMSG m = CHARMSG_FROM(mp1, mp2);
   if (m.fs & KC_KEYUP) return ForwardToOwner(hwnd, WM_CHAR, mp1, mp2);
   LONG page = VisibleRows(hwnd, s);
+  if ((m.fs & KC_VIRTUALKEY) && !(m.fs & KC_ALT) && s->hscroll && (m.vkey == VK_LEFT || m.vkey == VK_RIGHT)) {
+    // Sideways by a character, with Ctrl by the width of the list.
+    const LONG step = (m.fs & KC_CTRL) ? VisibleWidth(hwnd) : std::max<LONG>(1, s->charWidth);
+    SetLeft(hwnd, s, s->left + (m.vkey == VK_LEFT ? -step : step));
+    return MRFROMLONG(TRUE);
+  }
   if ((m.fs & KC_VIRTUALKEY) && !(m.fs & KC_ALT)) {
     switch (m.vkey) {
       case VK_UP: MoveCursorTo(hwnd, s, s->cursor - 1); return MRFROMLONG(TRUE);
@@ -245,11 +337,22 @@ void PaintListBox(HWND hwnd, ListBoxState* s) {
     const Row& rw = s->rows[static_cast<size_t>(i)];
     if (rw.selected) Fill(hps, row, look::kHilite);
     LONG fore = !enabled ? look::kDisabled : rw.selected ? look::kHiliteText : look::kDark;
-    DrawText(hps, rw.text, RECTL{row.xLeft + 2, row.yBottom, row.xRight, row.yTop}, fore, DT_LEFT | DT_VCENTER);
+    // Text scrolled out on the left is drawn over the frame, which is
+    // drawn again below.
+    DrawText(hps, rw.text, RECTL{row.xLeft + 2 - s->left, row.yBottom, row.xRight, row.yTop}, fore,
+             DT_LEFT | DT_VCENTER);
     // The cursor's dots in the text colour of the row, so they show on the
     // selection bar too.
     if (s->focus && i == s->cursor)
       gpi::look::FocusRect(hps, row, static_cast<uint32_t>(rw.selected ? look::kHiliteText : look::kDark));
+  }
+  if (s->left > 0) {
+    FrameRect(hps, all, look::kDark);
+    Bevel(hps, Inset(all, 1, 1), 1, true);
+  }
+  if (s->hscroll) {
+    const LONG sw = ScrollWidth(), sh = ScrollHeight(hwnd);
+    Fill(hps, RECTL{all.xRight - 1 - sw, 1, all.xRight - 1, 1 + sh}, look::kFace);
   }
 }
 
@@ -269,9 +372,13 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ListBoxState* s = States().Create(hwnd);
     auto* cs = static_cast<PCREATESTRUCT>(PVOIDFROMMP(mp2));
     LONG cx = cs ? cs->cx : 0, cy = cs ? cs->cy : 0;
-    LONG sw = ScrollWidth();
-    s->scroll = WinCreateWindow(hwnd, WC_SCROLLBAR, "", SBS_VERT | WS_VISIBLE | WS_DISABLED, cx - sw - 1, 1, sw,
-                                std::max<LONG>(cy - 2, 0), hwnd, HWND_TOP, kScrollId, nullptr, nullptr);
+    s->scroll = WinCreateWindow(hwnd, WC_SCROLLBAR, "", SBS_VERT | WS_VISIBLE | WS_DISABLED, 0, 0, 0, 0, hwnd,
+                                HWND_TOP, kScrollId, nullptr, nullptr);
+    const ULONG style = cs ? cs->flStyle : WindowStyle(hwnd);
+    if (style & LS_HORZSCROLL)
+      s->hscroll = WinCreateWindow(hwnd, WC_SCROLLBAR, "", SBS_HORZ | WS_VISIBLE | WS_DISABLED, 0, 0, 0, 0, hwnd,
+                                   HWND_TOP, kHScrollId, nullptr, nullptr);
+    PlaceScrollBars(hwnd, s, cx, cy);
     return MRFROMLONG(FALSE);
   }
   if (msg == WM_DESTROY) {
@@ -293,13 +400,16 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (s->cursor > i || s->cursor >= static_cast<LONG>(s->rows.size())) s->cursor = std::max<LONG>(0, s->cursor - 1);
       s->top = std::min(s->top, MaxTop(hwnd, s));
       UpdateScrollBar(hwnd, s);
+      RowsChanged(hwnd, s);
       WinInvalidateRect(hwnd, nullptr, TRUE);
       return MRFROMLONG(s->rows.size());
     }
     case LM_DELETEALL:
       s->rows.clear();
       s->top = s->cursor = 0;
+      s->left = 0;
       UpdateScrollBar(hwnd, s);
+      RowsChanged(hwnd, s);
       WinInvalidateRect(hwnd, nullptr, TRUE);
       return MRFROMLONG(TRUE);
     case LM_SELECTITEM: {
@@ -347,6 +457,7 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (i < 0 || i >= n) return MRFROMLONG(FALSE);
       const char* t = static_cast<const char*>(PVOIDFROMMP(mp2));
       s->rows[static_cast<size_t>(i)].text = t ? t : "";
+      RowsChanged(hwnd, s);
       WinInvalidateRect(hwnd, nullptr, TRUE);
       return MRFROMLONG(TRUE);
     }
@@ -386,14 +497,24 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(0);
     }
-    case WM_SIZE:
-      if (s->scroll) {
-        LONG cx = SHORT1FROMMP(mp2), cy = SHORT2FROMMP(mp2);
-        LONG sw = ScrollWidth();
-        WinSetWindowPos(s->scroll, HWND_TOP, cx - sw - 1, 1, sw, std::max<LONG>(cy - 2, 0), SWP_MOVE | SWP_SIZE);
+    case WM_HSCROLL: {
+      const LONG step = std::max<LONG>(1, s->charWidth), page = VisibleWidth(hwnd);
+      switch (SHORT2FROMMP(mp2)) {
+        case SB_LINELEFT: SetLeft(hwnd, s, s->left - step); break;
+        case SB_LINERIGHT: SetLeft(hwnd, s, s->left + step); break;
+        case SB_PAGELEFT: SetLeft(hwnd, s, s->left - page); break;
+        case SB_PAGERIGHT: SetLeft(hwnd, s, s->left + page); break;
+        case SB_SLIDERTRACK:
+        case SB_SLIDERPOSITION: SetLeft(hwnd, s, static_cast<SHORT>(SHORT1FROMMP(mp2))); break;
+        default: break;
       }
+      return MRFROMLONG(0);
+    }
+    case WM_SIZE:
+      PlaceScrollBars(hwnd, s, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
       s->top = std::min(s->top, MaxTop(hwnd, s));
       UpdateScrollBar(hwnd, s);
+      UpdateHorzScrollBar(hwnd, s);
       return MRFROMLONG(0);
     case WM_QUERYDLGCODE:
       return MRFROMSHORT(0);

@@ -112,6 +112,12 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
   Window* w = Win(hwnd);
   if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
   WindowManager& wm = WM();
+  // Positions and sizes far beyond any screen are brought within a range in
+  // which every sum of coordinates the window manager forms stays a LONG.
+  x = std::clamp<LONG>(x, -kMaxCoordinate, kMaxCoordinate);
+  y = std::clamp<LONG>(y, -kMaxCoordinate, kMaxCoordinate);
+  cx = std::clamp<LONG>(cx, -kMaxCoordinate, kMaxCoordinate);
+  cy = std::clamp<LONG>(cy, -kMaxCoordinate, kMaxCoordinate);
   SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd, 0, 0};
   const ULONG asked = fl;
 

@@ -7,7 +7,8 @@
 // posted (WM_QUIT among them, which makes WinGetMsg return FALSE); then input
 // from the driver or a script (mouse and keys, resolved to a window only when
 // taken, so a capture set meanwhile is honoured; keys pass the accelerator
-// translator); then WM_TIMER for timers that are due, earliest deadline
+// translator); then WM_TIMER for timers that are due (input that the driver
+// already has is fetched before each timer is taken), earliest deadline
 // first, one message per timer however late it is; then WM_PAINT for a
 // window with an invalid region, which is generated, not queued, so all
 // invalidations before it merge into one paint. Only when none of these is
@@ -134,7 +135,7 @@ HWND FindPaint(Window* w, HWND filter) {
   return 0;
 }
 
-bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool remove) {
+bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool remove, bool polled = false) {
   WindowManager& wm = WM();
   // Posted messages.
   for (auto it = wm.posted.begin(); it != wm.posted.end();) {
@@ -184,6 +185,18 @@ bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool rem
     if (t.hwnd && !WinQuiet(t.hwnd)) continue;
     if (!MatchFilter(t.hwnd, WM_TIMER, hwnd_filter, first, last)) continue;
     if (!best || t.deadline < best->deadline || (t.deadline == best->deadline && t.order < best->order)) best = &t;
+  }
+  // What the display has sent meanwhile goes before a timer: a timer whose
+  // work takes as long as its period is always due, and would otherwise keep
+  // the window deaf to keys, exposes and close requests for ever.
+  if (best && remove && !polled) {
+    bool got = false;
+    InputEvent ev;
+    while (Drv().PollInput(&ev)) {
+      HandleDriverEvent(ev);
+      got = true;
+    }
+    if (got) return PeekInternal(out, hwnd_filter, first, last, remove, true);
   }
   if (best) {
     *out = QMSG{};

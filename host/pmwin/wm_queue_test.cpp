@@ -46,6 +46,33 @@ TEST_F(QueueTest, PostedThenTimerThenPaintAndQuitEndsGetMsg) {
   EXPECT_FALSE(drv->starved);
 }
 
+TEST_F(QueueTest, InputComesBetweenTimersThatAreAlwaysDue) {
+  HWND f = WinCreateWindow(HWND_DESKTOP, "Rec", "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 5, nullptr, nullptr);
+  Pump();
+  int ticks = 0;
+  Handlers()[{f, WM_TIMER}] = [&](HWND, ULONG, MPARAM, MPARAM) {
+    drv->now += 100;  // the work takes the whole period: the next tick is due at once
+    if (++ticks == 1) {
+      InputEvent close;
+      close.kind = InputEvent::Kind::CloseRequest;
+      close.surface = drv->surface_of[f];
+      drv->arrived.push_back(close);
+    }
+    return MRFROMLONG(0);
+  };
+  WinStartTimer(hab, f, 1, 100);
+  drv->now += 100;
+  drv->waits = 0;
+  QMSG q;
+  std::vector<ULONG> got;
+  while (got.size() < 4 && WinGetMsg(hab, &q, 0, 0, 0)) {
+    got.push_back(q.msg);
+    if (q.msg == WM_TIMER) WinDispatchMsg(hab, &q);
+  }
+  EXPECT_EQ(got, (std::vector<ULONG>{WM_TIMER, WM_CLOSE, WM_TIMER, WM_TIMER}));
+  EXPECT_EQ(drv->waits, 0) << "the queue never went idle";
+}
+
 TEST_F(QueueTest, PostToWindowThatDiesIsDropped) {
   HWND a = Child(HWND_OBJECT, 1, 0, 0, 0, 0, 0);
   HWND b = Child(HWND_OBJECT, 2, 0, 0, 0, 0, 0);

@@ -28,6 +28,10 @@ struct PresParam {
   std::vector<uint8_t> value;
 };
 
+// The largest coordinate or size a window takes (sixteen million pixels):
+// far beyond any screen, and small enough that sums of them never overflow.
+inline constexpr LONG kMaxCoordinate = 1 << 24;
+
 struct Window {
   HWND hwnd = 0;  // 0: the slot is free
   uint16_t generation = 0;

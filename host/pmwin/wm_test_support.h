@@ -59,6 +59,15 @@ class FakeDriver : public Driver {
     now += timeout_ms;
     return false;
   }
+  // Input that reaches the driver while the program is busy, handed out only
+  // to PollInput (WaitEvent is not called while a timer is due).
+  std::deque<InputEvent> arrived;
+  bool PollInput(InputEvent* ev) override {
+    if (arrived.empty()) return false;
+    *ev = arrived.front();
+    arrived.pop_front();
+    return true;
+  }
   int ScreenWidth() const override { return 800; }
   int ScreenHeight() const override { return 600; }
   void SetSurfaceInTaskBar(SurfaceId s, bool on) override { in_task_bar[s] = on; }

@@ -152,8 +152,8 @@ quit"
   expect_stored "FreeSpaceLimit=$want"
 done
 
-# Without the help file (the copy beside the program hidden) the Help button
-# and F1 show the message, and the dialog stays open.
+# Without the help file the Help button and F1 show the message, and the
+# dialog stays open. (The build puts a copy beside the program: hidden.)
 new_case help_unavailable
 export OS2HOST_HELP_BESIDE_EXE=0
 run 'wait 2000
@@ -164,12 +164,12 @@ key 101/106 F1
 answer OK
 print text 101/106
 press 101/2'
+unset OS2HOST_HELP_BESIDE_EXE
 expect_lines 'msgbox|text 101' <<'END'
 +2000 msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable." OK error
 +2000 msgbox 0 "Tarnvik v2.20" "Sorry, could not find TARNVIK2.HLP in any directory of the HELP environment variable." OK error
 +2000 text 101/106 "5"
 END
-unset OS2HOST_HELP_BESIDE_EXE
 
 # The program ending while the dialog is open keeps the settings it had:
 # neither the previews nor the fields are saved.

@@ -100,7 +100,15 @@ check_case() {
   "${as[@]}" sleep 600 &
   children+=($!)
   local child2=$!
-  sleep 1  # until their pages are in
+  # Until both have become sleep and sleep: their pages are in then.
+  local c
+  for c in "$child1" "$child2"; do
+    for _ in $(seq 200); do
+      [[ "$(cat "/proc/$c/comm" 2>/dev/null)" == sleep && "$(awk '{print $3}' "/proc/$c/stat" 2>/dev/null)" == S ]] &&
+        break
+      sleep 0.01
+    done
+  done
   local env_=(env -u DISPLAY -u DPATH -u HELP HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
     XDG_RUNTIME_DIR="$work/rt" OS2HOST_PREFIX="$work/prefix")
   "${as[@]}" "${env_[@]}" "$SETTINGS_TOOL" write 'C:\OS2\TARNVIK2.INI' LogUnit=116 ThousandsSeparator=44 LoggingOn=0

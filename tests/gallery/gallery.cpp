@@ -2,7 +2,7 @@
 // monitor's dialogs use (static text, a centred sample in the colours of its
 // presentation parameters, group boxes, a bitmap, push buttons with a default
 // and a help button, check boxes, a radio group, entry fields with limits, a
-// list box) and two scroll bars; a menu bar with mnemonics, check marks, a
+// list box) and two scroll bars; a list of long names that scrolls sideways; a menu bar with mnemonics, check marks, a
 // disabled item and a submenu; a pop-up menu on mouse button 2; the four
 // kinds of message box and the font dialog. Scripts work it by keyboard and
 // by mouse; whatever reaches an owner is written down, and
@@ -22,12 +22,14 @@ namespace {
 
 constexpr ULONG kFrameId = 100;
 constexpr ULONG kGalleryId = 200;
+constexpr ULONG kNamesId = 300;
 
 enum : USHORT {
   IDM_FILE = 10,
   IDM_GALLERY = 11,
   IDM_FONT = 12,
   IDM_EXIT = 13,
+  IDM_NAMES = 14,
   IDM_OPTIONS = 20,
   IDM_AUTOSCROLL = 21,
   IDM_DISABLED = 22,
@@ -71,6 +73,7 @@ enum : ULONG {
   IDD_POSITION = 218,
   IDD_SAMPLE = 219,
   IDD_HELP = 108,
+  IDD_NAMES = 301,
 };
 
 constexpr ULONG kBitmapId = 128;
@@ -78,6 +81,7 @@ constexpr ULONG kBitmapId = 128;
 const MENUITEM_DATA kFileItems[] = {
     {IDM_GALLERY, MIS_TEXT, 0, "~Gallery..."},
     {IDM_FONT, MIS_TEXT, 0, "~Font..."},
+    {IDM_NAMES, MIS_TEXT, 0, "~Long names..."},
     {0, MIS_SEPARATOR, 0, nullptr},
     {IDM_EXIT, MIS_TEXT, 0, "E~xit"},
 };
@@ -99,7 +103,7 @@ const MENUITEM_DATA kMessageItems[] = {
     {IDM_QUESTION, MIS_TEXT, 0, "~Question..."},
 };
 const MENUITEM_DATA kBar[] = {
-    {IDM_FILE, MIS_TEXT | MIS_SUBMENU, 0, "~File", kFileItems, 4},
+    {IDM_FILE, MIS_TEXT | MIS_SUBMENU, 0, "~File", kFileItems, 5},
     {IDM_OPTIONS, MIS_TEXT | MIS_SUBMENU, 0, "~Options", kOptionItems, 4},
     {IDM_MESSAGES, MIS_TEXT | MIS_SUBMENU, 0, "~Messages", kMessageItems, 4},
 };
@@ -180,6 +184,17 @@ const DLGTEMPLATE_DATA kGallery = {kGalleryId,
                                    190,
                                    kGalleryItems,
                                    sizeof kGalleryItems / sizeof kGalleryItems[0]};
+
+// Names longer than their list is wide, as the file dialog shows them: the
+// list scrolls sideways.
+const DLGITEM_DATA kNamesItems[] = {
+    {IDD_NAMES, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_HORZSCROLL, 6, 24, 92, 60},
+    {DID_OK, WC_BUTTON, "~Ok", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, 6, 4, 40, 14},
+};
+const DLGTEMPLATE_DATA kNames = {kNamesId, FCF_TITLEBAR | FCF_DLGBORDER, FS_DLGBORDER | WS_VISIBLE, "Long names",
+                                 60, 40, 104, 100, kNamesItems, sizeof kNamesItems / sizeof kNamesItems[0]};
+const char* const kLongNames[] = {"short.log", "a name far longer than the list is wide.log", "middle-sized.txt",
+                                  "swap-2024-12-21.log"};
 
 // The colours of the list, as the colour dialog offers them, with their
 // indices in the default colour table.
@@ -360,6 +375,53 @@ void Scroll(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   now = std::clamp<SHORT>(now, 0, last);
   WinSendDlgItemMsg(dlg, id, SBM_SETPOS, MPFROMSHORT(now), MPVOID);
   ShowPosition(dlg);
+}
+
+// The list's own horizontal bar, found as any program finds a child: its
+// thumb is how far the rows are scrolled, in pixels.
+HWND SidewaysBar(HWND list) {
+  for (HWND c = WinQueryWindow(list, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+    char cls[8] = "";
+    WinQueryClassName(c, sizeof cls, cls);
+    if (std::strcmp(cls, "#8") == 0 && !(WinQueryWindowULong(c, QWL_STYLE) & SBS_VERT)) return c;
+  }
+  return NULLHANDLE;
+}
+
+std::string NamesState(HWND dlg) {
+  const HWND list = WinWindowFromID(dlg, IDD_NAMES);
+  const HWND bar = SidewaysBar(list);
+  std::string s = "names";
+  if (!bar) return s + " no sideways bar";
+  const MRESULT range = WinSendMsg(bar, SBM_QUERYRANGE, MPVOID, MPVOID);
+  s.append(" left=").append(Num(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPVOID, MPVOID)))));
+  s.append(" of ").append(Num(static_cast<SHORT>(SHORT2FROMMR(range))));
+  s.append(WinIsWindowEnabled(bar) ? "" : " (disabled)");
+  const LONG row = WinQueryLboxSelectedItem(list);
+  s.append(" row=").append(row >= 0 ? kLongNames[row] : "none");
+  return s;
+}
+
+MRESULT EXPENTRY NamesProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      g.quiet = true;
+      for (const char* n : kLongNames) (void)WinInsertLboxItem(WinWindowFromID(dlg, IDD_NAMES), LIT_END, n);
+      g.quiet = false;
+      return MRFROMLONG(FALSE);
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == IDD_NAMES)
+        Note("control " + Num(IDD_NAMES) + " " + Named(ListCode(SHORT2FROMMP(mp1)), SHORT2FROMMP(mp1)) + " " +
+             NamesState(dlg));
+      return 0;
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == DID_OK) {
+        Note("ok " + NamesState(dlg));
+        WinDismissDlg(dlg, DID_OK);
+      }
+      return 0;
+  }
+  return WinDefDlgProc(dlg, msg, mp1, mp2);
 }
 
 MRESULT EXPENTRY GalleryProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -584,6 +646,9 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case IDM_FONT:
           ChooseFont(g.frame);
           return 0;
+        case IDM_NAMES:
+          WinDlgBox(HWND_DESKTOP, g.frame, NamesProc, NULLHANDLE, kNamesId, nullptr);
+          return 0;
         case IDM_AUTOSCROLL: {
           const HWND menu = WinWindowFromID(g.frame, FID_MENU);
           (void)WinCheckMenuItem(menu, IDM_AUTOSCROLL, !WinIsMenuItemChecked(menu, IDM_AUTOSCROLL));
@@ -624,6 +689,7 @@ int main() {
   WinRegisterMenu(&kMenu);
   WinRegisterMenu(&kPopup);
   WinRegisterDialogTemplate(&kGallery);
+  WinRegisterDialogTemplate(&kNames);
   WinRegisterClass(g.hab, "GalleryClient", ClientProc, CS_SIZEREDRAW, 0);
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX;
   g.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "GalleryClient", "Control gallery - notifications", 0,

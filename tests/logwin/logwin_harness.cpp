@@ -8,11 +8,17 @@
 //   command 100 6000     write an extremes line into the extremes bar
 //   command 100 7000     toggle AutoScroll
 //   command 100 7001     minimize the log window, 7002 restore it
+//   command 100 8000     write "SAVE-BEGIN" to standard error, 8001 "SAVE-END"
+//                        (marks for a trace of the system calls between)
+//
+// The log window's Save (F4) and Copy (Ctrl+Insert) are the program's own.
 //
 // `print text 100/client` answers with the log window's view state, one
 // field after another. Options: --hidden (LogVisible 0), --minimized
 // (LogMinimized 1), --no-extrema (ShowExtrema 0), --font=H (the log font is
-// System Monospaced H pixels high, default 16).
+// System Monospaced H pixels high, default 16), --full (the log is filled
+// to its limits as it is created, with the lines FullLogLine gives, then
+// the full line; the extremes bar holds the line of command 6000).
 #include <os2.h>
 
 #include <algorithm>
@@ -21,6 +27,8 @@
 #include <cstring>
 #include <string>
 
+#include "log/logcommands.h"
+#include "log/logstore.h"
 #include "log/logwindow.h"
 #include "log/private_messages.h"
 
@@ -38,8 +46,24 @@ struct Harness {
   LogWindow log;
   bool created = false;
   int appended = 0;
+  bool fill = false;
 };
 Harness g;
+
+constexpr char kExtremes[] = "Max : 20.480 KB 12/21 14:05:00   Min : 16.384 KB 12/21 14:00:00";
+
+// Line N of a full log: 303 characters, numbered, with the code page 850
+// characters a log holds (the box-drawing separator, an umlaut) so that
+// every reader of it sees them converted. 32,767 of them with their zeros
+// are 9,993,935 bytes; the full line takes the store over its 10,000,000.
+std::string FullLogLine(int n) {
+  char head[16];
+  std::snprintf(head, sizeof head, "%05d \xC4\xC4 B\x84r ", n);
+  std::string line = head;
+  while (line.size() < 303) line += "0123456789";
+  line.resize(303);
+  return line;
+}
 
 std::string ScrollBarState(HWND bar) {
   const MRESULT range = WinSendMsg(bar, SBM_QUERYRANGE, MPVOID, MPVOID);
@@ -109,12 +133,22 @@ void Command(USHORT id) {
   } else if (id >= 5000 && id < 6000) {
     SizeClientArea(id - 5000, ClientArea(true));
   } else if (id == 6000) {
-    WinSetWindowText(g.log.ExtremaBar, "Max : 20.480 KB 12/21 14:05:00   Min : 16.384 KB 12/21 14:00:00");
+    WinSetWindowText(g.log.ExtremaBar, kExtremes);
   } else if (id == 7000) {
     g.settings.AutoScroll = !g.settings.AutoScroll;
   } else if (id == 7001 || id == 7002) {
     WinSetWindowPos(g.log.Frame, NULLHANDLE, 0, 0, 0, 0, id == 7001 ? SWP_MINIMIZE : SWP_RESTORE);
+  } else if (id == 8000 || id == 8001) {
+    std::fputs(id == 8000 ? "SAVE-BEGIN\n" : "SAVE-END\n", stderr);
   }
+}
+
+// The commands of the log window that the harness answers: Save and Copy.
+MRESULT EXPENTRY LogCommandProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == 138) tarnvik::SaveLog(g.log);
+  if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == 143) tarnvik::CopyLog(g.log, g.hab);
+  if (msg == WM_COMMAND) return MRFROMLONG(0);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 MRESULT EXPENTRY MonitorProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -126,6 +160,13 @@ MRESULT EXPENTRY MonitorProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // written to it.
         g.created = tarnvik::CreateLogWindow(g.hab, g.log) != NULLHANDLE;
         if (!g.created) std::fprintf(stderr, "logwin_harness: no log window\n");
+        if (g.created && g.fill) {
+          WinSetWindowText(g.log.ExtremaBar, kExtremes);
+          // Into the store, and the view brought up to date once: a view
+          // update per line would make the start take minutes.
+          for (int n = 1; !g.log.Store.Full; ++n) tarnvik::StoreLogLine(g.log.Store, FullLogLine(n).c_str());
+          tarnvik::UpdateLogViewAfterAppend(g.log.View, g.log.Store.LogLineCount);
+        }
       }
       WinStopTimer(g.hab, hwnd, kRefreshTimer);
       return MRFROMLONG(0);
@@ -167,8 +208,9 @@ int main(int argc, char** argv) {
     else if (a == "--minimized") g.settings.LogMinimized = true;
     else if (a == "--no-extrema") g.settings.ShowExtrema = false;
     else if (a.rfind("--font=", 0) == 0) fontHeight = std::atoi(a.c_str() + 7);
+    else if (a == "--full") g.fill = true;
     else {
-      std::fprintf(stderr, "usage: logwin_harness [--hidden] [--minimized] [--no-extrema] [--font=H]\n");
+      std::fprintf(stderr, "usage: logwin_harness [--hidden] [--minimized] [--no-extrema] [--font=H] [--full]\n");
       return 2;
     }
   }
@@ -183,6 +225,7 @@ int main(int argc, char** argv) {
   font.lAveCharWidth = fontHeight / 2;
   // Metrics stay empty: the log window reads them from the font itself.
   g.log.Settings = g.settings.Ref();
+  g.log.CommandProc = LogCommandProc;
 
   WinRegisterClass(g.hab, "HarnessMonitor", MonitorProc, 0, 0);
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU;

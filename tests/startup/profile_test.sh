@@ -25,8 +25,17 @@ expect_transcript <<'EOF2'
 EOF2
 expect_inipath "$ini"
 grep -q '^IniPath = hex:' "$work/prefix/drive_c/OS2/OS2.INI" || fail "no IniPath in the user profile's text"
-expect_stored "$ini" size=165 RefreshInterval=5000 DisplayMode=112 TitleUnit=114 ShowDrives=1 \
-  LogFontFace='System Monospaced' ThousandsSeparator=46
+# The settings of a first start, as saved: the defaults of every field when
+# no record was read.
+first_start_defaults=(size=165 TitleForeColor=1 TitleBackColor=5 LoggingOn=1 ShowDrives=1 LocalDrivesOnly=1
+  BeepOnChange=1 LogMinimized=0 AutoScroll=1 LogVisible=1 ShowDate=1 ShowClock=1 FixTitleBar=0 ShowSeconds=0
+  ShowExtrema=1 WsStartImmediately=1 AlertBeep=1 RoundNumbers=0 RefreshAction=121 RefreshInterval=5000
+  DisplayMode=112 TitleUnit=114 LogUnit=114 ExcludedDrives=0 FreeSpaceLimit=0 ThousandsSeparator=46
+  LogFontFace='System Monospaced')
+expect_stored "$ini" "${first_start_defaults[@]}"
+shown=$(tool show "$ini")
+[[ "$(sed -n 's/^TitleAnchorY=//p' <<<"$shown")" == "$(sed -n 's/^MonitorY=//p' <<<"$shown")" ]] ||
+  fail "the anchor of a first start is not the window's y: $(tr '\n' ' ' <<<"$shown")"
 run 'quit'
 expect_transcript <<'EOF2'
 +0 window 100 shown
@@ -195,5 +204,24 @@ tool write "$ini" ShowDrives=1
 run 'quit' /H
 grep -q '^+0 help 2100 "The monitor window"$' "$work/transcript" || fail "/H did not show the monitor's help"
 expect_stored "$ini" ShowDrives=0
+
+# A record from elsewhere with positions at the ends of their range and an
+# interval of one millisecond: the window stays on the screen, nothing
+# overflows, and the interval is read as /T: would be.
+new_case extreme_record
+tool setinipath "$ini"
+for corner in "MonitorX=2147483647 MonitorY=2147483647" "MonitorX=-2147483648 MonitorY=-2147483648"; do
+  # shellcheck disable=SC2086
+  tool write "$ini" $corner FixTitleBar=1 TitleAnchorY=-2147483648 RefreshInterval=1 TitleForeColor=99
+  run 'wait 3000
+quit'
+  expect_status 0
+  grep -q 'runtime error' "$work/stderr" && fail "$corner: $(grep 'runtime error' "$work/stderr")"
+  shown=$(tool show "$ini")
+  x=$(sed -n 's/^MonitorX=//p' <<<"$shown")
+  y=$(sed -n 's/^MonitorY=//p' <<<"$shown")
+  ((x > -1024 && x < 1024 && y > -768 && y < 768)) || fail "$corner: saved at $x,$y"
+  expect_stored "$ini" RefreshInterval=1000 TitleForeColor=1
+done
 
 finish

@@ -12,6 +12,19 @@ expect_transcript <<'EOF2'
 +0 msgbox 0 "Tarnvik v2.20" "Could not open CONFIG.SYS" OK warning
 EOF2
 
+# A directory, or a FIFO that nobody writes to, where CONFIG.SYS should be
+# is no CONFIG.SYS: the same warning, at once.
+for kind in directory fifo; do
+  new_case "config_sys_is_a_$kind"
+  rm -f "$work/prefix/drive_c/CONFIG.SYS"
+  if [[ $kind == directory ]]; then mkdir "$work/prefix/drive_c/CONFIG.SYS"; else mkfifo "$work/prefix/drive_c/CONFIG.SYS"; fi
+  run 'answer OK'
+  expect_status 0
+  expect_transcript <<'EOF2'
++0 msgbox 0 "Tarnvik v2.20" "Could not open CONFIG.SYS" OK warning
+EOF2
+done
+
 # Comments, a statement without "=" and no DPATH: there is no usable
 # SWAPPATH statement.
 new_case no_swappath

@@ -153,6 +153,43 @@ inline int WaitChild(const Child& c, int timeout_ms = 30000) {
   }
 }
 
+
+// ---- A second user ----------------------------------------------------------
+
+// A shell command run as the unprivileged user nobody (CI runs the tests as
+// root), in a process group of its own so that whatever it starts goes with
+// it. Started once the command has written its first line ("ready").
+class AsNobody {
+ public:
+  static bool Possible() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
+  explicit AsNobody(const std::string& shell) {
+    int p[2];
+    if (pipe(p) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      dup2(p[1], 1);
+      close(p[0]);
+      execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
+            shell.c_str(), static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    close(p[1]);
+    first_line_ = ReadLine(p[0]);
+    close(p[0]);
+  }
+  ~AsNobody() {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& first_line() const { return first_line_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string first_line_;
+};
+
 }  // namespace os2host::testing
 
 #endif  // OS2HOST_DOSCALLS_TESTDATA_TEST_SUPPORT_H

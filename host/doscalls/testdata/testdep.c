@@ -1,2 +1,5 @@
 /* The dependency of testneeds.c, found beside it. */
-int TestDepValue(void) { return 41; }
+#ifndef TESTDEP_VALUE
+#define TESTDEP_VALUE 41
+#endif
+int TestDepValue(void) { return TESTDEP_VALUE; }

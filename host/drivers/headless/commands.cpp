@@ -133,7 +133,10 @@ bool HeadlessDriver::Run(const ScriptCommand& cmd, std::string* reason) {
   }
   if (name == "wait") {
     waiting_ = true;
-    wait_target_ms_ = clock_.MonotonicMs() + static_cast<int64_t>(Unsigned(a[0]));
+    // Checked to be at most a year; the sum still must not pass the clock's end.
+    const int64_t now = clock_.MonotonicMs();
+    const int64_t wait = static_cast<int64_t>(Unsigned(a[0]));
+    wait_target_ms_ = wait > INT64_MAX - now ? INT64_MAX : now + wait;
     return true;
   }
   if (name == "command" || name == "syscommand") {

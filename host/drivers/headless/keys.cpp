@@ -85,7 +85,8 @@ bool ParseKeyName(std::string_view name, KeyStroke* key, std::string* reason) {
   }
 
   const std::string lower = Lower(rest);
-  if (lower.size() >= 2 && lower[0] == 'f' && lower.find_first_not_of("0123456789", 1) == std::string::npos) {
+  if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f' &&
+      lower.find_first_not_of("0123456789", 1) == std::string::npos) {
     const int n = std::stoi(lower.substr(1));
     if (n >= 1 && n <= 12) {
       k.vk = static_cast<uint16_t>(VK_F1 + n - 1);

@@ -51,19 +51,37 @@ bool Window(const Word& w, std::string* why) {
   return false;
 }
 
-bool Unsigned(const Word& w, const char* what, std::string* why) {
+// Numbers are checked against the range of what they stand for here, so
+// that a running script never meets one it cannot use.
+bool Unsigned(const Word& w, const char* what, std::string* why, uint64_t hi = UINT64_MAX) {
   uint64_t v;
-  if (!w.quoted && ParseUnsigned(w.text, &v)) return true;
-  *why = std::string(what) + " is not a number: " + w.text;
+  if (w.quoted || !ParseUnsigned(w.text, &v)) {
+    *why = std::string(what) + " is not a number: " + w.text;
+    return false;
+  }
+  if (v <= hi) return true;
+  *why = std::string(what) + " is at most " + std::to_string(hi) + ", not " + w.text;
   return false;
 }
 
+// A point in a window: far beyond any screen either way is a mistake.
+constexpr int64_t kMaxPoint = 1000000;
+
 bool Signed(const Word& w, const char* what, std::string* why) {
   int64_t v;
-  if (!w.quoted && ParseSigned(w.text, &v)) return true;
-  *why = std::string(what) + " is not a number: " + w.text;
+  if (w.quoted || !ParseSigned(w.text, &v)) {
+    *why = std::string(what) + " is not a number: " + w.text;
+    return false;
+  }
+  if (v >= -kMaxPoint && v <= kMaxPoint) return true;
+  *why = std::string(what) + " is from " + std::to_string(-kMaxPoint) + " to " + std::to_string(kMaxPoint) +
+         ", not " + w.text;
   return false;
 }
+
+// The longest wait: a year of the virtual clock, which no sum of waits in a
+// script of any sensible length can carry past the clock's range.
+constexpr uint64_t kMaxWaitMs = 365ull * 24 * 3600 * 1000;
 
 bool WindowAndId(const std::vector<Word>& a, std::string* why) {
   if (!Count(a, 2, 2, why) || !Window(a[0], why) || !Unsigned(a[1], "the id", why)) return false;
@@ -90,7 +108,7 @@ const CommandRule kRules[] = {
      }},
     {"wait",
      [](const std::vector<Word>& a, std::string* why) {
-       return Count(a, 1, 1, why) && Unsigned(a[0], "the time", why);
+       return Count(a, 1, 1, why) && Unsigned(a[0], "the time", why, kMaxWaitMs);
      }},
     {"command", WindowAndId},
     {"syscommand", WindowAndId},
@@ -154,7 +172,7 @@ const CommandRule kRules[] = {
      }},
     {"select",
      [](const std::vector<Word>& a, std::string* why) {
-       return Count(a, 2, 2, why) && Window(a[0], why) && Unsigned(a[1], "the row", why);
+       return Count(a, 2, 2, why) && Window(a[0], why) && Unsigned(a[1], "the row", why, INT32_MAX);
      }},
     {"press",
      [](const std::vector<Word>& a, std::string* why) {

@@ -97,6 +97,7 @@ class X11Driver final : public Driver {
   void SetSurfaceMaximized(SurfaceId id, bool maximized) override;
   void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
+  bool PollInput(InputEvent* ev) override { return WaitEvent(ev, 0); }
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void PointerPosition(int* x, int* y) const override;

@@ -13,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -698,8 +700,13 @@ TEST_F(X11DriverTest, OtherProgramsPasteWhatWeCopied) {
   EXPECT_EQ(Run("xclip -o -selection clipboard").out, text);
   EXPECT_EQ(Run("xclip -o -selection clipboard -t STRING").out, "Swap size  : 20.480 KB ? \xe9");
   const std::string targets = Run("xclip -o -selection clipboard -t TARGETS").out;
-  EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
-  EXPECT_NE(targets.find("STRING"), std::string::npos) << targets;
+  // xclip lists one target a line; each is looked for as a line of its own
+  // ("UTF8_STRING" holds "STRING" as a part).
+  std::vector<std::string> offered;
+  std::istringstream lines(targets);
+  for (std::string t; std::getline(lines, t);) offered.push_back(t);
+  for (const char* want : {"UTF8_STRING", "STRING", "TARGETS"})
+    EXPECT_NE(std::find(offered.begin(), offered.end(), want), offered.end()) << want << " in " << targets;
 
   // Larger than one request: handed over in pieces.
   std::string big;

@@ -27,7 +27,7 @@ reset_old() {
   "$tool" write "$ini" Tarnvik Profile "$old" || { echo "cannot write the old value"; exit 1; }
 }
 value_now() { "$tool" read "$ini" Tarnvik Profile; }
-strays() { ls -A "$dir" | grep -v -x -e TARNVIK2.INI -e HELP -e SYSTEM -e DLL; }
+strays() { ls -A "$dir" | grep -v -x -e TARNVIK2.INI -e .TARNVIK2.INI.lock -e HELP -e SYSTEM -e DLL; }
 
 reset_old
 # The system calls of one save: each by name and its running count in the
@@ -88,6 +88,42 @@ if [ -n "$f2" ]; then
   # but the caller hears that it may not last.
   inject_fails "fsync:error=EIO:when=$f2" "could not be synced"
 fi
+
+# The first run: the prefix is made from nothing, then the profile is written.
+# Killed at each call that changes the disk, the next run still finds a whole
+# drive map and CONFIG.SYS (the same as an undisturbed first run makes), and
+# the profile holds nothing or the new value.
+# A generated file is whole when it begins and ends as an undisturbed run's
+# does (what lies between follows the machine's mounts and swap, which other
+# programs may change meanwhile).
+whole() {
+  [ -f "$1" ] && [ "$(head -n1 "$1")" = "$(head -n1 "$2")" ] && [ "$(tail -n1 "$1")" = "$(tail -n1 "$2")" ]
+}
+first_run_calls='mkdir,mkdirat,openat,write,rename,renameat,renameat2,fsync,fdatasync,fchmod,ftruncate,unlink,unlinkat,flock'
+rm -rf "$OS2HOST_PREFIX"
+"$tool" write "$ini" Tarnvik Profile "$new" >/dev/null 2>&1 || fail "an undisturbed first run failed"
+cp "$OS2HOST_PREFIX/drives" "$work/drives.want"
+cp "$OS2HOST_PREFIX/drive_c/CONFIG.SYS" "$work/config.want"
+rm -rf "$OS2HOST_PREFIX"
+strace -f -qq -o "$work/first" -e trace="$first_run_calls" "$tool" write "$ini" Tarnvik Profile "$new" >/dev/null 2>&1
+awk '
+  /resumed>/ || /^[0-9]* *(\+\+\+|---)/ { next }
+  { line = $0; sub(/^[0-9]+ +/, "", line); name = line; sub(/\(.*/, "", name); print name, ++count[name] }' \
+  "$work/first" >"$work/first.calls"
+nfirst=$(wc -l <"$work/first.calls")
+[ "$nfirst" -ge 5 ] || fail "the trace shows $nfirst calls in a first run"
+while read -r name n; do
+  rm -rf "$OS2HOST_PREFIX"
+  (strace -f -qq -o /dev/null -e trace="$first_run_calls" -e inject="$name":signal=SIGKILL:when="$n" \
+    "$tool" write "$ini" Tarnvik Profile "$new" >/dev/null 2>&1; true) 2>/dev/null
+  got=$("$tool" read "$ini" Tarnvik Profile 2>/dev/null) || { fail "first run killed at $name #$n: the next run failed"; continue; }
+  [ "$got" = absent ] || [ "$got" = "$new" ] || fail "first run killed at $name #$n: the profile holds $got"
+  whole "$OS2HOST_PREFIX/drives" "$work/drives.want" || fail "first run killed at $name #$n: the drive map is not whole"
+  whole "$OS2HOST_PREFIX/drive_c/CONFIG.SYS" "$work/config.want" ||
+    fail "first run killed at $name #$n: CONFIG.SYS is not whole"
+  s=$(strays); [ -z "$s" ] || fail "first run killed at $name #$n: left $s"
+done <"$work/first.calls"
+echo "killed a first run at each of its $nfirst calls that change the disk"
 
 [ $failures -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "all crash and failure cases hold"
