@@ -21,6 +21,7 @@ bool IsCommandMessage(ULONG msg) {
   switch (msg) {
     case WM_COMMAND:
     case WM_INITMENU:
+    case WM_SYSCOMMAND:
     case WM_CLOSE:
     case WM_HELP:
     case HM_QUERY_KEYS_HELP:

@@ -68,7 +68,7 @@ struct LogWindow {
   // The program's help instance, associated with the frame at creation.
   HWND HelpInstance = NULLHANDLE;
   // Messages of the log window's commands that the display leaves alone
-  // (other WM_COMMAND ids, WM_INITMENU, WM_CLOSE, WM_HELP,
+  // (other WM_COMMAND ids, WM_INITMENU, WM_SYSCOMMAND, WM_CLOSE, WM_HELP,
   // HM_QUERY_KEYS_HELP, WM_LOGCOMMAND); WinDefWindowProc when null.
   PFNWP CommandProc = nullptr;
 

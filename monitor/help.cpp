@@ -10,6 +10,15 @@ void ShowHelpUnavailable(HWND owner) {
   WinMessageBox(HWND_DESKTOP, owner, kHelpUnavailable, kProgramTitle, 0, MB_OK | MB_ERROR | MB_SYSTEMMODAL);
 }
 
+bool AnswerHelpCommandWithoutHelp(HWND owner, USHORT command) {
+  if (command != SC_HELPKEYS && command != SC_HELPINDEX && command != SC_HELPEXTENDED) return false;
+  // Without a help file these would do nothing at all; the user is told
+  // instead, as for F1.
+  if (Monitor().HelpAvailable) return false;
+  ShowHelpUnavailable(owner);
+  return true;
+}
+
 bool ConfirmEnd(HWND owner) {
   MonitorState& m = Monitor();
   m.PendingHelpId = kHelpConfirmEnd;

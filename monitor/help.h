@@ -10,6 +10,11 @@ namespace tarnvik {
 // The message for a help request when there is no help file.
 void ShowHelpUnavailable(HWND owner);
 
+// The Help items that are system commands (Help index, General help, Keys
+// help) without a help file: shows the message and returns true. Other
+// commands, or any with a help file, return false untouched.
+bool AnswerHelpCommandWithoutHelp(HWND owner, USHORT command);
+
 // Asks whether to end the program; true for yes. /X skips the question
 // unless a working-set collection is running.
 bool ConfirmEnd(HWND owner);

@@ -63,6 +63,9 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(0);
       InitLogMenu(hwnd, SHORT1FROMMP(mp1));
       break;
+    case WM_SYSCOMMAND:
+      if (AnswerHelpCommandWithoutHelp(hwnd, SHORT1FROMMP(mp1))) return MRFROMLONG(0);
+      break;
     case WM_HELP:
       if (m.HelpAvailable) break;
       ShowHelpUnavailable(hwnd);

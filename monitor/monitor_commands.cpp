@@ -128,17 +128,11 @@ MRESULT MonitorInitMenu(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT MonitorSysCommand(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  const MonitorState& m = Monitor();
   switch (SHORT1FROMMP(mp1)) {
     case SC_HELPKEYS:
     case SC_HELPINDEX:
     case SC_HELPEXTENDED:
-      // Without a help file these would do nothing at all; the user is
-      // told instead, as for F1.
-      if (!m.HelpAvailable) {
-        ShowHelpUnavailable(hwnd);
-        return MRFROMLONG(0);
-      }
+      if (AnswerHelpCommandWithoutHelp(hwnd, SHORT1FROMMP(mp1))) return MRFROMLONG(0);
       break;
     case SC_CLOSE:
       // Alt+F4 asks first, as Close does; the default processing would end

@@ -29,6 +29,7 @@ void CreateLog(MonitorState& m, SettingsState& s) {
   w.ExtensionOff = Extension().ExtensionOff;
   w.ExtensionReady = Extension().ExtensionReady;
   w.CommandProc = LogCloseProc;
+  w.HelpInstance = m.HelpInstance;
   m.LogFrame = CreateLogWindow(m.Hab, w);
   Refresh().LogWindowCreated = true;
 }

@@ -63,11 +63,12 @@ extern "C" MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
     case WM_QUERYWINDOWPARAMS:
       return DefWindowParams(w, msg, static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1)));
     case WM_SYSCOMMAND: {
-      // System commands belong to the frame.
+      // System commands belong to the frame. A client is where the frame
+      // sent it, so the frame's own processing follows without a round trip.
       Window* parent = WinQuiet(w->parent);
-      if (parent && parent != Desktop() && parent->hwnd != HWND_OBJECT)
-        return WinSendMsg(w->parent, msg, mp1, mp2);
-      return 0;
+      if (!parent || parent == Desktop() || parent->hwnd == HWND_OBJECT) return 0;
+      if (parent->is_frame && w->id == FID_CLIENT) return FrameSysCommand(parent->hwnd, mp1);
+      return WinSendMsg(w->parent, msg, mp1, mp2);
     }
     case WM_HELP: {
       // One request per press: a client asks for its frame; a control hands

@@ -388,6 +388,45 @@ bool TrackingMouse(HWND hwnd, ULONG msg, MPARAM mp1) {
   return false;
 }
 
+// What a frame does with a system command once its client has seen it.
+MRESULT FrameSysCommand(HWND hwnd, MPARAM mp1) {
+  Window* f = WinQuiet(hwnd);
+  if (!f) return 0;
+  switch (SHORT1FROMMP(mp1)) {
+    case SC_CLOSE: {
+      HWND client = Client(f);
+      WinPostMsg(client ? client : hwnd, WM_CLOSE, MPVOID, MPVOID);
+      return 0;
+    }
+    case SC_MINIMIZE:
+      WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+      return 0;
+    case SC_MAXIMIZE:
+      WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+      return 0;
+    case SC_RESTORE:
+      WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+      return 0;
+    case SC_MOVE:
+      if (!(f->style & WS_MAXIMIZED)) StartKeyboardTrack(f, TF_MOVE);
+      return 0;
+    case SC_SIZE:
+      if ((f->style & FS_SIZEBORDER) && !(f->style & (WS_MINIMIZED | WS_MAXIMIZED)))
+        StartKeyboardTrack(f, TF_RIGHT | TF_BOTTOM);
+      return 0;
+    case SC_HIDE:
+      WinShowWindow(hwnd, FALSE);
+      return 0;
+    case SC_HELPEXTENDED:
+    case SC_HELPINDEX:
+    case SC_HELPKEYS:
+      FrameHelpCommand(hwnd, SHORT1FROMMP(mp1));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* f = Win(hwnd);
   if (!f) return 0;
@@ -478,39 +517,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     case WM_SYSCOMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case SC_CLOSE: {
-          HWND client = Client(f);
-          WinPostMsg(client ? client : hwnd, WM_CLOSE, MPVOID, MPVOID);
-          return 0;
-        }
-        case SC_MINIMIZE:
-          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
-          return 0;
-        case SC_MAXIMIZE:
-          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
-          return 0;
-        case SC_RESTORE:
-          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
-          return 0;
-        case SC_MOVE:
-          if (!(f->style & WS_MAXIMIZED)) StartKeyboardTrack(f, TF_MOVE);
-          return 0;
-        case SC_SIZE:
-          if ((f->style & FS_SIZEBORDER) && !(f->style & (WS_MINIMIZED | WS_MAXIMIZED)))
-            StartKeyboardTrack(f, TF_RIGHT | TF_BOTTOM);
-          return 0;
-        case SC_HIDE:
-          WinShowWindow(hwnd, FALSE);
-          return 0;
-        case SC_HELPEXTENDED:
-        case SC_HELPINDEX:
-        case SC_HELPKEYS:
-          FrameHelpCommand(hwnd, SHORT1FROMMP(mp1));
-          return 0;
-        default:
-          return 0;
-      }
+      // The client hears of a system command first, as of WM_COMMAND; its
+      // default processing hands it back (FrameSysCommand).
+      if (HWND client = Client(f)) return WinSendMsg(client, msg, mp1, mp2);
+      return FrameSysCommand(hwnd, mp1);
     case WM_TRACKFRAME: {
       ULONG flags = SHORT1FROMMP(mp1) & TF_MOVE;
       HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR);

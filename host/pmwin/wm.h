@@ -135,6 +135,9 @@ HWND HelpAsker();
 // What a frame (or a client, for its frame) does with WM_HELP by default:
 // one request for the frame, the focus window's id as the subtopic.
 void DefaultFrameHelp(HWND frame);
+// What a frame does with WM_SYSCOMMAND once its client (if any) has seen it:
+// a client's default processing ends here.
+MRESULT FrameSysCommand(HWND frame, MPARAM mp1);
 
 // --- Text -----------------------------------------------------------------
 

@@ -230,6 +230,27 @@ TEST_F(FrameTest, MoveAndSizeFromTheSystemMenuTakeArrowsAndThePointer) {
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
 }
 
+// A system command reaches the frame's client first, as WM_COMMAND does: a
+// client that answers it keeps the frame from acting, and one that passes
+// it to its default processing gets the frame's own handling.
+TEST_F(FrameTest, TheClientHearsSystemCommandsBeforeTheFrameActs) {
+  HWND client;
+  HWND f = LogStyleFrame(&client);
+  std::vector<USHORT> heard;
+  Handlers()[{client, WM_SYSCOMMAND}] = [&](HWND h, ULONG m, MPARAM a, MPARAM b) {
+    heard.push_back(SHORT1FROMMP(a));
+    if (SHORT1FROMMP(a) == SC_MINIMIZE) return MRFROMLONG(0);  // kept by the client
+    return WinDefWindowProc(h, m, a, b);
+  };
+  WinPostMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  Pump();
+  EXPECT_FALSE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
+  WinPostMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  Pump();
+  EXPECT_TRUE(WinQueryWindowULong(f, QWL_STYLE) & WS_MAXIMIZED);
+  EXPECT_EQ(heard, (std::vector<USHORT>{SC_MINIMIZE, SC_MAXIMIZE}));
+}
+
 TEST_F(FrameTest, ShowingTakesOverlappingTopLevelWindowsIntoAccount) {
   HWND ca, cb;
   HWND a = Frame(100, FCF_BORDER, &ca, 100, 100, 100, 100);

@@ -220,6 +220,7 @@ echo "truth_check ($who): swap, memory, RAM use and the process list agree"
 # The pass as nobody runs under this pass's lock: without the mark that it
 # is held, it would wait for the lock its own parent holds.
 if [[ $(id -u) -eq 0 && -z "${TRUTH_CHECK_INNER:-}" ]]; then
+  # The swap lock is this run's already: the inner run must not wait for it.
   TRUTH_CHECK_INNER=1 setpriv --reuid=65534 --regid=65534 --clear-groups --reset-env \
     env MIRAVEL0_PROBE="$probe" MV_CHILD="$child" TRUTH_CHECK_INNER=1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
     TARNVIK_SWAP_LOCK_HELD="${TARNVIK_SWAP_LOCK_HELD:-}" \

@@ -12,6 +12,8 @@
 #   # status: N                                          (default 0)
 #   # settings: FIELD=VALUE ...   the stored settings record (see settings_tool;
 #                                 the defaults without it)
+#   # help: beside                 TARNVIK2.HLP beside the program (default: no
+#                                  help file)
 #
 #   # fixture: FILE.engine                               (default NAME.engine)
 #   # proc: DIR     the real engine reads this copy of DIR instead of /proc
@@ -33,6 +35,7 @@ engine=${engine:-fake}
 args=$(header args)
 want_status=$(header status)
 settings=$(header settings)
+help=$(header help)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/extension-$name.XXXXXX")
 trap '[[ -n "${KEEP_CASE:-}" ]] && echo "kept in $work" >&2 || rm -rf "$work"' EXIT
@@ -40,6 +43,7 @@ bin="$work/bin"
 mkdir -p "$bin" "$work/prefix/drive_c/OS2" "$work/prefix/swap" "$work/home" "$work/rt" "$work/cwd"
 chmod 700 "$work/rt"
 cp "$TARNVIK2" "$(dirname "$TARNVIK2")/libos2host.so" "$bin/"
+[[ "$help" == beside ]] && cp "$(dirname "$TARNVIK2")/TARNVIK2.HLP" "$bin/"
 case "$library" in
   brenlock) cp "$BRENLOCK" "$bin/" ;;
   othertitle | noinit) cp "$TEST_MODULES/$library/libbrenlock.so" "$bin/" ;;
