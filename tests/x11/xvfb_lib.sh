@@ -8,17 +8,30 @@ SKIP=77
 pids=()
 work=$(mktemp -d "${TMPDIR:-/tmp}/x11-scenario.XXXXXX")
 
+# A spawned shell function runs its program as a child of its own: the
+# children go first, so that no program outlives the scenario.
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1" 2>/dev/null); do kill_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+
 cleanup() {
   local i
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
+    kill_tree "${pids[i]}"
   done
   wait 2>/dev/null || true
   if [[ "${keep_work:-0}" == 1 ]]; then
     echo "files of the failed run: $work" >&2
   else
-    rm -rf "$work"
+    # A program that was not our child may still be writing its last files.
+    for i in 1 2 3 4 5; do
+      rm -rf "$work" 2>/dev/null && break
+      sleep 0.2
+    done
   fi
+  return 0
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM  # so that cleanup runs when a test runner stops us
