@@ -151,7 +151,7 @@ EOS
   within "idle RAM" "$(figure ' Idle RAM ')" "$(cat "$d/idle.1")" "$(cat "$d/idle.2")" "$slack"
   within "dirty RAM" "$(figure ' Dirty RAM ')" "$(cat "$d/dirty.1")" "$(cat "$d/dirty.2")" "$slack"
 
-  # The children: private is smem's USS, shared RSS - USS, exactly, for
+  # The children: private is smem's USS, shared RSS - USS, for
   # each child whose memory held still across the readings.
   local child uss rss row checked=0
   for child in $child1 $child2; do
@@ -162,8 +162,17 @@ EOS
     checked=$((checked + 1))
     row=$(awk -v p="$child" '$1 == p' "$work/log" | head -n1)
     row=${row//,/}
-    [[ "$row" == *" $((uss * 1024))   "*" $(((rss - uss) * 1024)) "* ]] ||
+    # The resident total exactly; its split between private and shared
+    # within four pages, since a page's sharing can change for a moment
+    # while the tools themselves fork (seen: one page of a sleeping child).
+    local fields private shared
+    read -r -a fields <<<"$row"
+    private=${fields[${#fields[@]} - 2]:-0}
+    shared=${fields[${#fields[@]} - 1]:-0}
+    if [[ ! "$private" =~ ^[0-9]+$ || ! "$shared" =~ ^[0-9]+$ ]] ||
+      ((private + shared != rss * 1024 || (private > uss * 1024 ? private - uss * 1024 : uss * 1024 - private) > 4 * 4096)); then
       fail "child $child: want private $((uss * 1024)) and shared $(((rss - uss) * 1024)), the log says: $row"
+    fi
   done
   ((checked > 0)) || fail "neither child held its memory still for smem"
 
