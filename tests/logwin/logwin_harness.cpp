@@ -57,7 +57,7 @@ constexpr char kExtremes[] = "Max : 20.480 KB 12/21 14:05:00   Min : 16.384 KB 1
 // every reader of it sees them converted. 32,767 of them with their zeros
 // are 9,993,935 bytes; the full line takes the store over its 10,000,000.
 std::string FullLogLine(int n) {
-  char head[16];
+  char head[24];  // room for any int the format could be given
   std::snprintf(head, sizeof head, "%05d \xC4\xC4 B\x84r ", n);
   std::string line = head;
   while (line.size() < 303) line += "0123456789";
