@@ -13,13 +13,21 @@ namespace {
 int g_pipe[2] = {-1, -1};
 // Every signal after the first finds the program ending already.
 std::atomic<int> g_seen{0};
+// The one end there is has reached the queue; the queue's thread alone
+// reads and writes this.
+bool g_served = false;
+
+// Async-signal-safe: the byte wakes a driver that waits on the pipe.
+void WakeTheQueue() {
+  const char byte = 1;
+  ssize_t ignored = write(g_pipe[1], &byte, 1);
+  (void)ignored;
+}
 
 void OnEndSignal(int sig) {
   const int saved = errno;
   if (g_seen.fetch_add(1) > 0) _exit(128 + sig);  // asked once already and still here
-  const char byte = 1;
-  ssize_t ignored = write(g_pipe[1], &byte, 1);
-  (void)ignored;
+  WakeTheQueue();
   errno = saved;
 }
 
@@ -28,9 +36,7 @@ void OnEndSignal(int sig) {
 bool RequestEnd() {
   // Counted as the first signal: the user's Ctrl+C after it ends at once.
   if (g_pipe[0] < 0 || g_seen.fetch_add(1) > 0) return false;
-  const char byte = 1;
-  ssize_t ignored = write(g_pipe[1], &byte, 1);
-  (void)ignored;
+  WakeTheQueue();
   return true;
 }
 
@@ -56,10 +62,13 @@ void InstallEndSignals() {
 int EndSignalFd() { return g_pipe[0]; }
 
 bool TakeEndSignal() {
-  if (g_pipe[0] < 0) return false;
+  // Asked at every idle moment: without an end asked for, no system call.
+  if (g_pipe[0] < 0 || g_served || g_seen.load() == 0) return false;
   char buf[64];
   bool any = false;
   while (read(g_pipe[0], buf, sizeof buf) > 0) any = true;
+  // Counted but not yet written: the byte on its way wakes us again.
+  if (any) g_served = true;
   return any;
 }
 

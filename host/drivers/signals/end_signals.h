@@ -24,7 +24,8 @@ int EndSignalFd();
 // like a second signal, should end at once.
 bool RequestEnd();
 
-// True once for every batch of signals that arrived since the last call.
+// True once, when the end asked for (a signal or RequestEnd) reaches the
+// queue: a second signal ends the process before it could be asked again.
 bool TakeEndSignal();
 
 }  // namespace os2host
