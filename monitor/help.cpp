@@ -10,6 +10,11 @@ void ShowHelpUnavailable(HWND owner) {
   WinMessageBox(HWND_DESKTOP, owner, kHelpUnavailable, kProgramTitle, 0, MB_OK | MB_ERROR | MB_SYSTEMMODAL);
 }
 
+void ShowUsingHelp() {
+  const MonitorState& m = Monitor();
+  if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+}
+
 bool AnswerHelpCommandWithoutHelp(HWND owner, USHORT command) {
   if (command != SC_HELPKEYS && command != SC_HELPINDEX && command != SC_HELPEXTENDED) return false;
   // Without a help file these would do nothing at all; the user is told

@@ -15,6 +15,10 @@ void ShowHelpUnavailable(HWND owner);
 // commands, or any with a help file, return false untouched.
 bool AnswerHelpCommandWithoutHelp(HWND owner, USHORT command);
 
+// "Using help" of either window: the help manager's own page on using the
+// help window; nothing without a help instance.
+void ShowUsingHelp();
+
 // Asks whether to end the program; true for yes. /X skips the question
 // unless a working-set collection is running.
 bool ConfirmEnd(HWND owner);

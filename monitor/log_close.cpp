@@ -45,7 +45,7 @@ MRESULT EXPENTRY LogCloseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
           break;
         case kCmdUsingHelp:
-          if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+          ShowUsingHelp();
           break;
         case IDM_PRODUCT_INFO:
           ShowProductInformation(hwnd);

@@ -93,7 +93,7 @@ MRESULT MonitorCommand(HWND hwnd, MPARAM mp1, MPARAM) {
       ForwardAnalysisCommand(m, mp1);
       break;
     case IDM_HELP_USING:
-      if (m.HelpInstance) WinSendMsg(m.HelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+      ShowUsingHelp();
       break;
     case IDM_SETTINGS:
       SettingsCommand(hwnd);
