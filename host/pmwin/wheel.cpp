@@ -6,8 +6,6 @@
 // scroll bar of its direction, from the window under the pointer outwards
 // (a list box's own bar, a frame's FID_VERTSCROLL), and has that bar speak
 // as if its arrow had been clicked, ending with SB_ENDSCROLL as a click does.
-#include <string>
-
 #include "host/pmwin/wm_state.h"
 #include "os2/pmwinctl.h"
 
@@ -17,10 +15,9 @@ namespace {
 constexpr int kLinesPerNotch = 3;
 
 bool IsScrollBar(HWND h, bool vertical) {
-  char name[16] = {};
-  WinQueryClassName(h, sizeof name, name);
-  if (std::string(name) != "#8") return false;
-  const bool vert = (WinQueryWindowULong(h, QWL_STYLE) & SBS_VERT) != 0;
+  const Window* w = WinQuiet(h);
+  if (!w || !w->cls || w->cls->name != "#8") return false;
+  const bool vert = (w->style & SBS_VERT) != 0;
   return vert == vertical && WinIsWindowVisible(h);
 }
 
