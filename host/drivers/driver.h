@@ -98,8 +98,14 @@ class Driver {
   // Kept above ordinary windows by the window system (a tool that stays on
   // top), or an ordinary window again.
   virtual void SetSurfaceKeepAbove(SurfaceId, bool) {}
-  // Pixels of fb inside `changed` (surface coordinates) are new.
+  // Pixels of fb inside `changed` (surface coordinates) are new. A driver
+  // may send more than `changed` (what it cannot tell from what the display
+  // has), never less. The pixels are the window manager's: a driver that
+  // keeps no copy asks for them again with an Expose event.
   virtual void Present(SurfaceId, const Framebuffer& /*fb*/, const SurfaceRect& /*changed*/) {}
+  // Where the framebuffers of surfaces should keep their pixels so that the
+  // display reads them without a copy of its own; null: the heap.
+  virtual std::shared_ptr<PixelStore> PixelMemory() { return nullptr; }
 
   // Input. Blocks up to timeout_ms (negative: no limit) and returns true with
   // an event, or false when the time ran out. The clock is the host clock.

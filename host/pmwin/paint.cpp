@@ -91,6 +91,16 @@ void ForgetFramebufferOf(Window* w) {
   if (w->fb) gpi::ForgetFramebuffer(w->fb.get());
 }
 
+// Pixels are held only for a top-level window on the screen: hidden or
+// minimized it gives them up, and it paints whole again when it comes back
+// (the window manager invalidates a window that is shown or restored).
+void SyncFramebuffer(Window* top) {
+  if (!top || !top->fb) return;
+  const bool held = (top->style & WS_VISIBLE) && !(top->style & WS_MINIMIZED);
+  const int cx = held ? top->cx : 0, cy = held ? top->cy : 0;
+  if (top->fb->width != cx || top->fb->height != cy) top->fb->Resize(cx, cy);
+}
+
 // Windows moved or changed size: presentation spaces obtained with WinGetPS
 // follow their windows (a program may hold one across a modal dialog).
 void RefreshPSClips() {

@@ -233,7 +233,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
 
   // Pixels: the parent repaints what was uncovered, the window what is new.
   if (top) {
-    if (sized && w->fb) w->fb->Resize(w->cx, w->cy);
+    SyncFramebuffer(w);
     // A minimized surface keeps its size on the display; the window's icon
     // size is its own business.
     if ((sized || moved) && !(w->style & WS_MINIMIZED)) SurfaceFollow(w);
@@ -293,7 +293,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
     if (!w) return TRUE;
   }
 
-  if (sized || moved || show || hide || zorder) RefreshPSClips();
+  if (sized || moved || show || hide || zorder || state_note) RefreshPSClips();
 
   // Activation last, once the window is where it is going.
   if (top) {

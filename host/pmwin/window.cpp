@@ -382,8 +382,8 @@ extern "C" HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ ps
   InsertChild(parent, hwnd, hwndInsertBehind);
 
   if (IsTop(w)) {
-    w->fb = std::make_unique<Framebuffer>();
-    w->fb->Resize(w->cx, w->cy);
+    // Its pixels come when it is shown (SyncFramebuffer).
+    w->fb = std::make_unique<Framebuffer>(Drv().PixelMemory());
     SurfaceDesc desc;
     desc.hwnd = hwnd;
     desc.rect = SurfaceRect{x, y, w->cx, w->cy};

@@ -196,6 +196,7 @@ void ActivateNextAfter(HWND deactivated);
 void NoteState(Window* w, const char* state);
 void NoteWindowText(Window* w);
 void FlushPresent(Window* top, const RECTL& fb_rect);
+void SyncFramebuffer(Window* top);  // pixels for a top-level window while it is on the screen
 void ReleaseTimersOf(HWND hwnd);
 void FrameFormat(Window* frame);
 RECTL FrameClientRect(Window* frame, LONG cx, LONG cy);

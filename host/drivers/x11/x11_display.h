@@ -17,6 +17,7 @@ namespace os2host::x11 {
 using Kind = InputEvent::Kind;
 inline constexpr Kind kFocusInKind = Kind::FocusIn;
 inline constexpr Kind kFocusOutKind = Kind::FocusOut;
+inline constexpr Kind kExposeKind = Kind::Expose;
 }  // namespace os2host::x11
 
 #include <X11/Xlib.h>
@@ -48,8 +49,60 @@ struct Atoms {
   Atom net_wm_state_above;
 };
 
-// One top-level surface. The image is the server's copy of the framebuffer
-// as well as ours: Expose is answered from it without asking anybody.
+// Xlib reports the failure of a request long after it; between these two
+// calls a failure is caught and told instead of printed.
+void ArmTrap(Display* dpy);
+bool DisarmTrap(Display* dpy);
+
+// Rows [top, bottom) and columns [left, right) of a framebuffer.
+struct PixelBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return left >= right || top >= bottom; }
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+};
+
+// Framebuffers in shared memory that the server maps too: the pixels of a
+// window are held once, and a large rectangle is sent as a few words.
+// Outlives the driver when framebuffers do: cut off from the display, it
+// only gives back our side of the memory.
+class ShmPixels final : public PixelStore {
+ public:
+  explicit ShmPixels(Display* dpy) : dpy_(dpy) {}
+  ~ShmPixels() override;
+  uint32_t* Allocate(size_t count) override;
+  void Release(uint32_t* words, size_t count) override;
+  // The segment whose memory starts at `words`, or null.
+  const XShmSegmentInfo* SegmentOf(const uint32_t* words) const;
+  void Disconnect() { dpy_ = nullptr; }
+
+ private:
+  Display* dpy_;
+  bool refused_ = false;  // the server could not attach one: a server elsewhere
+  std::vector<std::unique_ptr<XShmSegmentInfo>> segments_;
+};
+
+// What the server was last sent of a surface, as a hash of each 8x8 tile of
+// pixels: a repaint sends only the tiles whose pixels really changed, and
+// keeping it costs 1/32 of the pixels themselves. A tile whose hash is 0 is
+// not known to be on the server.
+class SentTiles {
+ public:
+  static constexpr int kTile = 8;
+  // The changed tiles of `box` (whole tiles, within the framebuffer) as one
+  // box, counted as sent from here on.
+  PixelBox Update(const Framebuffer& fb, PixelBox box);
+  void Forget(PixelBox box);  // the server lost these pixels
+  bool empty() const { return hash_.empty(); }
+
+ private:
+  uint64_t Hash(const Framebuffer& fb, int tx, int ty) const;
+  int width_ = 0, height_ = 0, cols_ = 0;
+  std::vector<uint64_t> hash_;
+};
+
+// One top-level surface. Its pixels are the window manager's framebuffer;
+// the driver keeps only what it needs to tell what the server has.
 struct Surface {
   SurfaceId id = 0;
   Window win = 0;
@@ -64,9 +117,7 @@ struct Surface {
   bool sticky = false;          // on every workspace
   bool maximized = false;       // told to the window manager as maximized
   bool above = false;           // kept above ordinary windows
-  XImage* image = nullptr;
-  XShmSegmentInfo shm{};
-  bool shm_used = false;
+  SentTiles sent;
   unsigned long configure_serial = 0;  // our last move; older ConfigureNotify is stale
 };
 
@@ -100,6 +151,7 @@ class X11Driver final : public Driver {
   void SetSurfaceMaximized(SurfaceId id, bool maximized) override;
   void SetSurfaceKeepAbove(SurfaceId id, bool above) override;
   void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
+  std::shared_ptr<PixelStore> PixelMemory() override { return pixels_; }
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
   bool PollInput(InputEvent* ev) override { return WaitEvent(ev, 0); }
   int ScreenWidth() const override;
@@ -116,7 +168,7 @@ class X11Driver final : public Driver {
   // images go through shared memory, and a round trip that waits until the
   // server has done everything asked of it.
   Window WindowOf(SurfaceId id) const;
-  bool UsesShm() const { return shm_available_; }
+  bool UsesShm() const { return pixels_ != nullptr; }
   Window ClipboardWindow() const { return helper_; }
   void Sync() { XSync(dpy_, False); }
   void SetMaxPropertyBytes(size_t n) { max_property_bytes_ = n; }
@@ -147,10 +199,9 @@ class X11Driver final : public Driver {
   bool PressComingFor(Window w);
   void ReleaseHeldFocusIn();
   void GiveFocusBack();
-  void ReleaseImage(Surface& s);
-  void AwaitShmPuts();
-  bool EnsureImage(Surface& s, int w, int h);
-  void PutRect(Surface& s, int x, int y, int w, int h);
+  void ReadImageLayout();
+  void PutPixels(Surface& s, const Framebuffer& fb, PixelBox box);
+  void PutConverted(Surface& s, const Framebuffer& fb, PixelBox box);
   void UpdatePopupGrab();
   int ToPmY(int x_y, int height) const { return height - 1 - x_y; }
 
@@ -195,9 +246,8 @@ class X11Driver final : public Driver {
   XIM im_ = nullptr;
   Atoms atom_{};
   Handler handlers_[LASTEvent] = {};
-  bool shm_available_ = false;
-  int shm_puts_ = 0;       // shared-memory puts the server has not finished
-  int shm_completion_ = -1;  // the event type that says it finished one
+  bool native_layout_ = false;  // the server's images are our 0x00RRGGBB words
+  std::shared_ptr<ShmPixels> pixels_;  // null: no shared memory, framebuffers on the heap
   int double_click_ms_ = 500;
   std::vector<SurfaceRect> screens_;  // the monitors, in PM coordinates
   int randr_event_ = -1;              // RRScreenChangeNotify, when RandR is there

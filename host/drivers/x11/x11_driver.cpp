@@ -11,8 +11,6 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <langinfo.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +67,13 @@ int OnXIOError(Display*) {
   return 0;  // Xlib goes on to the exit handler below, which returns
 }
 
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr long kMotifHintsDecorations = 2;
+
+constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
+
+}  // namespace
+
 void ArmTrap(Display* dpy) {
   XSync(dpy, False);
   g_trap = {true, false};
@@ -81,13 +86,6 @@ bool DisarmTrap(Display* dpy) {
   return ok;
 }
 
-// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
-constexpr long kMotifHintsDecorations = 2;
-
-constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
-
-}  // namespace
-
 void X11Driver::OnLostDisplay(Display*, void* self) {
   // The server was killed or the connection broken. The display is gone,
   // the program is not: its end is the close request a signal brings, so
@@ -95,11 +93,15 @@ void X11Driver::OnLostDisplay(Display*, void* self) {
   // is a quiet no-op and the driver waits on the signal pipe alone.
   auto* d = static_cast<X11Driver*>(self);
   d->lost_ = true;
+  if (d->pixels_) d->pixels_->Disconnect();
   // Already ending and still here: nothing is left to end in order for.
   if (!RequestEnd()) std::_Exit(1);
 }
 
 X11Driver::~X11Driver() {
+  // The framebuffers may outlive us: their memory stays theirs, the
+  // server's side of it goes with the connection.
+  if (pixels_) pixels_->Disconnect();
   if (!dpy_ || lost_) return;  // nothing left to close on a dead connection
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   if (im_) XCloseIM(im_);
@@ -164,8 +166,11 @@ bool X11Driver::Open(std::string* error) {
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
 
-  shm_available_ = XShmQueryExtension(dpy_) && !std::getenv("OS2HOST_X11_NOSHM");
-  if (shm_available_) shm_completion_ = XShmGetEventBase(dpy_) + ShmCompletion;
+  ReadImageLayout();
+  // The server reads the framebuffers' words where they are only when it
+  // takes them as they are: our 0x00RRGGBB in our byte order.
+  if (native_layout_ && XShmQueryExtension(dpy_) && !std::getenv("OS2HOST_X11_NOSHM"))
+    pixels_ = std::make_shared<ShmPixels>(dpy_);
   const long max_request = XExtendedMaxRequestSize(dpy_) ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
   max_property_bytes_ = static_cast<size_t>(max_request) * 4 - 1024;
 
@@ -390,7 +395,6 @@ void X11Driver::DestroySurface(SurfaceId id) {
     XUngrabPointer(dpy_, CurrentTime);
     grab_ = 0;
   }
-  ReleaseImage(*s);
   if (s->ic) XDestroyIC(s->ic);
   XDestroyWindow(dpy_, s->win);
   std::erase_if(pending_, [&](const InputEvent& e) { return e.surface == id; });
@@ -707,168 +711,6 @@ void X11Driver::UpdatePopupGrab() {
       XGrabPointer(dpy_, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
     grab_ = want;
-}
-
-// ---------------------------------------------------------------------------
-// Pixels.
-
-void X11Driver::AwaitShmPuts() {
-  // Usually the server's notices that it is done are queued already, read
-  // along with other events while we were idle; only when one is missing
-  // does a round trip make sure.
-  XEvent e;
-  while (shm_puts_ > 0 && XCheckTypedEvent(dpy_, shm_completion_, &e)) --shm_puts_;
-  if (shm_puts_ <= 0) {
-    shm_puts_ = 0;
-    return;
-  }
-  XSync(dpy_, False);
-  while (XCheckTypedEvent(dpy_, shm_completion_, &e)) {
-  }
-  shm_puts_ = 0;
-}
-
-void X11Driver::ReleaseImage(Surface& s) {
-  if (!s.image) return;
-  if (s.shm_used) {
-    XShmDetach(dpy_, &s.shm);
-    AwaitShmPuts();
-    shmdt(s.shm.shmaddr);
-    s.image->data = nullptr;
-  }
-  XDestroyImage(s.image);
-  s.image = nullptr;
-  s.shm_used = false;
-}
-
-bool X11Driver::EnsureImage(Surface& s, int w, int h) {
-  if (s.image && s.image->width == w && s.image->height == h) return false;
-  ReleaseImage(s);
-  if (shm_available_) {
-    s.image = XShmCreateImage(dpy_, visual_, depth_, ZPixmap, nullptr, &s.shm, w, h);
-    if (s.image) {
-      s.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(s.image->bytes_per_line) * h, IPC_CREAT | 0600);
-      void* addr = s.shm.shmid >= 0 ? shmat(s.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-      bool ok = addr != reinterpret_cast<void*>(-1);
-      if (ok) {
-        s.shm.shmaddr = s.image->data = static_cast<char*>(addr);
-        s.shm.readOnly = False;
-        ArmTrap(dpy_);
-        XShmAttach(dpy_, &s.shm);
-        ok = DisarmTrap(dpy_);
-        if (!ok) shmdt(addr);
-      }
-      // Marked for removal now; it lives until both sides have detached.
-      if (s.shm.shmid >= 0) shmctl(s.shm.shmid, IPC_RMID, nullptr);
-      if (ok) {
-        s.shm_used = true;
-        return true;
-      }
-      s.image->data = nullptr;
-      XDestroyImage(s.image);
-      s.image = nullptr;
-      shm_available_ = false;  // a server elsewhere cannot see our memory
-    }
-  }
-  s.image = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, w, h, 32, 0);
-  s.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(s.image->bytes_per_line) * h, 1));
-  return true;
-}
-
-void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
-  if (!s.image) return;
-  x = std::max(x, 0);
-  y = std::max(y, 0);
-  w = std::min(w, s.image->width - x);
-  h = std::min(h, s.image->height - y);
-  if (w <= 0 || h <= 0) return;
-  // Rectangles up to a quarter megabyte (a title's text, a repainted
-  // dialog) go through the socket: shared memory saves a copy but costs a
-  // wakeup for the server's notice that it is done, and an idle program
-  // should sleep between its timer ticks.
-  constexpr int kShmMinPixels = 256 * 256;
-  if (s.shm_used && w * h >= kShmMinPixels) {
-    XShmPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h, True);
-    ++shm_puts_;
-  } else {
-    XPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h);
-  }
-  if (!s.presented && s.mapped) {
-    // Tests wait for this before they look at the window or send it input.
-    s.presented = true;
-    const long one = 1;
-    XChangeProperty(dpy_, s.win, atom_.os2host_presented, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&one), 1);
-  }
-}
-
-void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) {
-  Surface* s = Find(id);
-  if (!s || fb.width <= 0 || fb.height <= 0 || fb.pixels.size() < static_cast<size_t>(fb.width) * fb.height)
-    return;
-  // The server may still be reading the segment we are about to write.
-  if (shm_puts_) AwaitShmPuts();
-  int x0 = changed.x, x1 = changed.x + changed.cx;
-  int top = fb.height - (changed.y + changed.cy), bottom = fb.height - changed.y;
-  const bool fresh = EnsureImage(*s, fb.width, fb.height);
-  if (fresh) {
-    x0 = 0, x1 = fb.width, top = 0, bottom = fb.height;
-  }
-  x0 = std::max(x0, 0), x1 = std::min(x1, fb.width);
-  top = std::max(top, 0), bottom = std::min(bottom, fb.height);
-  if (x0 >= x1 || top >= bottom) return;
-
-  XImage* img = s->image;
-  const bool native = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
-                      img->blue_mask == 0xff && img->byte_order == (ImageByteOrder(dpy_));
-  const bool host_lsb = [] {
-    const uint32_t one = 1;
-    return *reinterpret_cast<const unsigned char*>(&one) == 1;
-  }();
-  if (native && (img->byte_order == LSBFirst) == host_lsb) {
-    // The image holds what the server was last sent (an expose is answered
-    // from it), so only the pixels that differ from it go out: a repainted
-    // line of text whose digits mostly stayed costs the bytes of those that
-    // changed.
-    int new_top = bottom, new_bottom = top, new_x0 = x1, new_x1 = x0;
-    for (int row = top; row < bottom; ++row) {
-      auto* dst = reinterpret_cast<uint32_t*>(img->data + static_cast<size_t>(row) * img->bytes_per_line) + x0;
-      const uint32_t* src = fb.pixels.data() + static_cast<size_t>(row) * fb.width + x0;
-      const int n = x1 - x0;
-      if (!fresh && std::memcmp(dst, src, static_cast<size_t>(n) * 4) == 0) continue;
-      int l = 0, r = n;
-      if (!fresh) {
-        while (src[l] == dst[l]) ++l;
-        while (src[r - 1] == dst[r - 1]) --r;
-      }
-      std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * 4);
-      new_top = std::min(new_top, row);
-      new_bottom = row + 1;
-      new_x0 = std::min(new_x0, x0 + l);
-      new_x1 = std::max(new_x1, x0 + r);
-    }
-    if (new_top >= new_bottom) return;
-    x0 = new_x0, x1 = new_x1, top = new_top, bottom = new_bottom;
-  } else {
-    // Any other true-colour layout: scale each channel into its mask.
-    auto channel = [](uint32_t v8, unsigned long mask) -> unsigned long {
-      if (!mask) return 0;
-      int shift = 0, bits = 0;
-      while (!((mask >> shift) & 1)) ++shift;
-      while ((mask >> (shift + bits)) & 1) ++bits;
-      return (bits >= 8 ? (static_cast<unsigned long>(v8) << (bits - 8)) : (v8 >> (8 - bits))) << shift;
-    };
-    for (int row = top; row < bottom; ++row)
-      for (int x = x0; x < x1; ++x) {
-        const uint32_t p = fb.pixels[static_cast<size_t>(row) * fb.width + x];
-        XPutPixel(img, x, row,
-                  channel((p >> 16) & 0xff, img->red_mask) | channel((p >> 8) & 0xff, img->green_mask) |
-                      channel(p & 0xff, img->blue_mask));
-      }
-  }
-  // Sent with the next flush, when the program has nothing more to do:
-  // all that one refresh painted goes out together.
-  PutRect(*s, x0, top, x1 - x0, bottom - top);
 }
 
 }  // namespace os2host::x11

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,7 +120,7 @@ class X11DriverTest : public ::testing::Test {
     while (!done()) {
       if (NowMs() > end) return false;
       InputEvent ev;
-      if (driver_->WaitEvent(&ev, 20)) events_.push_back(ev);
+      if (driver_->WaitEvent(&ev, 20)) Take(ev);
     }
     return true;
   }
@@ -126,7 +128,25 @@ class X11DriverTest : public ::testing::Test {
     const int64_t end = NowMs() + ms;
     InputEvent ev;
     while (NowMs() < end)
-      if (driver_->WaitEvent(&ev, 10)) events_.push_back(ev);
+      if (driver_->WaitEvent(&ev, 10)) Take(ev);
+  }
+  // The window manager's part: an exposed surface is presented again.
+  void Take(const InputEvent& ev) {
+    events_.push_back(ev);
+    auto it = pixels_of_.find(ev.surface);
+    if (ev.kind == kExposeKind && it != pixels_of_.end())
+      driver_->Present(ev.surface, *it->second, {0, 0, it->second->width, it->second->height});
+  }
+  // Bytes this process wrote (to the X connection: nothing else writes).
+  static int64_t Written() {
+    FILE* f = std::fopen("/proc/self/io", "r");
+    long long n = -1;
+    char key[32];
+    long long v = 0;
+    while (f && std::fscanf(f, "%31s %lld", key, &v) == 2)
+      if (std::string(key) == "wchar:") n = v;
+    if (f) std::fclose(f);
+    return n;
   }
 
   // A shell command run while the driver keeps answering the server, as it
@@ -188,6 +208,7 @@ class X11DriverTest : public ::testing::Test {
   // A shown, drawn surface: safe to look at and to send input to.
   SurfaceId ShowDrawn(const SurfaceDesc& desc, Framebuffer* fb) {
     const SurfaceId id = driver_->CreateSurface(desc);
+    pixels_of_[id] = fb;
     fb->Resize(desc.rect.cx, desc.rect.cy);
     for (int y = 0; y < fb->height; ++y)
       for (int x = 0; x < fb->width; ++x)
@@ -226,6 +247,7 @@ class X11DriverTest : public ::testing::Test {
   std::unique_ptr<X11Driver> driver_;
   Display* probe_ = nullptr;
   std::vector<InputEvent> events_;
+  std::map<SurfaceId, const Framebuffer*> pixels_of_;  // what answers an Expose
 };
 
 TEST(CreateX11Driver, NoDisplayIsAMessageNotACrash) {
@@ -253,8 +275,10 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
       driver_.reset(static_cast<X11Driver*>(CreateX11Driver(&error).release()));
       unsetenv("OS2HOST_X11_NOSHM");
       ASSERT_FALSE(driver_->UsesShm());
+      ASSERT_EQ(driver_->PixelMemory(), nullptr);
     }
-    Framebuffer fb;
+    // The window manager's framebuffers, in the memory the driver offers.
+    Framebuffer fb(driver_->PixelMemory());
     SurfaceDesc desc;
     desc.rect = {100, 200, 320, 240};  // lower-left at y=200: the top edge is 768-440 = 328 in X
     const SurfaceId id = ShowDrawn(desc, &fb);
@@ -265,10 +289,29 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     EXPECT_EQ(y, 328);
     EXPECT_EQ(Screen(100, 328, 320, 240), fb.pixels);
 
+    // What the server has already is not sent again; one changed pixel
+    // costs about its tile.
+    driver_->Sync();
+    int64_t before = Written();
+    driver_->Sync();
+    const int64_t sync_bytes = Written() - before;
+    before = Written();
+    driver_->Present(id, fb, {0, 0, 320, 240});
+    driver_->Sync();
+    EXPECT_EQ(Written() - before, sync_bytes) << "nothing but the sync's own request";
+    fb.RowFromBottom(100)[100] ^= 0xffffff;
+    before = Written();
+    driver_->Present(id, fb, {0, 0, 320, 240});
+    driver_->Sync();
+    EXPECT_GT(Written() - before, 8 * 8 * 4);
+    EXPECT_LT(Written() - before, 8 * 8 * 4 + 100);
+
     // A small rectangle (sent through the socket) and a large one (through
-    // shared memory where there is some) change; a pixel outside both
+    // shared memory where there is some) change; a pixel away from both
     // changes in the framebuffer too but is not presented and must not show.
-    Framebuffer next = fb;
+    Framebuffer next(driver_->PixelMemory());
+    next = fb;
+    pixels_of_[id] = &next;
     auto fill = [&](const SurfaceRect& r, uint32_t colour) {
       for (int py = r.y; py < r.y + r.cy; ++py)
         for (int px = r.x; px < r.x + r.cx; ++px) next.RowFromBottom(py)[px] = colour;
@@ -276,15 +319,15 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     const SurfaceRect small{2, 3, 10, 5}, large{10, 10, 300, 220};
     fill(small, 0x00ff0000);
     fill(large, 0x000000ff);
-    next.RowFromBottom(230)[310] = 0x0000ff00;
+    next.RowFromBottom(235)[315] = 0x0000ff00;
     driver_->Present(id, next, small);
     driver_->Present(id, next, large);
     Framebuffer want = next;
-    want.RowFromBottom(230)[310] = fb.RowFromBottom(230)[310];
+    want.RowFromBottom(235)[315] = fb.RowFromBottom(235)[315];
     EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 320, 240) == want.pixels; }));
 
-    // Covered and uncovered by another client's window: the driver answers
-    // Expose from its own copy.
+    // Covered and uncovered by another client's window: the driver asks
+    // for the pixels again, and shows what the framebuffer has now.
     Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 318, 200, 130, 0, 0, 0x123456);
     XSetWindowAttributes a;
     a.override_redirect = True;
@@ -294,7 +337,9 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 1, 1)[0] == 0x123456; }));
     XDestroyWindow(probe_, cover);
     XSync(probe_, False);
-    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 320, 240) == want.pixels; }));
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 320, 240) == next.pixels; }));
+    EXPECT_NE(Last(kExposeKind), nullptr);
+    pixels_of_.erase(id);
     driver_->DestroySurface(id);
   }
 }

@@ -69,10 +69,6 @@ void X11Driver::Dispatch(XEvent& e) {
   // The input method sees everything first (compose sequences, pre-edit).
   if (XFilterEvent(&e, None)) return;
   const int type = e.type;
-  if (type == shm_completion_ && shm_puts_ > 0) {
-    --shm_puts_;
-    return;
-  }
   if (type == randr_event_) {
     XRRUpdateConfiguration(&e);
     ReadScreens();
@@ -288,13 +284,20 @@ void X11Driver::OnExpose(XEvent& e) {
   if (!s) return;
   if (s->focus_wanted) ApplyFocus(*s);
   const XExposeEvent& x = e.xexpose;
-  if (s->image) {
-    PutRect(*s, x.x, x.y, x.width, x.height);
-  } else {
-    // Nothing presented yet: the framebuffer's own background.
+  if (s->sent.empty()) {
+    // Nothing presented yet: the framebuffer's own background until it is.
     XSetForeground(dpy_, gc_, 0xC0C0C0);
     XFillRectangle(dpy_, s->win, gc_, x.x, x.y, static_cast<unsigned>(x.width), static_cast<unsigned>(x.height));
   }
+  // The pixels are the window manager's: once the series of exposed
+  // rectangles is complete it presents the window again, and what the
+  // server still has is not sent twice.
+  s->sent.Forget(PixelBox{x.x, x.y, x.x + x.width, x.y + x.height});
+  if (x.count > 0) return;
+  InputEvent ev;
+  ev.kind = kExposeKind;
+  ev.surface = s->id;
+  pending_.push_back(ev);
 }
 
 void X11Driver::OnConfigure(XEvent& e) {
@@ -325,7 +328,6 @@ void X11Driver::OnMap(XEvent& e) {
   s->mapped = true;
   if (s->focus_wanted) ApplyFocus(*s);
   if (s->desc.popup) UpdatePopupGrab();
-  if (s->image && !s->presented) PutRect(*s, 0, 0, s->image->width, s->image->height);
 }
 
 void X11Driver::OnUnmap(XEvent& e) {
