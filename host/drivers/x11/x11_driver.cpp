@@ -100,7 +100,17 @@ void X11Driver::OnLostDisplay(Display*, void* self) {
 }
 
 X11Driver::~X11Driver() {
-  if (!dpy_ || lost_) return;  // nothing left to close on a dead connection
+  if (!dpy_) return;
+  if (lost_) {
+    // The server is gone and Xlib drops every request on a dead
+    // connection: only what lives on our side is freed.
+    shm_puts_ = 0;
+    for (auto& [id, s] : surfaces_) ReleaseImage(*s);
+    surfaces_.clear();
+    if (gc_) XFreeGC(dpy_, gc_);
+    XCloseDisplay(dpy_);
+    return;
+  }
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   if (im_) XCloseIM(im_);
   if (cursor_ != None) XFreeCursor(dpy_, cursor_);
