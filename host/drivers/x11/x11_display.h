@@ -171,7 +171,7 @@ class X11Driver final : public Driver {
   SurfaceRect FromDevice(int x, int y, int width, int height) const;  // a window
   SurfaceRect MonitorFromDevice(int x, int y, int width, int height) const;
   // The pointer of an event at (x, y) in s and (x_root, y_root) on the screen.
-  void SetPointer(InputEvent& ev, const Surface& s, int x, int y, int x_root, int y_root) const;
+  void SetEventPosition(InputEvent& ev, const Surface& s, int x, int y, int x_root, int y_root) const;
   void PresentScaled(Surface& s, const Framebuffer& fb, PixelBox box);
 
   void OnButton(XEvent& e);  // press and release

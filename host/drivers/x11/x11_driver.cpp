@@ -887,7 +887,8 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
     x0 = new_x0, x1 = new_x1, top = new_top, bottom = new_bottom;
   } else {
     for (int row = top; row < bottom; ++row)
-      for (int x = x0; x < x1; ++x) XPutPixel(img, x, row, VisualPixel(*img, fb.pixels[static_cast<size_t>(row) * fb.width + x]));
+      for (int x = x0; x < x1; ++x)
+        XPutPixel(img, x, row, VisualPixel(*img, fb.pixels[static_cast<size_t>(row) * fb.width + x]));
   }
   // Sent with the next flush, when the program has nothing more to do:
   // all that one refresh painted goes out together.

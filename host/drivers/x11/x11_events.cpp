@@ -166,7 +166,7 @@ void X11Driver::OnButton(XEvent& e) {
     InputEvent ev;
     ev.kind = InputEvent::Kind::Wheel;
     ev.surface = s->id;
-    SetPointer(ev, *s, b.x, b.y, b.x_root, b.y_root);
+    SetEventPosition(ev, *s, b.x, b.y, b.x_root, b.y_root);
     (b.button <= 5 ? ev.dy : ev.dx) = (b.button == 4 || b.button == 6) ? -1 : 1;
     pending_.push_back(ev);
     return;
@@ -179,7 +179,7 @@ void X11Driver::OnButton(XEvent& e) {
   ev.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
   ev.surface = s->id;
   ev.button = button;
-  SetPointer(ev, *s, b.x, b.y, b.x_root, b.y_root);
+  SetEventPosition(ev, *s, b.x, b.y, b.x_root, b.y_root);
   ev.key_flags = KeyFlagsFromState(b.state);
   if (down)
     ev.dbl = clicks_.Press(s->id, button, ev.screen_x, ev.screen_y, static_cast<uint32_t>(b.time), double_click_ms_);
@@ -197,7 +197,7 @@ void X11Driver::OnMotion(XEvent& e) {
   InputEvent ev;
   ev.kind = InputEvent::Kind::Motion;
   ev.surface = s->id;
-  SetPointer(ev, *s, m.x, m.y, m.x_root, m.y_root);
+  SetEventPosition(ev, *s, m.x, m.y, m.x_root, m.y_root);
   ev.key_flags = KeyFlagsFromState(m.state);
   pending_.push_back(ev);
 }
@@ -239,7 +239,7 @@ void X11Driver::OnKeyPress(XEvent& e) {
     ev.ch = kc.ch;
     ev.scan = static_cast<uint8_t>(code >= 8 ? code - 8 : 0);
     ev.key_flags = static_cast<uint16_t>(kc.flags | KC_SCANCODE | (repeat ? KC_PREVDOWN : 0));
-    SetPointer(ev, *s, k.x, k.y, k.x_root, k.y_root);
+    SetEventPosition(ev, *s, k.x, k.y, k.x_root, k.y_root);
     pending_.push_back(ev);
   };
   const std::u32string typed = DecodeUtf8(in.text);

@@ -110,7 +110,7 @@ SurfaceRect X11Driver::MonitorFromDevice(int x, int y, int width, int height) co
   return SurfaceRect{left, ScreenHeight() - bottom, right - left, bottom - top};
 }
 
-void X11Driver::SetPointer(InputEvent& ev, const Surface& s, int x, int y, int x_root, int y_root) const {
+void X11Driver::SetEventPosition(InputEvent& ev, const Surface& s, int x, int y, int x_root, int y_root) const {
   ev.x = FloorDiv(x, scale_);
   ev.y = s.desc.rect.cy - 1 - FloorDiv(y, scale_);
   ev.screen_x = FloorDiv(x_root, scale_);
