@@ -12,6 +12,7 @@
 // folder refers to those kinds by the names below only.
 #include "host/drivers/driver.h"
 #include "host/drivers/x11/x11_input.h"
+#include "host/drivers/x11/x11_scale.h"
 
 namespace os2host::x11 {
 using Kind = InputEvent::Kind;
@@ -49,18 +50,16 @@ struct Atoms {
   Atom net_wm_state_above;
 };
 
+// A rectangle as the server measures it: device pixels, origin at the top
+// left of the screen.
+struct DeviceRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 // Xlib reports the failure of a request long after it; between these two
 // calls a failure is caught and told instead of printed.
 void ArmTrap(Display* dpy);
 bool DisarmTrap(Display* dpy);
-
-// Rows [top, bottom) and columns [left, right) of a framebuffer.
-struct PixelBox {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool empty() const { return left >= right || top >= bottom; }
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-};
 
 // Framebuffers in shared memory that the server maps too: the pixels of a
 // window are held once, and a large rectangle is sent as a few words.
@@ -102,7 +101,9 @@ class SentTiles {
 };
 
 // One top-level surface. Its pixels are the window manager's framebuffer;
-// the driver keeps only what it needs to tell what the server has.
+// the driver keeps only what it needs to tell what the server has, and at a
+// scale above 1 the image the server is sent from (Expose is answered from
+// it). desc.rect is in the program's pixels.
 struct Surface {
   SurfaceId id = 0;
   Window win = 0;
@@ -118,6 +119,9 @@ struct Surface {
   bool maximized = false;       // told to the window manager as maximized
   bool above = false;           // kept above ordinary windows
   SentTiles sent;
+  XImage* image = nullptr;  // the scaled pixels, at a scale above 1
+  XShmSegmentInfo shm{};
+  bool shm_used = false;
   unsigned long configure_serial = 0;  // our last move; older ConfigureNotify is stale
 };
 
@@ -168,10 +172,11 @@ class X11Driver final : public Driver {
   // images go through shared memory, and a round trip that waits until the
   // server has done everything asked of it.
   Window WindowOf(SurfaceId id) const;
-  bool UsesShm() const { return pixels_ != nullptr; }
+  bool UsesShm() const { return shm_available_; }
   Window ClipboardWindow() const { return helper_; }
   void Sync() { XSync(dpy_, False); }
   void SetMaxPropertyBytes(size_t n) { max_property_bytes_ = n; }
+  int Scale() const { return scale_; }
 
  private:
   using Handler = void (X11Driver::*)(XEvent&);
@@ -200,10 +205,25 @@ class X11Driver final : public Driver {
   void ReleaseHeldFocusIn();
   void GiveFocusBack();
   void ReadImageLayout();
+  void ReleaseImage(Surface& s);
+  void AwaitShmPuts();
+  bool EnsureImage(Surface& s, int w, int h);
+  void PutRect(Surface& s, int x, int y, int w, int h);  // of the scaled image
   void PutPixels(Surface& s, const Framebuffer& fb, PixelBox box);
   void PutConverted(Surface& s, const Framebuffer& fb, PixelBox box);
   void UpdatePopupGrab();
-  int ToPmY(int x_y, int height) const { return height - 1 - x_y; }
+  bool ImageIsNative(const XImage& img) const;
+  unsigned long VisualPixel(const XImage& img, uint32_t rgb) const;
+
+  // The scale (x11_scale.cpp): program pixels to the server's and back.
+  void ReadScale();
+  int DeviceHeight() const { return DisplayHeight(dpy_, screen_); }
+  DeviceRect ToDevice(const SurfaceRect& r) const;
+  SurfaceRect FromDevice(int x, int y, int width, int height) const;  // a window
+  SurfaceRect MonitorFromDevice(int x, int y, int width, int height) const;
+  // The pointer of an event at (x, y) in s and (x_root, y_root) on the screen.
+  void SetEventPosition(InputEvent& ev, const Surface& s, int x, int y, int x_root, int y_root) const;
+  void PresentScaled(Surface& s, const Framebuffer& fb, PixelBox box);
 
   void OnButton(XEvent& e);  // press and release
   void OnMotion(XEvent& e);
@@ -247,8 +267,12 @@ class X11Driver final : public Driver {
   Atoms atom_{};
   Handler handlers_[LASTEvent] = {};
   bool native_layout_ = false;  // the server's images are our 0x00RRGGBB words
+  bool shm_available_ = false;
+  int shm_puts_ = 0;       // shared-memory puts of scaled images the server has not finished
+  int shm_completion_ = -1;  // the event type that says it finished one
   std::shared_ptr<ShmPixels> pixels_;  // null: no shared memory, framebuffers on the heap
   int double_click_ms_ = 500;
+  int scale_ = 1;  // device pixels per program pixel, each way
   std::vector<SurfaceRect> screens_;  // the monitors, in PM coordinates
   int randr_event_ = -1;              // RRScreenChangeNotify, when RandR is there
   SurfaceId next_id_ = 1;

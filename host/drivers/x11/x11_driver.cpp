@@ -102,7 +102,17 @@ X11Driver::~X11Driver() {
   // The framebuffers may outlive us: their memory stays theirs, the
   // server's side of it goes with the connection.
   if (pixels_) pixels_->Disconnect();
-  if (!dpy_ || lost_) return;  // nothing left to close on a dead connection
+  if (!dpy_) return;
+  if (lost_) {
+    // The server is gone and Xlib drops every request on a dead
+    // connection: only what lives on our side is freed.
+    shm_puts_ = 0;
+    for (auto& [id, s] : surfaces_) ReleaseImage(*s);
+    surfaces_.clear();
+    if (gc_) XFreeGC(dpy_, gc_);
+    XCloseDisplay(dpy_);
+    return;
+  }
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   if (im_) XCloseIM(im_);
   if (cursor_ != None) XFreeCursor(dpy_, cursor_);
@@ -136,6 +146,7 @@ bool X11Driver::Open(std::string* error) {
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIOError);
   XSetIOErrorExitHandler(dpy_, &X11Driver::OnLostDisplay, this);
+  ReadScale();
 
   static const char* const kNames[] = {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE", "_MOTIF_WM_HINTS",
@@ -167,10 +178,11 @@ bool X11Driver::Open(std::string* error) {
   XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
 
   ReadImageLayout();
+  shm_available_ = XShmQueryExtension(dpy_) && !std::getenv("OS2HOST_X11_NOSHM");
+  if (shm_available_) shm_completion_ = XShmGetEventBase(dpy_) + ShmCompletion;
   // The server reads the framebuffers' words where they are only when it
-  // takes them as they are: our 0x00RRGGBB in our byte order.
-  if (native_layout_ && XShmQueryExtension(dpy_) && !std::getenv("OS2HOST_X11_NOSHM"))
-    pixels_ = std::make_shared<ShmPixels>(dpy_);
+  // takes them as they are: our 0x00RRGGBB in our byte order, unscaled.
+  if (shm_available_ && native_layout_ && scale_ == 1) pixels_ = std::make_shared<ShmPixels>(dpy_);
   const long max_request = XExtendedMaxRequestSize(dpy_) ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
   max_property_bytes_ = static_cast<size_t>(max_request) * 4 - 1024;
 
@@ -190,13 +202,13 @@ bool X11Driver::Open(std::string* error) {
 
 void X11Driver::ReadScreens() {
   // Xinerama lists the monitors, whether the server joins its screens
-  // itself or drives them through RandR; one screen without it.
+  // itself or drives them through RandR; one screen without it. Both, and
+  // OS2HOST_SCREENS, count the display's pixels.
   screens_.clear();
-  const int height = ScreenHeight();
   int n = 0;
   if (const char* given = std::getenv("OS2HOST_SCREENS")) {
     if (auto list = ParseMonitorList(given)) {
-      for (const MonitorRect& m : *list) screens_.push_back(SurfaceRect{m.x, height - m.y - m.height, m.width, m.height});
+      for (const MonitorRect& m : *list) screens_.push_back(MonitorFromDevice(m.x, m.y, m.width, m.height));
       return;
     }
     std::fprintf(stderr, "os2host: OS2HOST_SCREENS=\"%s\" is not a list of WxH+X+Y; using the display's monitors\n",
@@ -205,12 +217,11 @@ void X11Driver::ReadScreens() {
   if (XineramaIsActive(dpy_)) {
     if (XineramaScreenInfo* info = XineramaQueryScreens(dpy_, &n)) {
       for (int i = 0; i < n; ++i)
-        screens_.push_back(SurfaceRect{info[i].x_org, height - info[i].y_org - info[i].height, info[i].width,
-                                       info[i].height});
+        screens_.push_back(MonitorFromDevice(info[i].x_org, info[i].y_org, info[i].width, info[i].height));
       XFree(info);
     }
   }
-  if (screens_.empty()) screens_.push_back(SurfaceRect{0, 0, ScreenWidth(), height});
+  if (screens_.empty()) screens_.push_back(SurfaceRect{0, 0, ScreenWidth(), ScreenHeight()});
 }
 
 void X11Driver::InitInputMethod() {
@@ -275,9 +286,6 @@ Window X11Driver::WindowOf(SurfaceId id) const {
   return s ? s->win : 0;
 }
 
-int X11Driver::ScreenWidth() const { return DisplayWidth(dpy_, screen_); }
-int X11Driver::ScreenHeight() const { return DisplayHeight(dpy_, screen_); }
-
 void X11Driver::PointerPosition(int* x, int* y) const {
   if (lost_) {
     *x = *y = 0;
@@ -287,8 +295,8 @@ void X11Driver::PointerPosition(int* x, int* y) const {
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned int mask = 0;
   XQueryPointer(dpy_, root_, &r, &child, &rx, &ry, &wx, &wy, &mask);
-  *x = rx;
-  *y = ScreenHeight() - 1 - ry;
+  *x = FloorDiv(rx, scale_);
+  *y = ScreenHeight() - 1 - FloorDiv(ry, scale_);
 }
 
 bool X11Driver::WindowManagerRunning() {
@@ -327,7 +335,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
   s->desc = desc;
   s->desc.rect.cx = std::max(desc.rect.cx, 1);
   s->desc.rect.cy = std::max(desc.rect.cy, 1);
-  const SurfaceRect& r = s->desc.rect;
+  const DeviceRect r = ToDevice(s->desc.rect);
 
   XSetWindowAttributes a{};
   a.background_pixmap = None;  // we paint every pixel ourselves; no flash of grey
@@ -337,7 +345,8 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
   a.bit_gravity = NorthWestGravity;
   a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                  KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
-  s->win = XCreateWindow(dpy_, root_, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy, 0, depth_, InputOutput,
+  s->win = XCreateWindow(dpy_, root_, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), 0,
+                         depth_, InputOutput,
                          visual_, CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect |
                          CWBitGravity | CWEventMask, &a);
 
@@ -395,6 +404,7 @@ void X11Driver::DestroySurface(SurfaceId id) {
     XUngrabPointer(dpy_, CurrentTime);
     grab_ = 0;
   }
+  ReleaseImage(*s);
   if (s->ic) XDestroyIC(s->ic);
   XDestroyWindow(dpy_, s->win);
   std::erase_if(pending_, [&](const InputEvent& e) { return e.surface == id; });
@@ -414,20 +424,26 @@ void X11Driver::SetSurfaceRect(SurfaceId id, const SurfaceRect& rect) {
   s->desc.rect = r;
   if (!s->desc.popup) SetNormalHints(*s);
   s->configure_serial = NextRequest(dpy_);
-  XMoveResizeWindow(dpy_, s->win, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy);
+  const DeviceRect d = ToDevice(r);
+  XMoveResizeWindow(dpy_, s->win, d.x, d.y, static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
   XFlush(dpy_);
 }
 
 void X11Driver::SetNormalHints(Surface& s) {
   // The window manager places a window where the program says: PM
   // programs position their windows themselves.
-  const SurfaceRect& r = s.desc.rect;
+  const DeviceRect r = ToDevice(s.desc.rect);
   XSizeHints size{};
   size.flags = USPosition | USSize | PPosition | PSize;
   size.x = r.x;
-  size.y = ScreenHeight() - r.y - r.cy;
-  size.width = r.cx;
-  size.height = r.cy;
+  size.y = r.y;
+  size.width = r.width;
+  size.height = r.height;
+  if (scale_ > 1) {
+    // A window the user sizes grows by whole program pixels.
+    size.flags |= PResizeInc | PBaseSize;
+    size.width_inc = size.height_inc = scale_;
+  }
   XSetWMNormalHints(dpy_, s.win, &size);
 }
 
@@ -634,7 +650,8 @@ void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
     // other window under it: the monitor could never come back on top. One
     // row short of the screen it stays an ordinary window; the change comes
     // back to us as a move, and the window follows it.
-    XMoveResizeWindow(dpy_, s->win, r.x, 0, r.cx, ScreenHeight() - 1);
+    const DeviceRect d = ToDevice(SurfaceRect{r.x, 1, r.cx, ScreenHeight() - 1});
+    XMoveResizeWindow(dpy_, s->win, d.x, d.y, static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
   }
   if (!s->mapped || !wm) {
     SetWmState(*s);

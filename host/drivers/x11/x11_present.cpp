@@ -83,32 +83,124 @@ PixelBox SentTiles::Update(const Framebuffer& fb, PixelBox box) {
     cols_ = (width_ + kTile - 1) / kTile;
     hash_.assign(static_cast<size_t>(cols_) * ((height_ + kTile - 1) / kTile), 0);
   }
-  box = PixelBox{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, width_),
-                 std::min(box.bottom, height_)};
+  box = PixelBox{std::max(box.x0, 0), std::max(box.top, 0), std::min(box.x1, width_), std::min(box.bottom, height_)};
   if (box.empty()) return {};
   PixelBox out{INT32_MAX, INT32_MAX, 0, 0};
   for (int ty = box.top / kTile; ty * kTile < box.bottom; ++ty)
-    for (int tx = box.left / kTile; tx * kTile < box.right; ++tx) {
+    for (int tx = box.x0 / kTile; tx * kTile < box.x1; ++tx) {
       uint64_t& known = hash_[static_cast<size_t>(ty) * cols_ + tx];
       const uint64_t now = Hash(fb, tx, ty);
       if (now == known) continue;
       known = now;
-      out.left = std::min(out.left, tx * kTile);
+      out.x0 = std::min(out.x0, tx * kTile);
       out.top = std::min(out.top, ty * kTile);
-      out.right = std::max(out.right, (tx + 1) * kTile);
+      out.x1 = std::max(out.x1, (tx + 1) * kTile);
       out.bottom = std::max(out.bottom, (ty + 1) * kTile);
     }
   if (out.empty()) return {};
-  return PixelBox{out.left, out.top, std::min(out.right, width_), std::min(out.bottom, height_)};
+  return PixelBox{out.x0, out.top, std::min(out.x1, width_), std::min(out.bottom, height_)};
 }
 
 void SentTiles::Forget(PixelBox box) {
   if (hash_.empty()) return;
-  box = PixelBox{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, width_),
-                 std::min(box.bottom, height_)};
+  box = PixelBox{std::max(box.x0, 0), std::max(box.top, 0), std::min(box.x1, width_), std::min(box.bottom, height_)};
   if (box.empty()) return;
   for (int ty = box.top / kTile; ty * kTile < box.bottom; ++ty)
-    for (int tx = box.left / kTile; tx * kTile < box.right; ++tx) hash_[static_cast<size_t>(ty) * cols_ + tx] = 0;
+    for (int tx = box.x0 / kTile; tx * kTile < box.x1; ++tx) hash_[static_cast<size_t>(ty) * cols_ + tx] = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The scaled image: at a scale above 1 the server is sent blocks of pixels
+// that only an image of their own can hold.
+
+void X11Driver::AwaitShmPuts() {
+  // Usually the server's notices that it is done are queued already, read
+  // along with other events while we were idle; only when one is missing
+  // does a round trip make sure.
+  XEvent e;
+  while (shm_puts_ > 0 && XCheckTypedEvent(dpy_, shm_completion_, &e)) --shm_puts_;
+  if (shm_puts_ <= 0) {
+    shm_puts_ = 0;
+    return;
+  }
+  XSync(dpy_, False);
+  while (XCheckTypedEvent(dpy_, shm_completion_, &e)) {
+  }
+  shm_puts_ = 0;
+}
+
+void X11Driver::ReleaseImage(Surface& s) {
+  if (!s.image) return;
+  if (s.shm_used) {
+    XShmDetach(dpy_, &s.shm);
+    AwaitShmPuts();
+    shmdt(s.shm.shmaddr);
+    s.image->data = nullptr;
+  }
+  XDestroyImage(s.image);
+  s.image = nullptr;
+  s.shm_used = false;
+}
+
+bool X11Driver::EnsureImage(Surface& s, int w, int h) {
+  if (s.image && s.image->width == w && s.image->height == h) return false;
+  ReleaseImage(s);
+  if (shm_available_) {
+    s.image = XShmCreateImage(dpy_, visual_, depth_, ZPixmap, nullptr, &s.shm, w, h);
+    if (s.image) {
+      s.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(s.image->bytes_per_line) * h, IPC_CREAT | 0600);
+      void* addr = s.shm.shmid >= 0 ? shmat(s.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+      bool ok = addr != reinterpret_cast<void*>(-1);
+      if (ok) {
+        s.shm.shmaddr = s.image->data = static_cast<char*>(addr);
+        s.shm.readOnly = False;
+        ArmTrap(dpy_);
+        XShmAttach(dpy_, &s.shm);
+        ok = DisarmTrap(dpy_);
+        if (!ok) shmdt(addr);
+      }
+      // Marked for removal now; it lives until both sides have detached.
+      if (s.shm.shmid >= 0) shmctl(s.shm.shmid, IPC_RMID, nullptr);
+      if (ok) {
+        s.shm_used = true;
+        return true;
+      }
+      s.image->data = nullptr;
+      XDestroyImage(s.image);
+      s.image = nullptr;
+      shm_available_ = false;  // a server elsewhere cannot see our memory
+    }
+  }
+  s.image = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, w, h, 32, 0);
+  s.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(s.image->bytes_per_line) * h, 1));
+  return true;
+}
+
+void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
+  if (!s.image) return;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  w = std::min(w, s.image->width - x);
+  h = std::min(h, s.image->height - y);
+  if (w <= 0 || h <= 0) return;
+  // Rectangles up to a quarter megabyte (a title's text, a repainted
+  // dialog) go through the socket: shared memory saves a copy but costs a
+  // wakeup for the server's notice that it is done, and an idle program
+  // should sleep between its timer ticks.
+  constexpr int kShmMinPixels = 256 * 256;
+  if (s.shm_used && w * h >= kShmMinPixels) {
+    XShmPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h, True);
+    ++shm_puts_;
+  } else {
+    XPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h);
+  }
+  if (!s.presented && s.mapped) {
+    // Tests wait for this before they look at the window or send it input.
+    s.presented = true;
+    const long one = 1;
+    XChangeProperty(dpy_, s.win, atom_.os2host_presented, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&one), 1);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -119,11 +211,28 @@ void X11Driver::ReadImageLayout() {
   // framebuffer's own 0x00RRGGBB in our byte order, rows go out as they are.
   XImage* probe = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, 1, 1, 32, 0);
   if (!probe) return;
+  native_layout_ = ImageIsNative(*probe);
+  XDestroyImage(probe);
+}
+
+bool X11Driver::ImageIsNative(const XImage& img) const {
   const uint32_t one = 1;
   const bool host_lsb = *reinterpret_cast<const unsigned char*>(&one) == 1;
-  native_layout_ = probe->bits_per_pixel == 32 && probe->red_mask == 0xff0000 && probe->green_mask == 0xff00 &&
-                   probe->blue_mask == 0xff && (probe->byte_order == LSBFirst) == host_lsb;
-  XDestroyImage(probe);
+  return img.bits_per_pixel == 32 && img.red_mask == 0xff0000 && img.green_mask == 0xff00 && img.blue_mask == 0xff &&
+         img.byte_order == ImageByteOrder(dpy_) && (img.byte_order == LSBFirst) == host_lsb;
+}
+
+unsigned long X11Driver::VisualPixel(const XImage& img, uint32_t rgb) const {
+  // Any other true-colour layout: each channel scaled into its mask.
+  auto channel = [](uint32_t v8, unsigned long mask) -> unsigned long {
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    while ((mask >> (shift + bits)) & 1) ++bits;
+    return (bits >= 8 ? (static_cast<unsigned long>(v8) << (bits - 8)) : (v8 >> (8 - bits))) << shift;
+  };
+  return channel((rgb >> 16) & 0xff, img.red_mask) | channel((rgb >> 8) & 0xff, img.green_mask) |
+         channel(rgb & 0xff, img.blue_mask);
 }
 
 void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) {
@@ -132,6 +241,14 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
     return;
   const PixelBox asked{changed.x, fb.height - (changed.y + changed.cy), changed.x + changed.cx,
                        fb.height - changed.y};
+  if (scale_ > 1) {
+    // The server may still be reading the scaled image we are about to write.
+    if (shm_puts_) AwaitShmPuts();
+    const PixelBox box{std::max(asked.x0, 0), std::max(asked.top, 0), std::min(asked.x1, fb.width),
+                       std::min(asked.bottom, fb.height)};
+    if (!box.empty()) PresentScaled(*s, fb, box);
+    return;
+  }
   // Only what differs from what the server has goes out: a repainted line
   // of text whose digits mostly stayed costs the tiles of those that changed.
   const PixelBox box = s->sent.Update(fb, asked);
@@ -157,14 +274,14 @@ void X11Driver::PutPixels(Surface& s, const Framebuffer& fb, PixelBox box) {
     // memory, so that we never wait for a full socket.
     constexpr int kShmMinPixels = 256 * 256;
     const XShmSegmentInfo* seg = pixels_ ? pixels_->SegmentOf(fb.pixels.data()) : nullptr;
-    if (seg && box.width() * box.height() >= kShmMinPixels) {
+    if (seg && (box.x1 - box.x0) * (box.bottom - box.top) >= kShmMinPixels) {
       img->obdata = reinterpret_cast<char*>(const_cast<XShmSegmentInfo*>(seg));
-      XShmPutImage(dpy_, s.win, gc_, img, box.left, box.top, box.left, box.top, static_cast<unsigned>(box.width()),
-                   static_cast<unsigned>(box.height()), False);
+      XShmPutImage(dpy_, s.win, gc_, img, box.x0, box.top, box.x0, box.top, static_cast<unsigned>((box.x1 - box.x0)),
+                   static_cast<unsigned>((box.bottom - box.top)), False);
       img->obdata = nullptr;
     } else {
-      XPutImage(dpy_, s.win, gc_, img, box.left, box.top, box.left, box.top, static_cast<unsigned>(box.width()),
-                static_cast<unsigned>(box.height()));
+      XPutImage(dpy_, s.win, gc_, img, box.x0, box.top, box.x0, box.top, static_cast<unsigned>((box.x1 - box.x0)),
+                static_cast<unsigned>((box.bottom - box.top)));
     }
     img->data = nullptr;  // the framebuffer's, not Xlib's to free
     XDestroyImage(img);
@@ -179,32 +296,21 @@ void X11Driver::PutPixels(Surface& s, const Framebuffer& fb, PixelBox box) {
 }
 
 void X11Driver::PutConverted(Surface& s, const Framebuffer& fb, PixelBox box) {
-  // Any other true-colour layout: the rectangle alone, each channel scaled
-  // into its mask, in an image that lives as long as the request takes.
-  XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, static_cast<unsigned>(box.width()),
-                             static_cast<unsigned>(box.height()), 32, 0);
+  // Any other true-colour layout: the rectangle alone, converted, in an
+  // image that lives as long as the request takes.
+  XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, static_cast<unsigned>((box.x1 - box.x0)),
+                             static_cast<unsigned>((box.bottom - box.top)), 32, 0);
   if (!img) return;
-  img->data = static_cast<char*>(std::calloc(static_cast<size_t>(img->bytes_per_line) * box.height(), 1));
+  img->data = static_cast<char*>(std::calloc(static_cast<size_t>(img->bytes_per_line) * (box.bottom - box.top), 1));
   if (!img->data) {
     XDestroyImage(img);
     return;
   }
-  auto channel = [](uint32_t v8, unsigned long mask) -> unsigned long {
-    if (!mask) return 0;
-    int shift = 0, bits = 0;
-    while (!((mask >> shift) & 1)) ++shift;
-    while ((mask >> (shift + bits)) & 1) ++bits;
-    return (bits >= 8 ? (static_cast<unsigned long>(v8) << (bits - 8)) : (v8 >> (8 - bits))) << shift;
-  };
   for (int row = box.top; row < box.bottom; ++row)
-    for (int x = box.left; x < box.right; ++x) {
-      const uint32_t p = fb.pixels[static_cast<size_t>(row) * fb.width + x];
-      XPutPixel(img, x - box.left, row - box.top,
-                channel((p >> 16) & 0xff, img->red_mask) | channel((p >> 8) & 0xff, img->green_mask) |
-                    channel(p & 0xff, img->blue_mask));
-    }
-  XPutImage(dpy_, s.win, gc_, img, 0, 0, box.left, box.top, static_cast<unsigned>(box.width()),
-            static_cast<unsigned>(box.height()));
+    for (int x = box.x0; x < box.x1; ++x)
+      XPutPixel(img, x - box.x0, row - box.top, VisualPixel(*img, fb.pixels[static_cast<size_t>(row) * fb.width + x]));
+  XPutImage(dpy_, s.win, gc_, img, 0, 0, box.x0, box.top, static_cast<unsigned>((box.x1 - box.x0)),
+            static_cast<unsigned>((box.bottom - box.top)));
   XDestroyImage(img);
 }
 
