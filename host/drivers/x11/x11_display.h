@@ -81,13 +81,15 @@ class ShmPixels final : public PixelStore {
   std::vector<std::unique_ptr<XShmSegmentInfo>> segments_;
 };
 
-// What the server was last sent of a surface, as a hash of each 8x8 tile of
-// pixels: a repaint sends only the tiles whose pixels really changed, and
-// keeping it costs 1/32 of the pixels themselves. A tile whose hash is 0 is
-// not known to be on the server.
+// What the server was last sent of a surface, as a hash of each tile of
+// pixels: a repaint sends only the tiles whose pixels really changed. A tile
+// is a run of 8 pixels of one row, so that what goes out is exact in rows
+// and within a few pixels in columns (as many bytes as a pixel-exact copy
+// of what the server has would send, at a quarter of its memory). A tile
+// whose hash is 0 is not known to be on the server.
 class SentTiles {
  public:
-  static constexpr int kTile = 8;
+  static constexpr int kTileWidth = 8, kTileHeight = 1;
   // The changed tiles of `box` (whole tiles, within the framebuffer) as one
   // box, counted as sent from here on.
   PixelBox Update(const Framebuffer& fb, PixelBox box);

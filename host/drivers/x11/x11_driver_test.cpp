@@ -303,8 +303,9 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     before = Written();
     driver_->Present(id, fb, {0, 0, 320, 240});
     driver_->Sync();
-    EXPECT_GT(Written() - before, 8 * 8 * 4);
-    EXPECT_LT(Written() - before, 8 * 8 * 4 + 100);
+    constexpr int kTileBytes = SentTiles::kTileWidth * SentTiles::kTileHeight * 4;
+    EXPECT_GT(Written() - before, kTileBytes);
+    EXPECT_LT(Written() - before, kTileBytes + 100);
 
     // A small rectangle (sent through the socket) and a large one (through
     // shared memory where there is some) change; a pixel away from both

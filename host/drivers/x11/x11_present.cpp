@@ -63,8 +63,8 @@ const XShmSegmentInfo* ShmPixels::SegmentOf(const uint32_t* words) const {
 // What the server has.
 
 uint64_t SentTiles::Hash(const Framebuffer& fb, int tx, int ty) const {
-  const int x0 = tx * kTile, x1 = std::min(x0 + kTile, fb.width);
-  const int y0 = ty * kTile, y1 = std::min(y0 + kTile, fb.height);
+  const int x0 = tx * kTileWidth, x1 = std::min(x0 + kTileWidth, fb.width);
+  const int y0 = ty * kTileHeight, y1 = std::min(y0 + kTileHeight, fb.height);
   uint64_t h = 0x9E3779B97F4A7C15ull;
   for (int y = y0; y < y1; ++y) {
     const uint32_t* p = fb.pixels.data() + static_cast<size_t>(y) * fb.width;
@@ -80,22 +80,22 @@ PixelBox SentTiles::Update(const Framebuffer& fb, PixelBox box) {
   if (fb.width != width_ || fb.height != height_) {
     width_ = fb.width;
     height_ = fb.height;
-    cols_ = (width_ + kTile - 1) / kTile;
-    hash_.assign(static_cast<size_t>(cols_) * ((height_ + kTile - 1) / kTile), 0);
+    cols_ = (width_ + kTileWidth - 1) / kTileWidth;
+    hash_.assign(static_cast<size_t>(cols_) * ((height_ + kTileHeight - 1) / kTileHeight), 0);
   }
   box = PixelBox{std::max(box.x0, 0), std::max(box.top, 0), std::min(box.x1, width_), std::min(box.bottom, height_)};
   if (box.empty()) return {};
   PixelBox out{INT32_MAX, INT32_MAX, 0, 0};
-  for (int ty = box.top / kTile; ty * kTile < box.bottom; ++ty)
-    for (int tx = box.x0 / kTile; tx * kTile < box.x1; ++tx) {
+  for (int ty = box.top / kTileHeight; ty * kTileHeight < box.bottom; ++ty)
+    for (int tx = box.x0 / kTileWidth; tx * kTileWidth < box.x1; ++tx) {
       uint64_t& known = hash_[static_cast<size_t>(ty) * cols_ + tx];
       const uint64_t now = Hash(fb, tx, ty);
       if (now == known) continue;
       known = now;
-      out.x0 = std::min(out.x0, tx * kTile);
-      out.top = std::min(out.top, ty * kTile);
-      out.x1 = std::max(out.x1, (tx + 1) * kTile);
-      out.bottom = std::max(out.bottom, (ty + 1) * kTile);
+      out.x0 = std::min(out.x0, tx * kTileWidth);
+      out.top = std::min(out.top, ty * kTileHeight);
+      out.x1 = std::max(out.x1, (tx + 1) * kTileWidth);
+      out.bottom = std::max(out.bottom, (ty + 1) * kTileHeight);
     }
   if (out.empty()) return {};
   return PixelBox{out.x0, out.top, std::min(out.x1, width_), std::min(out.bottom, height_)};
@@ -105,8 +105,8 @@ void SentTiles::Forget(PixelBox box) {
   if (hash_.empty()) return;
   box = PixelBox{std::max(box.x0, 0), std::max(box.top, 0), std::min(box.x1, width_), std::min(box.bottom, height_)};
   if (box.empty()) return;
-  for (int ty = box.top / kTile; ty * kTile < box.bottom; ++ty)
-    for (int tx = box.x0 / kTile; tx * kTile < box.x1; ++tx) hash_[static_cast<size_t>(ty) * cols_ + tx] = 0;
+  for (int ty = box.top / kTileHeight; ty * kTileHeight < box.bottom; ++ty)
+    for (int tx = box.x0 / kTileWidth; tx * kTileWidth < box.x1; ++tx) hash_[static_cast<size_t>(ty) * cols_ + tx] = 0;
 }
 
 // ---------------------------------------------------------------------------
