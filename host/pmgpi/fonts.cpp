@@ -46,12 +46,21 @@ constexpr FaceMap kFaces[] = {
 constexpr int kDefaultDecipoints = 100;
 constexpr char kDefaultFace[] = "System Proportional";
 
-// Debian hides bitmap fonts from fontconfig; this configuration takes the
-// system's and accepts them again.
+// The places fonts are kept and fontconfig's caches of them, the local and
+// the user's own additions, and bitmap faces accepted (Debian hides them).
+// The system's matching rules are left out: the catalogue asks fontconfig
+// only which files a family has, and parsing all of them cost more than
+// the rest of a start before the first window is drawn.
 constexpr char kConfigXml[] =
     "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-    "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-    "<dir>/usr/share/fonts</dir>\n"
+    "<dir>/usr/share/fonts</dir>\n<dir>/usr/local/share/fonts</dir>\n"
+    "<dir prefix=\"xdg\">fonts</dir>\n<dir>~/.fonts</dir>\n"
+    "<cachedir>/var/cache/fontconfig</cachedir>\n<cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+    "<cachedir>~/.fontconfig</cachedir>\n"
+    "<include ignore_missing=\"yes\">/etc/fonts/local.conf</include>\n"
+    "<include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
+    "<include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/fonts.conf</include>\n"
+    "<selectfont><rejectfont><glob>*.dpkg-tmp</glob><glob>*.dpkg-new</glob></rejectfont></selectfont>\n"
     "<selectfont><acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt></pattern>"
     "</acceptfont></selectfont>\n</fontconfig>\n";
 
@@ -578,9 +587,10 @@ FontInstance* FontCatalog::Instance(size_t record, int decipoints) {
   decipoints = std::clamp(decipoints, 0, 7200);
   auto key = std::make_tuple(record, decipoints);
   if (auto it = instances_.find(key); it != instances_.end()) return it->second.get();
-  // An outline face is measured at the size drawn; a strike is what its
-  // record says.
-  if (!outline) Resolve(rec);
+  // A strike is what its record says; an outline face is measured at the
+  // size drawn, and at its nominal size that is its record's (kept) measure.
+  const bool as_record = !outline || decipoints == kDefaultDecipoints;
+  if (as_record) Resolve(rec);
   FT_Face face = OpenFace(rec.file, rec.face_index);
   if (!face) return nullptr;
   int err = outline ? FT_Set_Char_Size(face, 0, decipoints * 64 / 10, kDisplayDpi, kDisplayDpi)
@@ -589,8 +599,9 @@ FontInstance* FontCatalog::Instance(size_t record, int decipoints) {
     FT_Done_Face(face);
     return nullptr;
   }
-  FONTMETRICS fm = outline ? MeasureFace(face, rec.metrics.szFacename, true, decipoints, rec.metrics.lMatch)
-                           : rec.metrics;
+  FONTMETRICS fm = as_record && rec.metrics.lEmHeight > 0
+                       ? rec.metrics
+                       : MeasureFace(face, rec.metrics.szFacename, outline, decipoints, rec.metrics.lMatch);
   auto inst = std::make_unique<FontInstance>(face, outline, fm, record);
   FontInstance* raw = inst.get();
   instances_.emplace(key, std::move(inst));

@@ -132,6 +132,8 @@ class X11Driver final : public Driver {
   void Dispatch(XEvent& e);
   void InitHandlers();
   void InitInputMethod();
+  void EnsureInputMethod();
+  void CreateInputContext(Surface& s);
   void ReadDoubleClickTime();
   bool WindowManagerRunning();
   Time ServerTime();
@@ -151,6 +153,7 @@ class X11Driver final : public Driver {
   void AwaitShmPuts();
   bool EnsureImage(Surface& s, int w, int h);
   void PutRect(Surface& s, int x, int y, int w, int h);
+  void MarkPresented(Surface& s);
   void UpdatePopupGrab();
   int ToPmY(int x_y, int height) const { return height - 1 - x_y; }
 
@@ -193,6 +196,7 @@ class X11Driver final : public Driver {
   GC gc_ = nullptr;
   Window helper_ = 0;  // owns the selection, receives what we paste
   XIM im_ = nullptr;
+  bool im_tried_ = false;
   Atoms atom_{};
   Handler handlers_[LASTEvent] = {};
   bool shm_available_ = false;

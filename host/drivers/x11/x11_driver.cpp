@@ -83,6 +83,8 @@ bool DisarmTrap(Display* dpy) {
 
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 constexpr long kMotifHintsDecorations = 2;
+constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                                KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 
 constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 
@@ -178,7 +180,6 @@ bool X11Driver::Open(std::string* error) {
   ReadScreens();
 
   InitHandlers();
-  InitInputMethod();
   ReadDoubleClickTime();
   return true;
 }
@@ -206,6 +207,27 @@ void X11Driver::ReadScreens() {
     }
   }
   if (screens_.empty()) screens_.push_back(SurfaceRect{0, 0, ScreenWidth(), height});
+}
+
+// Opening the input method reads the locale's whole compose table, which
+// costs more than everything else a start does before the first window is
+// drawn; it is opened when one of our windows first gets the keyboard
+// focus (or a key without it), before that event is looked at.
+void X11Driver::EnsureInputMethod() {
+  if (im_tried_) return;
+  im_tried_ = true;
+  InitInputMethod();
+  if (!im_) return;
+  for (auto& [id, s] : surfaces_)
+    if (!s->desc.popup && !s->ic) CreateInputContext(*s);
+}
+
+void X11Driver::CreateInputContext(Surface& s) {
+  s.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s.win, XNFocusWindow,
+                   s.win, nullptr);
+  long filter = 0;
+  if (s.ic && !XGetICValues(s.ic, XNFilterEvents, &filter, nullptr) && filter)
+    XSelectInput(dpy_, s.win, kSurfaceEvents | filter);
 }
 
 void X11Driver::InitInputMethod() {
@@ -330,8 +352,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
   a.colormap = colormap_;
   a.override_redirect = desc.popup ? True : False;
   a.bit_gravity = NorthWestGravity;
-  a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                 KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+  a.event_mask = kSurfaceEvents;
   s->win = XCreateWindow(dpy_, root_, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy, 0, depth_, InputOutput,
                          visual_, CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect |
                          CWBitGravity | CWEventMask, &a);
@@ -367,13 +388,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
                     reinterpret_cast<const unsigned char*>(motif), 5);
     XChangeProperty(dpy_, s->win, atom_.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&atom_.net_wm_window_type_normal), 1);
-    if (im_) {
-      s->ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s->win,
-                        XNFocusWindow, s->win, nullptr);
-      long filter = 0;
-      if (s->ic && !XGetICValues(s->ic, XNFilterEvents, &filter, nullptr) && filter)
-        XSelectInput(dpy_, s->win, a.event_mask | filter);
-    }
+    if (im_) CreateInputContext(*s);
   }
   if (cursor_ != None) XDefineCursor(dpy_, s->win, cursor_);
   Surface& ref = *s;
@@ -793,13 +808,16 @@ void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
   } else {
     XPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h);
   }
-  if (!s.presented && s.mapped) {
-    // Tests wait for this before they look at the window or send it input.
-    s.presented = true;
-    const long one = 1;
-    XChangeProperty(dpy_, s.win, atom_.os2host_presented, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&one), 1);
-  }
+  if (!s.presented && s.mapped) MarkPresented(s);
+}
+
+// Tests wait for this before they look at the window or send it input, and
+// the start-up figures count instructions up to its first call.
+void X11Driver::MarkPresented(Surface& s) {
+  s.presented = true;
+  const long one = 1;
+  XChangeProperty(dpy_, s.win, atom_.os2host_presented, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&one), 1);
 }
 
 void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) {
