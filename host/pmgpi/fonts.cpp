@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -534,12 +535,13 @@ void FontCatalog::LoadCache() {
     if (!std::getline(fields, key, '\t')) return;
     std::vector<Measured>& list = read[key];
     if (!(fields >> m.strike >> m.ppem >> usable >> hex)) continue;
-    if (hex.size() != 2 * sizeof(FONTMETRICS)) return;
+    if (hex.size() != 2 * sizeof(FONTMETRICS) ||
+        !std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+      return;
     auto* bytes = reinterpret_cast<unsigned char*>(&m.metrics);
-    for (size_t i = 0; i < sizeof(FONTMETRICS); ++i) {
-      const unsigned long v = std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16);
-      bytes[i] = static_cast<unsigned char>(v);
-    }
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (size_t i = 0; i < sizeof(FONTMETRICS); ++i)
+      bytes[i] = static_cast<unsigned char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
     m.usable = usable != 0;
     list.push_back(m);
   }
