@@ -21,9 +21,9 @@
 # tarnvik2 and its libraries) adds that build to the same rounds.
 #
 # Then, with valgrind, the instructions from exec to the first present by
-# phase, cold and warm: callgrind dumps its counts when the X11 driver first
-# marks a window presented, and each phase is the inclusive count of its
-# function(s) in that dump.
+# phase, cold and warm (and BASELINE's): callgrind dumps its counts when the
+# X11 driver first sends a window's pixels to the server (PutRect), and each
+# phase is the inclusive count of its function(s) in that dump.
 #
 # Prints figures; never fails a build.
 set -uo pipefail
@@ -210,11 +210,13 @@ phases() {  # phases DUMP
     }' "$listing"
 }
 echo "== instructions from exec to the first present, by phase (callgrind, Xvfb)"
-for kind in cold warm; do
-  [[ $kind == cold ]] && rm -rf "$x/cache"
+for kind in "${kinds[@]:1}"; do
+  program=$build/bin/tarnvik2
+  [[ $kind == baseline-* ]] && program=$BASELINE/tarnvik2
+  [[ $kind == *cold ]] && rm -rf "$x/cache"
   rm -f "$work"/cg.out*
   "${xenv[@]}" XDG_CACHE_HOME="$x/cache" "$watcher" -t 120 valgrind --tool=callgrind \
-    --callgrind-out-file="$work/cg.out" --dump-after='*MarkPresented*' "$build/bin/tarnvik2" '/I:C:\' \
+    --callgrind-out-file="$work/cg.out" --dump-after='*X11Driver::PutRect*' "$program" '/I:C:\' \
     >/dev/null 2>&1
   if [[ ! -s "$work/cg.out.1" ]]; then
     echo "  $kind: callgrind gave no figure (a sanitizer build cannot run under valgrind)"

@@ -153,7 +153,6 @@ class X11Driver final : public Driver {
   void AwaitShmPuts();
   bool EnsureImage(Surface& s, int w, int h);
   void PutRect(Surface& s, int x, int y, int w, int h);
-  void MarkPresented(Surface& s);
   void UpdatePopupGrab();
   int ToPmY(int x_y, int height) const { return height - 1 - x_y; }
 

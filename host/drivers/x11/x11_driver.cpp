@@ -808,16 +808,13 @@ void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
   } else {
     XPutImage(dpy_, s.win, gc_, s.image, x, y, x, y, w, h);
   }
-  if (!s.presented && s.mapped) MarkPresented(s);
-}
-
-// Tests wait for this before they look at the window or send it input, and
-// the start-up figures count instructions up to its first call.
-void X11Driver::MarkPresented(Surface& s) {
-  s.presented = true;
-  const long one = 1;
-  XChangeProperty(dpy_, s.win, atom_.os2host_presented, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&one), 1);
+  if (!s.presented && s.mapped) {
+    // Tests wait for this before they look at the window or send it input.
+    s.presented = true;
+    const long one = 1;
+    XChangeProperty(dpy_, s.win, atom_.os2host_presented, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&one), 1);
+  }
 }
 
 void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) {
