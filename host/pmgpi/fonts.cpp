@@ -276,7 +276,8 @@ const std::vector<FontRecord>& FontCatalog::Records() {
 }
 
 const FontRecord& FontCatalog::Exact(size_t i) {
-  FontRecord& rec = const_cast<FontRecord&>(Records().at(i));
+  Records();
+  FontRecord& rec = records_.at(i);
   Resolve(rec);
   return rec;
 }
