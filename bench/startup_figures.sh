@@ -185,7 +185,7 @@ phases() {  # phases DUMP
       add("  profile read (LoadSettings)", "^tarnvik::LoadSettings\\(")
       add("  font list from fontconfig", "^os2host::gpi::FontCatalog::Enumerate\\(\\)$")
       add("  font measures", "^os2host::gpi::FontCatalog::MeasuresOf\\(")
-      add("  faces opened for drawing", "^os2host::gpi::FontCatalog::OpenFace\\(")
+      add("  font files opened (FreeType)", "^os2host::gpi::FontCatalog::OpenFace\\(")
       add("first paint (WM_PAINT dispatch)", "^os2host::DispatchPaint\\(")
       add("first present (X11 driver)", "^os2host::x11::X11Driver::Present\\(")
     }
