@@ -136,6 +136,8 @@ drawn() {  # drawn CACHE_DIR PROGRAM ARGS... -> microseconds from exec to first 
 declare -A took
 kinds=(xclock cold warm)
 [[ -n "${BASELINE:-}" && -x "${BASELINE:-}/tarnvik2" ]] && kinds+=(baseline-cold baseline-warm)
+# XRUNS rounds (default RUNS); the warm run follows its round's cold one,
+# which left the measures behind.
 xruns=${XRUNS:-$runs}
 for ((i = 0; i < xruns; i++)); do
   took[xclock]+=" $(drawn "$x/cache" xclock -update 1)"
@@ -156,6 +158,7 @@ for k in "${kinds[@]}"; do
   m=$(median <<<"${took[$k]}")
   awk -v k="$k" -v m="$m" -v a="$(mean <<<"${took[$k]}")" -v n="$(wc -w <<<"${took[$k]}")" -v c="$clock_median" 'BEGIN {
     label = k == "xclock" ? "xclock -update 1" : k == "cold" ? "tarnvik2, cold" : k == "warm" ? "tarnvik2, warm" : "baseline tarnvik2, " substr(k, 10)
+    if (n == 0) { printf "  %-24s drew no window\n", label; exit }
     printf "  %-24s median %7.1f ms  mean %7.1f ms  (%d runs)", label, m / 1000, a / 1000, n
     if (k != "xclock" && c > 0) printf "  %.2fx xclock", m / c
     printf "\n" }'
