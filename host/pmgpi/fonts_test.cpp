@@ -167,7 +167,9 @@ TEST(FontEnumeration, ListingOpensNoFileAndMeasuringOpensOnlyTheListedSources) {
     EXPECT_GT(exact.lMaxBaselineExt, 0) << i;
     EXPECT_GT(exact.lAveCharWidth, 0) << i;
     if (!(exact.fsDefn & FM_DEFN_OUTLINE)) {
+      // A fixed-pitch text face of single-width cells.
       EXPECT_TRUE(exact.fsType & FM_TYPE_FIXED) << i;
+      EXPECT_LE(exact.lAveCharWidth * 4, exact.lEmHeight * 3) << i;
     }
   }
   EXPECT_EQ(static_cast<size_t>(c.FacesOpened()), sources.size());
