@@ -62,7 +62,7 @@ void ArmTrap(Display* dpy);
 bool DisarmTrap(Display* dpy);
 
 // Framebuffers in shared memory that the server maps too: the pixels of a
-// window are held once, and a large rectangle is sent as a few words.
+// window are held once, and any rectangle of them is sent as a few words.
 // Outlives the driver when framebuffers do: cut off from the display, it
 // only gives back our side of the memory.
 class ShmPixels final : public PixelStore {
@@ -81,8 +81,10 @@ class ShmPixels final : public PixelStore {
   std::vector<std::unique_ptr<XShmSegmentInfo>> segments_;
 };
 
-// What the server was last sent of a surface, as a hash of each tile of
-// pixels: a repaint sends only the tiles whose pixels really changed. A tile
+// What the server was last sent of a surface whose pixels go through the
+// socket (no shared memory: a server elsewhere, or an image layout not our
+// own), as a hash of each tile of pixels: a repaint sends only the tiles
+// whose pixels really changed. A tile
 // is a run of 8 pixels of one row, so that what goes out is exact in rows
 // and within a few pixels in columns (as many bytes as a pixel-exact copy
 // of what the server has would send, at a quarter of its memory). A tile
@@ -94,7 +96,6 @@ class SentTiles {
   // box, counted as sent from here on.
   PixelBox Update(const Framebuffer& fb, PixelBox box);
   void Forget(PixelBox box);  // the server lost these pixels
-  bool empty() const { return hash_.empty(); }
 
  private:
   uint64_t Hash(const Framebuffer& fb, int tx, int ty) const;
@@ -120,7 +121,8 @@ struct Surface {
   bool sticky = false;          // on every workspace
   bool maximized = false;       // told to the window manager as maximized
   bool above = false;           // kept above ordinary windows
-  SentTiles sent;
+  SentTiles sent;     // pixels that go through the socket
+  bool drawn = false;  // something of ours is on the server
   XImage* image = nullptr;  // the scaled pixels, at a scale above 1
   XShmSegmentInfo shm{};
   bool shm_used = false;
@@ -191,7 +193,7 @@ class X11Driver final : public Driver {
   void Dispatch(XEvent& e);
   void InitHandlers();
   void InitInputMethod();
-  void EnsureInputMethod();
+  void EnsureInputMethod(Window focused);
   void CreateInputContext(Surface& s);
   void ReadDoubleClickTime();
   bool WindowManagerRunning();
@@ -213,7 +215,9 @@ class X11Driver final : public Driver {
   void AwaitShmPuts();
   bool EnsureImage(Surface& s, int w, int h);
   void PutRect(Surface& s, int x, int y, int w, int h);  // of the scaled image
+  void PutShared(Surface& s, const Framebuffer& fb, const XShmSegmentInfo& seg, PixelBox box);
   void PutPixels(Surface& s, const Framebuffer& fb, PixelBox box);
+  void Presented(Surface& s);
   void PutConverted(Surface& s, const Framebuffer& fb, PixelBox box);
   void UpdatePopupGrab();
   bool ImageIsNative(const XImage& img) const;

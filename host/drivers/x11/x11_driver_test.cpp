@@ -289,8 +289,9 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     EXPECT_EQ(y, 328);
     EXPECT_EQ(Screen(100, 328, 320, 240), fb.pixels);
 
-    // What the server has already is not sent again; one changed pixel
-    // costs about its tile.
+    // Shared, the whole window is a request of a few words. Through the
+    // socket, what the server has already is not sent again, and one changed
+    // pixel costs about its tile.
     driver_->Sync();
     int64_t before = Written();
     driver_->Sync();
@@ -298,14 +299,21 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     before = Written();
     driver_->Present(id, fb, {0, 0, 320, 240});
     driver_->Sync();
-    EXPECT_EQ(Written() - before, sync_bytes) << "nothing but the sync's own request";
+    if (shm)
+      EXPECT_LT(Written() - before, sync_bytes + 64);
+    else
+      EXPECT_EQ(Written() - before, sync_bytes) << "nothing but the sync's own request";
     fb.RowFromBottom(100)[100] ^= 0xffffff;
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 320, 240) != fb.pixels; })) << "not presented yet";
     before = Written();
     driver_->Present(id, fb, {0, 0, 320, 240});
     driver_->Sync();
     constexpr int kTileBytes = SentTiles::kTileWidth * SentTiles::kTileHeight * 4;
-    EXPECT_GT(Written() - before, kTileBytes);
-    EXPECT_LT(Written() - before, kTileBytes + 100);
+    if (!shm) {
+      EXPECT_GT(Written() - before, kTileBytes);
+      EXPECT_LT(Written() - before, kTileBytes + 100);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 320, 240) == fb.pixels; }));
 
     // A small rectangle (sent through the socket) and a large one (through
     // shared memory where there is some) change; a pixel away from both

@@ -66,7 +66,7 @@ void X11Driver::InitHandlers() {
 }
 
 void X11Driver::Dispatch(XEvent& e) {
-  if (!im_tried_ && (e.type == FocusIn || e.type == KeyPress)) EnsureInputMethod();
+  if (!im_tried_ && e.type == KeyPress) EnsureInputMethod(e.xkey.window);
   // The input method sees everything first (compose sequences, pre-edit).
   if (XFilterEvent(&e, None)) return;
   const int type = e.type;
@@ -281,7 +281,7 @@ void X11Driver::OnExpose(XEvent& e) {
     PutRect(*s, x.x, x.y, x.width, x.height);  // the scaled pixels are ours
     return;
   }
-  if (s->sent.empty()) {
+  if (!s->drawn) {
     // Nothing presented yet: the framebuffer's own background until it is.
     XSetForeground(dpy_, gc_, 0xC0C0C0);
     XFillRectangle(dpy_, s->win, gc_, x.x, x.y, static_cast<unsigned>(x.width), static_cast<unsigned>(x.height));

@@ -249,43 +249,59 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
     if (!box.empty()) PresentScaled(*s, fb, box);
     return;
   }
-  // Only what differs from what the server has goes out: a repainted line
-  // of text whose digits mostly stayed costs the tiles of those that changed.
-  const PixelBox box = s->sent.Update(fb, asked);
-  if (box.empty()) return;
   // Sent with the next flush, when the program has nothing more to do:
   // all that one refresh painted goes out together.
-  PutPixels(*s, fb, box);
+  if (const XShmSegmentInfo* seg = pixels_ ? pixels_->SegmentOf(fb.pixels.data()) : nullptr) {
+    // The server copies the rectangle out of our memory: a request of a few
+    // words whatever its size, and nothing to remember about what it has.
+    const PixelBox box{std::max(asked.x0, 0), std::max(asked.top, 0), std::min(asked.x1, fb.width),
+                       std::min(asked.bottom, fb.height)};
+    if (!box.empty()) PutShared(*s, fb, *seg, box);
+    return;
+  }
+  // Through the socket only what differs from what the server has goes
+  // out: a repainted line of text whose digits mostly stayed costs the
+  // tiles of those that changed.
+  const PixelBox box = s->sent.Update(fb, asked);
+  if (!box.empty()) PutPixels(*s, fb, box);
+}
+
+void X11Driver::PutShared(Surface& s, const Framebuffer& fb, const XShmSegmentInfo& seg, PixelBox box) {
+  XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0,
+                             reinterpret_cast<char*>(const_cast<uint32_t*>(fb.pixels.data())),
+                             static_cast<unsigned>(fb.width), static_cast<unsigned>(fb.height), 32, fb.width * 4);
+  if (!img) return;
+  img->obdata = reinterpret_cast<char*>(const_cast<XShmSegmentInfo*>(&seg));
+  // No notice when it is done: nothing waits for it, and an idle program
+  // should sleep between its timer ticks.
+  XShmPutImage(dpy_, s.win, gc_, img, box.x0, box.top, box.x0, box.top, static_cast<unsigned>(box.x1 - box.x0),
+               static_cast<unsigned>(box.bottom - box.top), False);
+  img->obdata = nullptr;
+  img->data = nullptr;  // the framebuffer's, not Xlib's to free
+  XDestroyImage(img);
+  Presented(s);
 }
 
 void X11Driver::PutPixels(Surface& s, const Framebuffer& fb, PixelBox box) {
   if (!native_layout_) {
     PutConverted(s, fb, box);
-  } else {
-    // An image header over the framebuffer's own words: nothing is copied
-    // on our side.
-    XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0,
-                               reinterpret_cast<char*>(const_cast<uint32_t*>(fb.pixels.data())),
-                               static_cast<unsigned>(fb.width), static_cast<unsigned>(fb.height), 32,
-                               fb.width * 4);
-    if (!img) return;
-    // Rectangles up to a quarter megabyte (a title's text, a repainted
-    // dialog) go through the socket; larger ones the server reads from our
-    // memory, so that we never wait for a full socket.
-    constexpr int kShmMinPixels = 256 * 256;
-    const XShmSegmentInfo* seg = pixels_ ? pixels_->SegmentOf(fb.pixels.data()) : nullptr;
-    if (seg && (box.x1 - box.x0) * (box.bottom - box.top) >= kShmMinPixels) {
-      img->obdata = reinterpret_cast<char*>(const_cast<XShmSegmentInfo*>(seg));
-      XShmPutImage(dpy_, s.win, gc_, img, box.x0, box.top, box.x0, box.top, static_cast<unsigned>((box.x1 - box.x0)),
-                   static_cast<unsigned>((box.bottom - box.top)), False);
-      img->obdata = nullptr;
-    } else {
-      XPutImage(dpy_, s.win, gc_, img, box.x0, box.top, box.x0, box.top, static_cast<unsigned>((box.x1 - box.x0)),
-                static_cast<unsigned>((box.bottom - box.top)));
-    }
-    img->data = nullptr;  // the framebuffer's, not Xlib's to free
-    XDestroyImage(img);
+    return;
   }
+  // An image header over the framebuffer's own words: nothing is copied
+  // on our side.
+  XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0,
+                             reinterpret_cast<char*>(const_cast<uint32_t*>(fb.pixels.data())),
+                             static_cast<unsigned>(fb.width), static_cast<unsigned>(fb.height), 32, fb.width * 4);
+  if (!img) return;
+  XPutImage(dpy_, s.win, gc_, img, box.x0, box.top, box.x0, box.top, static_cast<unsigned>(box.x1 - box.x0),
+            static_cast<unsigned>(box.bottom - box.top));
+  img->data = nullptr;  // the framebuffer's, not Xlib's to free
+  XDestroyImage(img);
+  Presented(s);
+}
+
+void X11Driver::Presented(Surface& s) {
+  s.drawn = true;
   if (!s.presented && s.mapped) {
     // Tests wait for this before they look at the window or send it input.
     s.presented = true;
@@ -298,8 +314,8 @@ void X11Driver::PutPixels(Surface& s, const Framebuffer& fb, PixelBox box) {
 void X11Driver::PutConverted(Surface& s, const Framebuffer& fb, PixelBox box) {
   // Any other true-colour layout: the rectangle alone, converted, in an
   // image that lives as long as the request takes.
-  XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, static_cast<unsigned>((box.x1 - box.x0)),
-                             static_cast<unsigned>((box.bottom - box.top)), 32, 0);
+  XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, static_cast<unsigned>(box.x1 - box.x0),
+                             static_cast<unsigned>(box.bottom - box.top), 32, 0);
   if (!img) return;
   img->data = static_cast<char*>(std::calloc(static_cast<size_t>(img->bytes_per_line) * (box.bottom - box.top), 1));
   if (!img->data) {
@@ -309,9 +325,10 @@ void X11Driver::PutConverted(Surface& s, const Framebuffer& fb, PixelBox box) {
   for (int row = box.top; row < box.bottom; ++row)
     for (int x = box.x0; x < box.x1; ++x)
       XPutPixel(img, x - box.x0, row - box.top, VisualPixel(*img, fb.pixels[static_cast<size_t>(row) * fb.width + x]));
-  XPutImage(dpy_, s.win, gc_, img, 0, 0, box.x0, box.top, static_cast<unsigned>((box.x1 - box.x0)),
-            static_cast<unsigned>((box.bottom - box.top)));
+  XPutImage(dpy_, s.win, gc_, img, 0, 0, box.x0, box.top, static_cast<unsigned>(box.x1 - box.x0),
+            static_cast<unsigned>(box.bottom - box.top));
   XDestroyImage(img);
+  Presented(s);
 }
 
 }  // namespace os2host::x11
