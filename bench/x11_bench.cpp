@@ -58,7 +58,7 @@ void Present(benchmark::State& state, bool shm) {
   os2host::SurfaceDesc desc;
   desc.rect = {0, 0, 640, 480};
   const os2host::SurfaceId id = driver->CreateSurface(desc);
-  os2host::Framebuffer fb;
+  os2host::Framebuffer fb(driver->PixelMemory());  // shared with the server when it can be
   fb.Resize(640, 480);
   driver->ShowSurface(id, true);
   driver->Present(id, fb, {0, 0, 640, 480});
@@ -78,8 +78,9 @@ void BM_PresentShm(benchmark::State& state) { Present(state, true); }
 void BM_PresentSocket(benchmark::State& state) { Present(state, false); }
 
 // 280x22: the monitor's title bar; 600x400: a log window's client. With
-// shared memory allowed, the driver still sends rectangles under 256x256
-// pixels through the socket, so the first pair shows the same path twice.
+// shared memory the framebuffer is the server's image too, and every
+// rectangle is a request of a few words; through the socket only the
+// pixels that changed go out (each iteration changes them all).
 BENCHMARK(BM_PresentShm)->Args({280, 22})->Args({600, 400})->Args({640, 480});
 BENCHMARK(BM_PresentSocket)->Args({280, 22})->Args({600, 400})->Args({640, 480});
 

@@ -1,5 +1,7 @@
 // Painting: merged invalidation, synchronous paint, children and clipping,
 // scrolling that moves pixels and invalidates only the uncovered strip.
+#include <algorithm>
+
 #include "host/pmwin/wm_test_support.h"
 #include "os2/pmgpi.h"
 
@@ -123,6 +125,56 @@ TEST_F(PaintTest, ChildrenStayOnTopOfAParentThatPaintsOverThem) {
   EXPECT_EQ(fb->RowFromBottom(15)[15], 0x00FF00u);
   EXPECT_EQ(fb->RowFromBottom(55)[55], 0x0000FFu);
   EXPECT_EQ(fb->RowFromBottom(40)[40], 0xFF0000u);
+}
+
+TEST_F(PaintTest, AWindowOffTheScreenHoldsNoPixelsAndPaintsWholeWhenBack) {
+  struct Case {
+    const char* what;
+    ULONG away, back;
+    LONG cx, cy;  // the size it comes back with
+  } cases[] = {
+      {"hidden", SWP_HIDE, SWP_SHOW, 40, 30},
+      {"minimized", SWP_MINIMIZE, SWP_RESTORE, 40, 30},
+      {"hidden and sized meanwhile", SWP_HIDE, SWP_SHOW | SWP_SIZE, 52, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Child(HWND_DESKTOP, 1, 0, 0, 40, 30);
+    Handlers()[{top, WM_PAINT}] = [](HWND h, ULONG, MPARAM, MPARAM) {
+      HPS hps = WinBeginPaint(h, 0, nullptr);
+      GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+      RECTL all;
+      WinQueryWindowRect(h, &all);
+      WinFillRect(hps, &all, 0x123456);
+      WinEndPaint(hps);
+      return MRFROMLONG(0);
+    };
+    Pump();
+    POINTL o;
+    Framebuffer* fb = WindowFramebuffer(top, &o);
+    ASSERT_NE(fb, nullptr);
+    ASSERT_EQ(fb->width, 40);
+    EXPECT_EQ(fb->RowFromBottom(0)[0], 0x123456u);
+
+    WinSetWindowPos(top, 0, 0, 0, 0, 0, c.away);
+    Pump();
+    EXPECT_TRUE(fb->pixels.empty());
+    // Drawing on it meanwhile touches nothing.
+    HPS hps = WinGetPS(top);
+    RECTL r{0, 0, 40, 30};
+    WinFillRect(hps, &r, CLR_RED);
+    WinReleasePS(hps);
+    EXPECT_TRUE(fb->pixels.empty());
+
+    const int presents = drv->presents;
+    WinSetWindowPos(top, 0, 0, 0, c.cx, c.cy, c.back);
+    Pump();
+    ASSERT_EQ(fb->width, c.cx);
+    ASSERT_EQ(fb->height, c.cy);
+    EXPECT_EQ(std::count(fb->pixels.begin(), fb->pixels.end(), 0x123456u), c.cx * c.cy) << "painted whole";
+    EXPECT_GT(drv->presents, presents);
+    WinDestroyWindow(top);
+  }
 }
 
 TEST_F(PaintTest, ScrollMovesPixelsAndInvalidatesOnlyTheStrip) {
