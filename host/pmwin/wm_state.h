@@ -165,6 +165,13 @@ struct WindowManager {
   std::vector<SwitchEntry> switch_list;
   HSWITCH next_switch = 1;
 
+  // An end asked for (a signal, the display gone) that has not reached the
+  // program's main window yet, and the modal window last told to close on
+  // its way there (with how often it was told).
+  bool end_pending = false;
+  HWND end_closing = 0;
+  int end_tries = 0;
+
   std::vector<PFNHELPHOOK> help_hooks;
   HWND help_asker = 0;  // the window whose help request the hooks are answering
 };
