@@ -263,6 +263,33 @@ TEST_F(DialogTest, TheOwnerIsDisabledMeanwhileAndActiveAfterwards) {
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
 }
 
+// The owner under a running dialog shows a message box (the Help of a
+// standard dialog reaches the dialog's owner, which says there is no
+// help): once the box is answered, the activation goes back to the dialog,
+// not to the owner that cannot take input.
+TEST_F(DialogTest, AMessageBoxOfTheWaitingOwnerHandsTheActivationBackToTheDialog) {
+  HWND client = 0;
+  HWND owner = Frame(300, FCF_TITLEBAR, &client);
+  WinSetActiveWindow(HWND_DESKTOP, owner);
+  HWND dialog = 0, box = 0, after = 0;
+  seen.onInit = [&](HWND dlg) {
+    dialog = dlg;
+    Then([&] {
+      Then([&] {
+        box = WinQueryActiveWindow(HWND_DESKTOP);
+        WinDismissDlg(box, MBID_OK);
+      });
+      WinMessageBox(HWND_DESKTOP, owner, "No help here", "Box", 5, MB_OK);
+      after = WinQueryActiveWindow(HWND_DESKTOP);
+      WinDismissDlg(dialog, 3);
+    });
+  };
+  EXPECT_EQ(Run(owner), 3u);
+  EXPECT_NE(box, dialog) << "the box was not active while it was open";
+  EXPECT_EQ(after, dialog);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner) << "the dialog's end gives the owner the activation";
+}
+
 // An owner that puts itself on top while its dialog runs (the monitor does
 // at every refresh) goes just under the dialog, still above the others.
 TEST_F(DialogTest, TheOwnerRaisingItselfStaysUnderItsDialog) {

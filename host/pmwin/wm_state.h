@@ -224,6 +224,10 @@ void KeepMenusInFront();
 // A running modal dialog stays in front of the top-level window that owns
 // it, so an owner raising itself never covers the dialog it waits for.
 void KeepModalDialogsInFront();
+// The innermost shown modal dialog that waits on a top-level window
+// (directly or through another dialog), or 0: the window the user answers
+// before that one takes input again.
+HWND ModalDialogWaitingOn(HWND top);
 // The top-level window that is frontmost apart from open menus, or 0.
 HWND FrontmostOrdinary();
 // Raises a top-level window's surface; the open menus are raised again
