@@ -3,7 +3,7 @@
 #
 # Under a window manager a minimized log window is never lost: it has a
 # task-bar entry; an analysis item of the monitor's pop-up menu, and Hide
-# then Show Window, bring it back restored; a program ended by Ctrl+C while
+# then Show Window (the pop-up opened by Shift+F10), bring it back restored; a program ended by Ctrl+C while
 # it is minimized starts minimized again next time, still in the task bar
 # and restored from there; the hang-up at logout keeps the settings too.
 set -euo pipefail
@@ -37,11 +37,17 @@ start() {
   xprop -id "$log" _NET_WM_STATE | grep -q SKIP_TASKBAR && fail "the minimized log window is not in the task bar"
   return 0
 }
-# popup KEYS...: mouse button 2 on the monitor, then items by their mnemonics.
+# popup [--keyboard] KEYS...: mouse button 2 on the monitor (or a click
+# that makes it active, then Shift+F10), then items by their mnemonics.
 popup() {
   local x y k
   read -r x y _ _ < <(geometry "$monitor")
-  xdotool mousemove $((x + 20)) $((y + 8)) click 3
+  if [[ $1 == --keyboard ]]; then
+    shift
+    xdotool mousemove $((x + 20)) $((y + 8)) click 1 sleep 0.3 key shift+F10
+  else
+    xdotool mousemove $((x + 20)) $((y + 8)) click 3
+  fi
   for k in "$@"; do
     sleep 0.3
     xdotool key "$k"
@@ -59,12 +65,13 @@ popup m s
 wait_for 10 normal || fail "the analysis item left the log window minimized: $(xprop -id "$log" WM_STATE)"
 echo "an analysis item restores the minimized log window"
 
-# Logging, Hide Window; then Logging, Show Window (the one enabled of the two).
+# Logging, Hide Window; then Logging, Show Window (the one enabled of the
+# two), from the keyboard: the window manager leaves Shift+F10 to us.
 xdotool windowminimize --sync "$log"
 wait_for 5 iconic || fail "the log window did not minimize"
 popup l h
 sleep 0.5
-popup l h
+popup --keyboard l h
 wait_for 10 normal || fail "Hide and Show Window left the log window minimized: $(xprop -id "$log" WM_STATE)"
 echo "Hide and Show Window restore the minimized log window"
 
