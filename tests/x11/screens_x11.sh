@@ -4,7 +4,8 @@
 # A desktop of two monitors side by side:
 # the profile dialog is centred on one monitor, not across the gap; a
 # stored place that no monitor shows (a monitor unplugged since) comes back
-# onto the nearest one; the log window's first size fits its monitor; a
+# onto the nearest one; Ctrl+C during the profile question ends the
+# program in order; the log window's first size fits its monitor; a
 # pop-up menu and its submenus stay on the monitor they open on. And a
 # monitor whose refresh action is "None" is an ordinary window.
 set -euo pipefail
@@ -46,8 +47,13 @@ centre=$((x + w / 2))
 echo "the profile dialog is centred on the monitor under the pointer"
 first=$(xprop -id "$dialog" _NET_WM_PID | sed 's/.*= //')
 [[ "$first" =~ ^[0-9]+$ ]] || fail "the dialog names no process: $first"
-kill -KILL "$first"
-wait_for 10 bash -c "! kill -0 $first" || fail "the first start does not end"
+# Ctrl+C while it asks: the question ends as if cancelled, and the program
+# in order, its settings kept where the question suggested.
+kill -INT "$first"
+wait_for 10 bash -c "! kill -0 $first" || fail "SIGINT did not end the program that asked for its profile"
+tarnvik_host "$settings_tool" show 'C:\OS2\TARNVIK2.INI' | grep -qx 'size=165' ||
+  fail "SIGINT during the profile question left no settings record"
+echo "SIGINT during the profile question ends the program in order"
 
 # A place stored while a third monitor stood to the right; RefreshAction
 # None.
