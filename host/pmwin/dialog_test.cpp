@@ -2,6 +2,7 @@
 // mouse only, focus movement, the modal loop with timers and WM_QUIT.
 #include <functional>
 
+#include "host/drivers/signals/end_signals.h"
 #include "host/pmwin/control_automation.h"
 #include "host/pmwin/control_test_support.h"
 
@@ -353,6 +354,29 @@ TEST_F(DialogTest, QuitEndsNestedLoopsAndDestroysTheDialog) {
   EXPECT_FALSE(WinIsWindow(hab, dlgSeen));
   std::vector<ULONG> msgs = MessagesOf(dlgSeen);
   EXPECT_NE(std::find(msgs.begin(), msgs.end(), static_cast<ULONG>(WM_DESTROY)), msgs.end());
+  EXPECT_FALSE(drv->starved);
+}
+
+// An end asked for (a signal) while a program without a main window yet
+// asks a question: the question ends, a box deaf to WM_CLOSE (Yes and No,
+// no Cancel) as WM_QUIT ends it, the dialog under it with it; the end then
+// waits for the main window, which gets the close request once it exists.
+TEST_F(DialogTest, AnEndBeforeTheMainWindowEndsTheQuestionsThenReachesIt) {
+  ULONG box = 0;
+  seen.onInit = [&](HWND dlg) {
+    Then([&, dlg] {
+      Then([] { ASSERT_TRUE(RequestEnd()); });
+      box = WinMessageBox(HWND_DESKTOP, dlg, "Go on?", "Box", 5, MB_YESNO);
+    });
+  };
+  EXPECT_EQ(Run(), static_cast<ULONG>(DID_ERROR));
+  EXPECT_EQ(box, static_cast<ULONG>(MBID_ERROR));
+  HWND client = 0;
+  Frame(300, FCF_TITLEBAR | FCF_TASKLIST, &client);  // a recording client
+  QMSG q;
+  for (int i = 0; i < 1000 && WinGetMsg(hab, &q, NULLHANDLE, 0, 0); ++i) WinDispatchMsg(hab, &q);
+  const std::vector<ULONG> got = MessagesOf(client);
+  EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<ULONG>(WM_CLOSE)), 1);
   EXPECT_FALSE(drv->starved);
 }
 
