@@ -33,11 +33,16 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// One Xvfb for the whole test program, on a display number it picks itself.
+// One Xvfb for the whole test program, on a display number it picks itself
+// (and one of 16-bit pixels for the tests that need a layout not our own).
 class XvfbServer {
  public:
   static XvfbServer& Get() {
-    static XvfbServer server;
+    static XvfbServer server("1024x768x24");
+    return server;
+  }
+  static XvfbServer& Get16() {
+    static XvfbServer server("1024x768x16");
     return server;
   }
   bool ok() const { return !display_.empty(); }
@@ -52,7 +57,7 @@ class XvfbServer {
   }
 
  private:
-  XvfbServer() {
+  explicit XvfbServer(const char* screen) {
     int fds[2];
     if (pipe(fds) != 0) {
       why_ = "no pipe";
@@ -67,7 +72,7 @@ class XvfbServer {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0), dup2(null, 1), dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -351,6 +356,50 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
     pixels_of_.erase(id);
     driver_->DestroySurface(id);
   }
+}
+
+TEST_F(X11DriverTest, AServerOfAnotherPixelLayoutIsSentConvertedPixels) {
+  XvfbServer& x = XvfbServer::Get16();
+  if (!x.ok()) GTEST_SKIP() << x.why();
+  setenv("DISPLAY", x.display().c_str(), 1);
+  std::string error;
+  driver_.reset(static_cast<X11Driver*>(CreateX11Driver(&error).release()));
+  ASSERT_NE(driver_, nullptr) << error;
+  XCloseDisplay(probe_);
+  probe_ = XOpenDisplay(x.display().c_str());
+  ASSERT_NE(probe_, nullptr);
+  // The server cannot read our words as they are: no shared framebuffers.
+  EXPECT_EQ(driver_->PixelMemory(), nullptr);
+  auto as565 = [](const std::vector<uint32_t>& rgb) {
+    std::vector<uint32_t> out;
+    for (uint32_t p : rgb) out.push_back(((p >> 19) & 0x1f) << 11 | ((p >> 10) & 0x3f) << 5 | ((p >> 3) & 0x1f));
+    return out;
+  };
+  auto pixels = [](const Framebuffer& fb) { return std::vector<uint32_t>(fb.pixels.begin(), fb.pixels.end()); };
+
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {100, 200, 64, 40};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  EXPECT_TRUE(PumpUntil([&] { return Screen(100, 528, 64, 40) == as565(pixels(fb)); }));
+  // A rectangle that does not start at the image's edge lands in its place.
+  for (int py = 10; py < 20; ++py)
+    for (int px = 30; px < 45; ++px) fb.RowFromBottom(py)[px] = 0xF800F8;
+  driver_->Present(id, fb, {30, 10, 15, 10});
+  EXPECT_TRUE(PumpUntil([&] { return Screen(100, 528, 64, 40) == as565(pixels(fb)); }));
+  // Covered and uncovered: presented again, converted again.
+  Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 518, 50, 30, 0, 0, 0x1234);
+  XSetWindowAttributes a;
+  a.override_redirect = True;
+  XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &a);
+  XMapRaised(probe_, cover);
+  XSync(probe_, False);
+  EXPECT_TRUE(PumpUntil([&] { return Screen(100, 528, 1, 1)[0] == 0x1234; }));
+  XDestroyWindow(probe_, cover);
+  XSync(probe_, False);
+  EXPECT_TRUE(PumpUntil([&] { return Screen(100, 528, 64, 40) == as565(pixels(fb)); }));
+  pixels_of_.erase(id);
+  driver_->DestroySurface(id);
 }
 
 TEST_F(X11DriverTest, OwnMovesAreNotReportedBack) {
