@@ -226,6 +226,21 @@ class X11DriverTest : public ::testing::Test {
     return id;
   }
 
+  // Another client's window over the screen and gone again: the server
+  // then asks for the pixels it covered. (look_x, look_y) is under it.
+  void CoverAndUncover(int x, int y, int w, int h, unsigned long colour, int look_x, int look_y) {
+    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), x, y, static_cast<unsigned>(w),
+                                       static_cast<unsigned>(h), 0, 0, colour);
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &a);
+    XMapRaised(probe_, cover);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] { return Screen(look_x, look_y, 1, 1)[0] == colour; }));
+    XDestroyWindow(probe_, cover);
+    XSync(probe_, False);
+  }
+
   // The screen's pixels under a surface, top row first.
   std::vector<uint32_t> Screen(int x, int y_top, int w, int h) {
     XImage* img = XGetImage(probe_, DefaultRootWindow(probe_), x, y_top, static_cast<unsigned>(w),
@@ -342,15 +357,7 @@ TEST_F(X11DriverTest, PresentsAtThePlaceInPmCoordinatesAndOnlyTheChangedRectangl
 
     // Covered and uncovered by another client's window: the driver asks
     // for the pixels again, and shows what the framebuffer has now.
-    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 318, 200, 130, 0, 0, 0x123456);
-    XSetWindowAttributes a;
-    a.override_redirect = True;
-    XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &a);
-    XMapRaised(probe_, cover);
-    XSync(probe_, False);
-    EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 1, 1)[0] == 0x123456; }));
-    XDestroyWindow(probe_, cover);
-    XSync(probe_, False);
+    CoverAndUncover(90, 318, 200, 130, 0x123456, 100, 328);
     EXPECT_TRUE(PumpUntil([&] { return Screen(100, 328, 320, 240) == next.pixels; }));
     EXPECT_NE(Last(kExposeKind), nullptr);
     pixels_of_.erase(id);
@@ -388,15 +395,7 @@ TEST_F(X11DriverTest, AServerOfAnotherPixelLayoutIsSentConvertedPixels) {
   driver_->Present(id, fb, {30, 10, 15, 10});
   EXPECT_TRUE(PumpUntil([&] { return Screen(100, 528, 64, 40) == as565(pixels(fb)); }));
   // Covered and uncovered: presented again, converted again.
-  Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 518, 50, 30, 0, 0, 0x1234);
-  XSetWindowAttributes a;
-  a.override_redirect = True;
-  XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &a);
-  XMapRaised(probe_, cover);
-  XSync(probe_, False);
-  EXPECT_TRUE(PumpUntil([&] { return Screen(100, 528, 1, 1)[0] == 0x1234; }));
-  XDestroyWindow(probe_, cover);
-  XSync(probe_, False);
+  CoverAndUncover(90, 518, 50, 30, 0x1234, 100, 528);
   EXPECT_TRUE(PumpUntil([&] { return Screen(100, 528, 64, 40) == as565(pixels(fb)); }));
   pixels_of_.erase(id);
   driver_->DestroySurface(id);
