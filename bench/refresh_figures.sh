@@ -53,41 +53,52 @@ else
 fi
 
 # Instructions, counted by callgrind from the entry of CountedRefresh (every
-# refresh after the first). Every window procedure is reached through
-# WinSendMsg, which callgrind keeps apart by its caller: under the host's
-# paint dispatch it is a window's WM_PAINT, under WinSetWindowText the
-# setting of its text. Painting in all is the inclusive count of
+# refresh after the first). Painting in all is the inclusive count of
 # DispatchOutermostPaint, which every outermost WM_PAINT passes through.
+# Every window procedure is reached through WinSendMsg, which callgrind
+# keeps apart by its callers: under the outermost paint dispatch it is a
+# window's WM_PAINT (with the paints of other windows that it causes),
+# under WinSetWindowText the setting of its text. The text is counted in a
+# second run that leaves painting out, since a control that paints at once
+# paints inside the setting of its text.
 # With PROFILE set, the functions where the rest goes (inclusive, painting
 # counted in too) are listed for 5 drives.
+arcs() {  # arcs CALLGRIND_OUT CALLER_PATTERN -> "title list extremes other"
+  callgrind_annotate --inclusive=yes --tree=calling --threshold=100 --auto=no "$1" 2>/dev/null | awk -v caller="$2" '
+    /^ *[0-9,]+ .*\*  / { on = $0 ~ ("WinSendMsg('"'"'[0-9]+)?'"'"'" caller); next }
+    /^ *[0-9,]+ .*>  / && on {
+      c = $1; gsub(/,/, "", c)
+      if (/MonitorTitleBarProc|TitleBarWndProc/ || (caller ~ /SetWindowText/ && /MonitorWindowProc/)) t += c
+      else if (/MonitorWindowProc/) l += c
+      else if (/ExtremaBarProc/) e += c
+      else if (!/os2host::Win\(|os2host::WM\(/) o += c
+    }
+    END { printf "%d %d %d %d", t, l, e, o }'
+}
 instructions() {  # instructions DRIVES DISPLAY -> "total painting title list extremes other"
-  local out
+  local out text
   out=$(mktemp)
+  text=$(mktemp)
   valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*CountedRefresh*' \
-    --separate-callers1=WinSendMsg "$bin" "--refreshes=$n" "--drives=$1" "--display=$2" >/dev/null 2>&1 || true
+    --separate-callers2=WinSendMsg "$bin" "--refreshes=$n" "--drives=$1" "--display=$2" >/dev/null 2>&1 || true
+  valgrind --tool=callgrind --callgrind-out-file="$text" --toggle-collect='*CountedRefresh*' \
+    --toggle-collect='*DispatchOutermostPaint*' --separate-callers1=WinSendMsg \
+    "$bin" "--refreshes=$n" "--drives=$1" "--display=$2" >/dev/null 2>&1 || true
   local total paint
   total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out")
   paint=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null |
           awk '/DispatchOutermostPaint/ { gsub(/,/, "", $1); print $1; exit }')
-  local by_window
-  by_window=$(callgrind_annotate --inclusive=yes --tree=calling --threshold=100 --auto=no "$out" 2>/dev/null | awk '
-    /^ *[0-9,]+ .*\*  / { paint = /WinSendMsg[^ ]*DispatchPaint/; text = /WinSendMsg[^ ]*WinSetWindowText/; next }
-    /^ *[0-9,]+ .*>  / && (paint || text) {
-      c = $1; gsub(/,/, "", c)
-      if (/MonitorTitleBarProc|TitleBarWndProc/ || (text && /MonitorWindowProc/)) t += c
-      else if (/MonitorWindowProc/) l += c
-      else if (/ExtremaBarProc/) e += c
-      else if (paint && !/os2host::Win\(|os2host::WM\(/) o += c
-    }
-    END { printf "%d %d %d %d", t, l, e, o }')
-  echo "${total:-} ${paint:-0} ${by_window:-0 0 0 0}"
+  local pt pl pe po tt tl te to
+  read -r pt pl pe po <<<"$(arcs "$out" "os2host::DispatchPaint.*'os2host::DispatchOutermostPaint")"
+  read -r tt tl te to <<<"$(arcs "$text" "WinSetWindowText")"
+  echo "${total:-} ${paint:-0} $((pt + tt)) $((pl + tl)) $((pe + te)) $((po + to))"
   if [[ -n "${PROFILE:-}" && "$1" == 5 ]]; then
     echo "== where one refresh with 5 drives goes, $2 display (inclusive instructions, painting included)" >>"$profile"
     callgrind_annotate --inclusive=yes --threshold=99 --auto=no "$out" 2>/dev/null |
       awk -v n="$n" '/^ *[0-9,]+ / && !/PROGRAM TOTALS/ { c = $1; gsub(/,/, "", c); $1 = ""; if ($0 ~ /\(/) sub(/^ *\([^)]*\) */, "");
                      sub(/ \[.*$/, ""); if (c / n >= 500) printf "    %8.0f %s\n", c / n, substr($0, 1, 110) }' >>"$profile"
   fi
-  rm -f "$out"
+  rm -f "$out" "$text"
 }
 if command -v valgrind >/dev/null; then
   profile=$(mktemp)
