@@ -132,6 +132,7 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
   if (!own.Empty()) {
     w->update.Add(own);
     ++w->invalid_serial;
+    if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
   }
   if (include_children || !(w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
@@ -150,6 +151,7 @@ void InvalidateAll(Window* w) {
 
 // Windows whose style asks for synchronous painting get WM_PAINT now.
 void SyncPaint() {
+  if (!WM().sync_paint_due) return;
   for (int guard = 0; guard < 64; ++guard) {
     HWND target = 0;
     std::vector<Window*> stack{Desktop()};
@@ -167,7 +169,10 @@ void SyncPaint() {
         stack.push_back(k);
       }
     }
-    if (!target) return;
+    if (!target) {
+      WM().sync_paint_due = false;
+      return;
+    }
     // A parent that waits to be painted would paint over the child once its
     // turn comes, so the outermost such ancestor goes first.
     for (Window* a = WinQuiet(WinQuiet(target)->parent); a && a != Desktop(); a = WinQuiet(a->parent))
@@ -298,6 +303,8 @@ static bool EndPS(HPS hps, bool end_paint) {
   Window* w = WinQuiet(p.hwnd);
   if (w) {
     if (end_paint) w->in_paint = false;
+    // Invalidated while it painted: its turn comes now.
+    if (end_paint && (w->style & WS_SYNCPAINT) && !w->update.Empty()) WM().sync_paint_due = true;
     FlushPresent(TopOf(w), p.bounds);
   }
   if (p.caller_ps) {
