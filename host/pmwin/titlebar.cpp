@@ -92,9 +92,8 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       std::string font_name;
       if (FindPresParam(hwnd, PP_FONTNAMESIZE, &font, true) && !font.empty())
         font_name.assign(font.begin(), std::find(font.begin(), font.end(), '\0'));
-      const RECTL changed = ChangedTextRect(hwnd, font_name.empty() ? nullptr : font_name.c_str(),
-                                            MakeRect(0, 0, w->cx, w->cy), kTextFlags, before, w->text);
-      if (!RectEmpty(changed)) WinInvalidateRect(hwnd, &changed, FALSE);
+      InvalidateChangedText(hwnd, font_name.empty() ? nullptr : font_name.c_str(), MakeRect(0, 0, w->cx, w->cy),
+                            kTextFlags, before, w->text);
       return r;
     }
     case TBM_SETHILITE:
