@@ -1,5 +1,6 @@
 // Painting: merged invalidation, synchronous paint, children and clipping,
 // scrolling that moves pixels and invalidates only the uncovered strip.
+#include "host/pmwin/wm_state.h"
 #include "host/pmwin/wm_test_support.h"
 #include "os2/pmgpi.h"
 
@@ -62,6 +63,28 @@ TEST_F(PaintTest, SyncPaintWindowsPaintDuringTheInvalidation) {
   WinInvalidateRect(sync, &r, FALSE);
   ASSERT_EQ(painted.size(), 1u);  // before any queue pass
   EXPECT_TRUE(Same(painted[0].second, r));
+
+  // Invalidated while it paints a paint from the queue: it paints again as
+  // that paint ends.
+  painted.clear();
+  bool again = true;
+  Handlers()[{sync, WM_PAINT}] = [&](HWND h, ULONG, MPARAM, MPARAM) {
+    RECTL p;
+    HPS hps = WinBeginPaint(h, 0, &p);
+    painted.push_back({h, p});
+    if (again) {
+      again = false;
+      WinInvalidateRect(h, &r, FALSE);
+    }
+    WinEndPaint(hps);
+    return MRFROMLONG(0);
+  };
+  WinQuiet(sync)->update.Add(r);
+  QMSG q{};
+  q.hwnd = sync;
+  q.msg = WM_PAINT;
+  WinDispatchMsg(0, &q);
+  EXPECT_EQ(painted.size(), 2u);
 }
 
 TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {
