@@ -5,6 +5,7 @@
 
 #include "extension-host/dispatcher.h"
 #include "monitor/alert.h"
+#include "monitor/drive_rows.h"
 #include "monitor/drivescan.h"
 #include "monitor/log_close.h"
 #include "monitor/monitor_state.h"
@@ -159,7 +160,8 @@ void RunRefresh(HWND hwnd) {
   Formatter tf = MonitorFormatter();
   const size_t titleLength = ComposeTitle(title, sizeof title, to, tf, r.AlternateToggle, size, free, local);
 
-  const bool listChanged = s.ShowDrives && ScanDriveList(r, s);
+  const ShownDrives shown = ShownDriveList(r);
+  if (s.ShowDrives) ScanDriveList(r, s);
 
   const FontMeasures fm = MonitorMeasures();
   const LayoutMove move = ComputeLayout(r, s, fm, m.BaseHeight, static_cast<ULONG>(titleLength));
@@ -167,8 +169,11 @@ void RunRefresh(HWND hwnd) {
     m.MonitorWidth = move.cx;
     m.MonitorHeight = move.cy;
     WinSetWindowPos(hwnd, NULLHANDLE, move.x, move.y, move.cx, move.cy, SWP_SIZE | SWP_MOVE);
-  } else if (listChanged) {
-    WinInvalidateRect(hwnd, nullptr, FALSE);
+  } else if (s.ShowDrives) {
+    // Only the characters that changed, in a figure or in a letter (a drive
+    // that took another's place with the same free space): the rest of the
+    // list, the border and the title keep their pixels.
+    InvalidateChangedDriveRows(hwnd, shown);
   }
 
   WinSetWindowText(hwnd, title);
