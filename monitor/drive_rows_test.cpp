@@ -12,8 +12,7 @@
 #include "monitor/monitor_paint.h"
 #include "monitor/monitor_state.h"
 #include "monitor/refresh.h"
-#include "monitor/select_font.h"
-#include "resources/program_texts.h"
+#include "monitor/monitor_window.h"
 #include "settings/settings_state.h"
 
 namespace tarnvik {
@@ -51,14 +50,7 @@ class DriveRowsTest : public ::testing::Test {
     list_ = WinCreateWindow(HWND_DESKTOP, "DriveRowsTest", "", WS_VISIBLE, 10, 10, 240, 3 * 16, NULLHANDLE,
                             HWND_TOP, 100, nullptr, nullptr);
     // The program's own font, as the monitor window selects it.
-    HPS hps = WinGetPS(list_);
-    SelectBitmapFont(hps, kMonitorFontFace, &m.MonitorFont.Attrs, 100, 0);
-    GpiCreateLogFont(hps, nullptr, 1, &m.MonitorFont.Attrs);
-    GpiSetCharSet(hps, 1);
-    GpiQueryFontMetrics(hps, sizeof m.MonitorFont.Metrics, &m.MonitorFont.Metrics);
-    GpiSetCharSet(hps, LCID_DEFAULT);
-    GpiDeleteSetId(hps, 1);
-    WinReleasePS(hps);
+    SelectMonitorFont(m, list_);
     WinSetWindowPos(list_, NULLHANDLE, 0, 0, 240, 3 * m.MonitorFont.Metrics.lMaxBaselineExt, SWP_SIZE);
   }
   void TearDown() override { WinDestroyWindow(list_); }
