@@ -80,6 +80,17 @@ int Width(FontInstance* f, std::u32string_view text) {
 int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view text, uint32_t fg, Mix mix,
             bool halftone, long underline, bool bold = false) {
   const FONTMETRICS& fm = f->Metrics();
+  // A repaint of a few changed characters clips a whole line of text: the
+  // glyphs outside the clip's bounds are passed over at once.
+  RECTL bounds{0, 0, 0, 0};
+  for (const RECTL& c : t.clip) {
+    if (bounds.xLeft >= bounds.xRight) {
+      bounds = c;
+      continue;
+    }
+    bounds = {std::min(bounds.xLeft, c.xLeft), std::min(bounds.yBottom, c.yBottom), std::max(bounds.xRight, c.xRight),
+              std::max(bounds.yTop, c.yTop)};
+  }
   int x = at.x;
   for (size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = f->GlyphOf(text[i]);
@@ -88,9 +99,11 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     // Clipped once per rectangle of the clip, not per pixel: the glyph's
     // box meets each (disjoint) rectangle in one block of its pixels.
     const RECTL box{x + g.left, at.y + g.top - g.height, x + g.left + columns, at.y + g.top};
+    const bool shown = box.xLeft < bounds.xRight && box.xRight > bounds.xLeft && box.yBottom < bounds.yTop &&
+                       box.yTop > bounds.yBottom;
     for (const RECTL& c : t.clip) {
       RECTL part;
-      if (!t.fb || columns <= 0 || g.height <= 0 || !Intersect(c, box, &part)) continue;
+      if (!shown || !t.fb || columns <= 0 || g.height <= 0 || !Intersect(c, box, &part)) continue;
       if (g.solid && !halftone && !bold) {
         for (const Glyph::Run& run : g.runs) {
           const int y = at.y + g.top - 1 - run.row;
@@ -98,6 +111,10 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
           const int from = std::max<int>(box.xLeft + run.left, part.xLeft);
           const int to = std::min<int>(box.xLeft + run.right, part.xRight);
           uint32_t* pixels = t.fb->RowFromBottom(y);
+          if (mix == Mix::Overpaint) {
+            std::fill(pixels + from, pixels + std::max(from, to), fg & 0xFFFFFF);
+            continue;
+          }
           for (int px = from; px < to; ++px) pixels[px] = ApplyMix(pixels[px], fg, mix);
         }
         continue;

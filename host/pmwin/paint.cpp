@@ -387,6 +387,7 @@ extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL pr
     moved_update.Offset(dx, dy);
     moved_update.Intersect(area);
     w->update.Add(moved_update);
+    if ((w->style & WS_SYNCPAINT) && !moved_update.Empty()) WM().sync_paint_due = true;
     if (rgfsw & SW_SCROLLCHILDREN) {
       for (HWND c : w->children) {
         Window* k = WinQuiet(c);

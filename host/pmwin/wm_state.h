@@ -112,6 +112,10 @@ struct PaintPS {
 
 struct WindowManager {
   bool initialized = false;
+  // A window that paints at once (WS_SYNCPAINT) may wait to be painted:
+  // set when one is invalidated, cleared when a look finds none, so that
+  // the many calls that end by painting such windows cost nothing otherwise.
+  bool sync_paint_due = true;
   HAB hab = 0;
   HMQ hmq = 0;
   ERRORID last_error = 0;
@@ -127,10 +131,6 @@ struct WindowManager {
   ULONG next_free_timer_id = TID_USERMAX;
   int send_depth = 0;
   int paint_depth = 0;  // WM_PAINTs being delivered, one inside another
-  // A window that paints synchronously may be waiting to: set when one is
-  // invalidated, cleared when a look finds none, so that the many
-  // invalidations that concern no such window cost no walk of the tree.
-  bool sync_paint_due = false;
   ULONG msg_time = 0;
   POINTL msg_pos{};
 
