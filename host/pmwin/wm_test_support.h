@@ -92,6 +92,7 @@ class FakeDriver : public Driver {
   }
   std::vector<SurfaceId> activated;  // RaiseSurface with activation, and ActivateSurface
   void ActivateSurface(SurfaceId s) override { activated.push_back(s); }
+  bool KeepsTranscript() const override { return true; }
   void NoteText(const std::string& w, const std::string& t) override { notes.push_back("text " + w + " " + t); }
   void NoteWindowState(const std::string& w, const char* s) override { notes.push_back("state " + w + " " + s); }
   void NoteClipboard(const std::string& t) override { notes.push_back("clipboard " + t); }
