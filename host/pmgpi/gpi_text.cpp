@@ -39,6 +39,12 @@ namespace {
 
 PresSpace* Ps(HPS hps) { return TheEngine().Ps(hps); }
 
+// Code page 850 spells the first 128 characters as Unicode does.
+inline char32_t CodeOf(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x80 ? b : Cp850ToUnicode(b);
+}
+
 // Code page 850 bytes as code points, kept in place for the short texts that
 // windows draw at every refresh (a title, a row of a list), so drawing them
 // allocates nothing.
@@ -50,7 +56,7 @@ class Cp850Codes {
       big_.resize(s.size());
       out = big_.data();
     }
-    for (size_t i = 0; i < s.size(); ++i) out[i] = Cp850ToUnicode(static_cast<unsigned char>(s[i]));
+    for (size_t i = 0; i < s.size(); ++i) out[i] = CodeOf(s[i]);
     view_ = std::u32string_view(out, s.size());
   }
   Cp850Codes(const Cp850Codes&) = delete;
@@ -371,7 +377,7 @@ struct PlacedText {
       start = rect.xRight - width;
     end = start + width;
   }
-  const os2host::gpi::Glyph& Glyph(char c) const { return font->GlyphOf(Cp850ToUnicode(static_cast<unsigned char>(c))); }
+  const os2host::gpi::Glyph& Glyph(char c) const { return font->GlyphOf(CodeOf(c)); }
   // The character's cell and its ink, drawn with its pen at `pen`.
   void Cover(char c, LONG pen, ColumnSpan* span) const {
     const os2host::gpi::Glyph& g = Glyph(c);
