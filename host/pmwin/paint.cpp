@@ -122,6 +122,7 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
   Region r = rgn;
   r.Intersect(MakeRect(0, 0, w->cx, w->cy));
   if (r.Empty()) return;
+  WM().paint_due = true;
   Region own = r;
   if (!include_children && (w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
@@ -304,7 +305,10 @@ static bool EndPS(HPS hps, bool end_paint) {
   if (w) {
     if (end_paint) w->in_paint = false;
     // Invalidated while it painted: its turn comes now.
-    if (end_paint && (w->style & WS_SYNCPAINT) && !w->update.Empty()) WM().sync_paint_due = true;
+    if (end_paint && !w->update.Empty()) {
+      WM().paint_due = true;
+      if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+    }
     FlushPresent(TopOf(w), p.bounds);
   }
   if (p.caller_ps) {

@@ -45,6 +45,28 @@ TEST_F(PaintTest, InvalidRectanglesMergeIntoOnePaintAfterEverythingElse) {
   EXPECT_FALSE(WinQueryUpdateRect(w, &upd));
 }
 
+TEST_F(PaintTest, AWindowInvalidatedWhileItPaintsIsPaintedAgain) {
+  HWND w = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
+  Pump();
+  int paints = 0;
+  Handlers()[{w, WM_PAINT}] = [&](HWND h, ULONG, MPARAM, MPARAM) {
+    HPS hps = WinBeginPaint(h, 0, nullptr);
+    if (++paints == 1) {
+      RECTL r{0, 0, 10, 10};
+      WinInvalidateRect(h, &r, FALSE);
+      // A look at the queue meanwhile finds nothing to paint: this window
+      // is busy painting.
+      QMSG q;
+      EXPECT_FALSE(WinPeekMsg(0, &q, NULLHANDLE, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    }
+    WinEndPaint(hps);
+    return MRFROMLONG(0);
+  };
+  WinInvalidateRect(w, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(paints, 2);
+}
+
 TEST_F(PaintTest, AProcedureThatIgnoresPaintIsNotAskedAgain) {
   HWND w = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
   Handlers()[{w, WM_PAINT}] = [](HWND, ULONG, MPARAM, MPARAM) { return MRFROMLONG(0); };

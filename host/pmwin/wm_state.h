@@ -159,6 +159,10 @@ struct WindowManager {
   int task_stagger = 0;
 
   std::vector<PaintPS> paint_ps;
+  // Some window may wait for WM_PAINT: set by every invalidation, cleared
+  // when the queue's look for one finds none, so that an idle queue does
+  // not walk every window each time it is asked for a message.
+  bool paint_due = true;
 
   // Clipboard.
   bool clip_open = false;
