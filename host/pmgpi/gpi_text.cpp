@@ -134,6 +134,12 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
           const int gx = px - box.xLeft;
           uint8_t cov = gx < g.width ? row[gx] : 0;
           if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
+          // Most of a glyph's box is empty or fully inked.
+          if (cov == 0) continue;
+          if (cov == 255 && mix == Mix::Overpaint) {
+            pixels[px] = fg & 0xFFFFFF;
+            continue;
+          }
           Blend(pixels + px, cov, fg, mix);
         }
       }

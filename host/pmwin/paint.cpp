@@ -60,6 +60,16 @@ std::vector<RECTL> ToFb(Window* w, const Region& in_window) {
   return r.Rects();
 }
 
+// A few rectangles that leave most of their bounds out are presented one
+// by one; many, or ones that nearly fill their bounds, at once.
+bool ApartEnough(const std::vector<RECTL>& rects, const RECTL& bounds) {
+  constexpr size_t kMostApart = 8;
+  if (rects.size() < 2 || rects.size() > kMostApart) return false;
+  int64_t area = 0;
+  for (const RECTL& r : rects) area += int64_t{r.xRight - r.xLeft} * (r.yTop - r.yBottom);
+  return 2 * area < int64_t{bounds.xRight - bounds.xLeft} * (bounds.yTop - bounds.yBottom);
+}
+
 }  // namespace
 
 std::vector<RECTL> WindowVisibleRegion(HWND hwnd) {
@@ -276,6 +286,7 @@ extern "C" HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   p.hwnd = hwnd;
   p.bounds = RectOffset(paint.Bounds(), origin.x, origin.y);
   std::vector<RECTL> clip = ToFb(w, paint);
+  if (ApartEnough(clip, p.bounds)) p.parts = clip;
   if (hps) {
     gpi::SetPSClip(hps, origin, clip);
     p.hps = hps;
@@ -309,7 +320,11 @@ static bool EndPS(HPS hps, bool end_paint) {
       WM().paint_due = true;
       if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
     }
-    FlushPresent(TopOf(w), p.bounds);
+    if (p.parts.empty()) {
+      FlushPresent(TopOf(w), p.bounds);
+    } else {
+      for (const RECTL& r : p.parts) FlushPresent(TopOf(w), r);
+    }
   }
   if (p.caller_ps) {
     // The caller's PS goes back to drawing on the whole visible window.

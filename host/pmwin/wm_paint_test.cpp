@@ -67,6 +67,35 @@ TEST_F(PaintTest, AWindowInvalidatedWhileItPaintsIsPaintedAgain) {
   EXPECT_EQ(paints, 2);
 }
 
+TEST_F(PaintTest, APaintOfPlacesFarApartIsPresentedPlaceByPlace) {
+  HWND w = Child(HWND_DESKTOP, 1, 0, 0, 300, 20);
+  RecordPaints(w);
+  Pump();
+  struct Case {
+    const char* what;
+    std::vector<RECTL> invalid;
+    size_t presents;
+  } cases[] = {
+      {"two narrow strips far apart", {{10, 0, 20, 20}, {250, 0, 260, 20}}, 2},
+      {"two strips that fill most of their bounds", {{0, 0, 140, 20}, {160, 0, 300, 20}}, 1},
+      {"one strip", {{10, 0, 20, 20}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const RECTL& r : c.invalid) WinInvalidateRect(w, &r, FALSE);
+    drv->presented.clear();
+    Pump();
+    ASSERT_EQ(drv->presented.size(), c.presents);
+    LONG pixels = 0;
+    for (const SurfaceRect& r : drv->presented) pixels += r.cx * r.cy;
+    LONG invalid = 0;
+    for (const RECTL& r : c.invalid) invalid += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+    if (c.presents > 1) {
+      EXPECT_EQ(pixels, invalid);
+    }
+  }
+}
+
 TEST_F(PaintTest, AProcedureThatIgnoresPaintIsNotAskedAgain) {
   HWND w = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
   Handlers()[{w, WM_PAINT}] = [](HWND, ULONG, MPARAM, MPARAM) { return MRFROMLONG(0); };

@@ -108,6 +108,10 @@ struct PaintPS {
   bool from_begin_paint = false;  // WinEndPaint destroys it
   bool caller_ps = false;         // WinBeginPaint got the caller's PS
   RECTL bounds{};                 // framebuffer rectangle to present
+  // What WinBeginPaint painted, when it is a few rectangles far apart (two
+  // changed times in one line of text): presented one by one, so the
+  // pixels between them are not sent again.
+  std::vector<RECTL> parts;
 };
 
 struct WindowManager {

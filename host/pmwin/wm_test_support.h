@@ -84,7 +84,11 @@ class FakeDriver : public Driver {
     *t = clipboard;
     return true;
   }
-  void Present(SurfaceId, const Framebuffer&, const SurfaceRect&) override { ++presents; }
+  std::vector<SurfaceRect> presented;  // every Present's rectangle, in order
+  void Present(SurfaceId, const Framebuffer&, const SurfaceRect& r) override {
+    ++presents;
+    presented.push_back(r);
+  }
   std::vector<SurfaceId> raised;  // every RaiseSurface, in order
   void RaiseSurface(SurfaceId s, bool activate) override {
     raised.push_back(s);
