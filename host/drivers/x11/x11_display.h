@@ -141,6 +141,8 @@ class X11Driver final : public Driver {
   void Dispatch(XEvent& e);
   void InitHandlers();
   void InitInputMethod();
+  void EnsureInputMethod();
+  void CreateInputContext(Surface& s);
   void ReadDoubleClickTime();
   bool WindowManagerRunning();
   Time ServerTime();
@@ -213,6 +215,7 @@ class X11Driver final : public Driver {
   GC gc_ = nullptr;
   Window helper_ = 0;  // owns the selection, receives what we paste
   XIM im_ = nullptr;
+  bool im_tried_ = false;
   Atoms atom_{};
   Handler handlers_[LASTEvent] = {};
   bool shm_available_ = false;

@@ -83,6 +83,8 @@ bool DisarmTrap(Display* dpy) {
 
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 constexpr long kMotifHintsDecorations = 2;
+constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                                KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 
 constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 
@@ -189,7 +191,6 @@ bool X11Driver::Open(std::string* error) {
   ReadScreens();
 
   InitHandlers();
-  InitInputMethod();
   ReadDoubleClickTime();
   return true;
 }
@@ -216,6 +217,27 @@ void X11Driver::ReadScreens() {
     }
   }
   if (screens_.empty()) screens_.push_back(SurfaceRect{0, 0, ScreenWidth(), ScreenHeight()});
+}
+
+// Opening the input method reads the locale's whole compose table, which
+// costs more than everything else a start does before the first window is
+// drawn; it is opened when one of our windows first gets the keyboard
+// focus (or a key without it), before that event is looked at.
+void X11Driver::EnsureInputMethod() {
+  if (im_tried_) return;
+  im_tried_ = true;
+  InitInputMethod();
+  if (!im_) return;
+  for (auto& [id, s] : surfaces_)
+    if (!s->desc.popup && !s->ic) CreateInputContext(*s);
+}
+
+void X11Driver::CreateInputContext(Surface& s) {
+  s.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s.win, XNFocusWindow,
+                   s.win, nullptr);
+  long filter = 0;
+  if (s.ic && !XGetICValues(s.ic, XNFilterEvents, &filter, nullptr) && filter)
+    XSelectInput(dpy_, s.win, kSurfaceEvents | filter);
 }
 
 void X11Driver::InitInputMethod() {
@@ -337,8 +359,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
   a.colormap = colormap_;
   a.override_redirect = desc.popup ? True : False;
   a.bit_gravity = NorthWestGravity;
-  a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                 KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+  a.event_mask = kSurfaceEvents;
   s->win = XCreateWindow(dpy_, root_, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), 0,
                          depth_, InputOutput,
                          visual_, CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect |
@@ -375,13 +396,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
                     reinterpret_cast<const unsigned char*>(motif), 5);
     XChangeProperty(dpy_, s->win, atom_.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&atom_.net_wm_window_type_normal), 1);
-    if (im_) {
-      s->ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s->win,
-                        XNFocusWindow, s->win, nullptr);
-      long filter = 0;
-      if (s->ic && !XGetICValues(s->ic, XNFilterEvents, &filter, nullptr) && filter)
-        XSelectInput(dpy_, s->win, a.event_mask | filter);
-    }
+    if (im_) CreateInputContext(*s);
   }
   if (cursor_ != None) XDefineCursor(dpy_, s->win, cursor_);
   Surface& ref = *s;

@@ -774,12 +774,14 @@ TEST_F(X11DriverTest, AModalDialogIsTransientForItsOwner) {
   const SurfaceId owner = driver_->CreateSurface(desc);
   const SurfaceId dialog = driver_->CreateSurface(desc);
   Window for_window = None;
+  // The server takes the driver's requests and the probe's in no set
+  // order: the driver's are done before the probe looks.
   driver_->SetSurfaceOwner(dialog, owner);
-  XSync(probe_, False);
+  driver_->Sync();
   ASSERT_TRUE(XGetTransientForHint(probe_, driver_->WindowOf(dialog), &for_window));
   EXPECT_EQ(for_window, driver_->WindowOf(owner));
   driver_->SetSurfaceOwner(dialog, 0);
-  XSync(probe_, False);
+  driver_->Sync();
   EXPECT_FALSE(HasProperty(driver_->WindowOf(dialog), "WM_TRANSIENT_FOR"));
 }
 
