@@ -274,9 +274,11 @@ LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr
     return static_cast<LONG>(consumed);
   }
 
-  // Output stays inside the rectangle.
-  Target t;
+  // Output stays inside the rectangle. The target is kept from call to
+  // call, so that drawing a title allocates nothing.
+  thread_local Target t;
   t.fb = ps.target.fb;
+  t.clip.clear();
   const RECTL frc = ToFb(ps, rc);
   for (const RECTL& c : ps.target.clip) {
     RECTL part;

@@ -241,6 +241,9 @@ Window* WindowOfSurface(SurfaceId id);
 // Wheel notches at a screen point (negative: up or left).
 void DeliverWheel(Window* top, POINTL screen, int notches, bool vertical);
 bool FindPresParam(HWND hwnd, ULONG id, std::vector<uint8_t>* value, bool inherit);
+// The same value where it is kept, without a copy (null: not set); valid
+// until presentation parameters next change.
+const std::vector<uint8_t>* PresParamValue(HWND hwnd, ULONG id, bool inherit);
 
 }  // namespace os2host
 
