@@ -15,10 +15,12 @@
 //            the clock while the size stays at its maximum and minimum;
 //   clock    only the clock's text changes: the title shows the swap size
 //            with the seconds, and the size lies between the extremes kept,
-//            so the extremes line stays as it is.
+//            so the extremes line stays as it is;
+//   drive    as clock, and the free space of C:, the first row of the list,
+//            falls by 4 KB at every refresh.
 //
 //   refresh_bench                        Google Benchmark figures
-//   refresh_bench --refreshes=N --drives=D [--display=default|clock] [--x11]
+//   refresh_bench --refreshes=N --drives=D [--display=default|clock|drive] [--x11]
 //                                        N refreshes and nothing else, for
 //                                        refresh_figures.sh to count under
 //                                        strace and callgrind; with --x11 on
@@ -51,7 +53,7 @@ namespace {
 
 using namespace tarnvik;
 
-enum class Display { Default, Clock };
+enum class Display { Default, Clock, Drive };
 
 // The wall clock of a monitor refreshed every second: each refresh reads a
 // time one second later. Timers keep the real monotonic clock.
@@ -77,6 +79,7 @@ struct Fixture {
   SteppedClock clock;
   int listed = -1;
   Display display = Display::Default;
+  uint64_t c_free = 100 << 20;
 
   explicit Fixture(bool x11) {
     char tmpl[] = "/tmp/refresh-bench-XXXXXX";
@@ -133,8 +136,8 @@ struct Fixture {
     display = d;
     SettingsState& s = Settings();
     s.ShowDrives = true;
-    s.DisplayMode = d == Display::Clock ? 110 : 112;
-    s.ShowSeconds = d == Display::Clock;
+    s.DisplayMode = d == Display::Default ? 112 : 110;
+    s.ShowSeconds = d != Display::Default;
     int kept = 0;
     for (char l = 'C'; l <= 'Z'; ++l) {
       const bool keep = kept < drives;
@@ -145,7 +148,7 @@ struct Fixture {
     // The first tick makes the log window and records the first figures.
     Tick();
     RefreshState& r = Refresh();
-    if (d == Display::Clock) {
+    if (d != Display::Default) {
       // Extremes on either side of the size: they are not written again.
       r.MaxSwapSize = r.LastSwapSize + 1;
       r.MinSwapSize = r.LastSwapSize - 1;
@@ -157,6 +160,7 @@ struct Fixture {
 
   void Tick() {
     clock.Step();
+    if (display == Display::Drive) os2host::HostViewSetFree('C', c_free -= 4096);
     os2host::HostViewRecheckForTests();
     MonitorTimer(monitor, MPFROMSHORT(TID_REFRESH), MPVOID);
     Drain();
@@ -263,6 +267,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--refreshes=", 12) == 0) refreshes = std::strtol(argv[i] + 12, nullptr, 10);
     if (std::strncmp(argv[i], "--drives=", 9) == 0) drives = static_cast<int>(std::strtol(argv[i] + 9, nullptr, 10));
     if (std::strcmp(argv[i], "--display=clock") == 0) display = Display::Clock;
+    if (std::strcmp(argv[i], "--display=drive") == 0) display = Display::Drive;
     if (std::strcmp(argv[i], "--x11") == 0) g_x11 = true;
   }
   if (refreshes >= 0) {

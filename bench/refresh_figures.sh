@@ -8,10 +8,11 @@
 #     drive list, the log window's extremes line and the other windows,
 #     each with the setting of its text and its painting;
 #   - the bytes it sends to an X server, on a private Xvfb (when installed).
-# Instructions and bytes are given for both displays of refresh_bench: the
+# Instructions and bytes are given for the displays of refresh_bench: the
 # stored defaults (the title alternates between swap size and free space,
-# the extremes line's times follow the clock) and a clock-only refresh (the
-# swap size alone in the title with the seconds, the extremes unchanged).
+# the extremes line's times follow the clock), a clock-only refresh (the
+# swap size alone in the title with the seconds, the extremes unchanged),
+# and the same with a figure of the drive list changing.
 # System calls are the difference between N refreshes and none, divided by
 # N, so start-up does not count; instructions and bytes are counted inside
 # the refreshes only. Prints figures; never fails a build.
@@ -60,7 +61,9 @@ fi
 # window's WM_PAINT (with the paints of other windows that it causes),
 # under WinSetWindowText the setting of its text. The text is counted in a
 # second run that leaves painting out, since a control that paints at once
-# paints inside the setting of its text.
+# paints inside the setting of its text; that run also counts the paints of
+# the start (a toggle counts from the entry of its function wherever it is
+# called), so what a run of no refreshes counts there is taken off.
 # With PROFILE set, the functions where the rest goes (inclusive, painting
 # counted in too) are listed for 5 drives.
 arcs() {  # arcs CALLGRIND_OUT CALLER_PATTERN -> "title list extremes other"
@@ -75,34 +78,40 @@ arcs() {  # arcs CALLGRIND_OUT CALLER_PATTERN -> "title list extremes other"
     }
     END { printf "%d %d %d %d", t, l, e, o }'
 }
+text_run() {  # text_run OUT REFRESHES DRIVES DISPLAY
+  valgrind --tool=callgrind --callgrind-out-file="$1" --toggle-collect='*CountedRefresh*' \
+    --toggle-collect='*DispatchOutermostPaint*' --separate-callers1=WinSendMsg \
+    "$bin" "--refreshes=$2" "--drives=$3" "--display=$4" >/dev/null 2>&1 || true
+}
 instructions() {  # instructions DRIVES DISPLAY -> "total painting title list extremes other"
-  local out text
+  local out text start
   out=$(mktemp)
   text=$(mktemp)
+  start=$(mktemp)
   valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*CountedRefresh*' \
     --separate-callers2=WinSendMsg "$bin" "--refreshes=$n" "--drives=$1" "--display=$2" >/dev/null 2>&1 || true
-  valgrind --tool=callgrind --callgrind-out-file="$text" --toggle-collect='*CountedRefresh*' \
-    --toggle-collect='*DispatchOutermostPaint*' --separate-callers1=WinSendMsg \
-    "$bin" "--refreshes=$n" "--drives=$1" "--display=$2" >/dev/null 2>&1 || true
+  text_run "$text" "$n" "$1" "$2"
+  text_run "$start" 0 "$1" "$2"
   local total paint
   total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out")
   paint=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null |
           awk '/DispatchOutermostPaint/ { gsub(/,/, "", $1); print $1; exit }')
-  local pt pl pe po tt tl te to
+  local pt pl pe po tt tl te to st sl se so
   read -r pt pl pe po <<<"$(arcs "$out" "os2host::DispatchPaint.*'os2host::DispatchOutermostPaint")"
   read -r tt tl te to <<<"$(arcs "$text" "WinSetWindowText")"
-  echo "${total:-} ${paint:-0} $((pt + tt)) $((pl + tl)) $((pe + te)) $((po + to))"
+  read -r st sl se so <<<"$(arcs "$start" "WinSetWindowText")"
+  echo "${total:-} ${paint:-0} $((pt + tt - st)) $((pl + tl - sl)) $((pe + te - se)) $((po + to - so))"
   if [[ -n "${PROFILE:-}" && "$1" == 5 ]]; then
     echo "== where one refresh with 5 drives goes, $2 display (inclusive instructions, painting included)" >>"$profile"
     callgrind_annotate --inclusive=yes --threshold=99 --auto=no "$out" 2>/dev/null |
       awk -v n="$n" '/^ *[0-9,]+ / && !/PROGRAM TOTALS/ { c = $1; gsub(/,/, "", c); $1 = ""; if ($0 ~ /\(/) sub(/^ *\([^)]*\) */, "");
                      sub(/ \[.*$/, ""); if (c / n >= 500) printf "    %8.0f %s\n", c / n, substr($0, 1, 110) }' >>"$profile"
   fi
-  rm -f "$out" "$text"
+  rm -f "$out" "$text" "$start"
 }
 if command -v valgrind >/dev/null; then
   profile=$(mktemp)
-  for display in default clock; do
+  for display in default clock drive; do
     echo "== instructions per refresh, $display display (callgrind, over $n refreshes)"
     for d in 0 5 20; do
       read -r total paint title list extremes other <<<"$(instructions "$d" "$display")"
@@ -135,7 +144,7 @@ if command -v Xvfb >/dev/null; then
     sleep 0.1
   done
   if [[ -s "$work/display" ]]; then
-    for display in default clock; do
+    for display in default clock drive; do
       echo "== bytes sent to the X server per refresh, $display display (over $n refreshes)"
       for d in 0 5 20; do
         b=$(DISPLAY=":$(head -n1 "$work/display")" "$bin" "--refreshes=$n" "--drives=$d" "--display=$display" --x11 2>/dev/null |
