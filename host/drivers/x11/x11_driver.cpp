@@ -491,8 +491,10 @@ void X11Driver::RaiseSurface(SurfaceId id, bool activate) {
   if (!s) return;
   if (!activate && !s->desc.popup) SetUserTimeZero(*s);
   XRaiseWindow(dpy_, s->win);
+  // Activating flushes; a raise alone goes with the next flush, when the
+  // program has nothing more to do, so a refresh's raise and its pixels
+  // reach the server in one write.
   if (activate) ActivateSurface(id);
-  XFlush(dpy_);
 }
 
 void X11Driver::SetUserTimeZero(Surface& s) {
