@@ -120,6 +120,11 @@ struct WindowManager {
   // set when one is invalidated, cleared when a look finds none, so that
   // the many calls that end by painting such windows cost nothing otherwise.
   bool sync_paint_due = true;
+  // Likewise for WM_PAINT of any window: set when an update region grows,
+  // cleared when the queue looked through every window and found none to
+  // paint, so that a queue with nothing to paint does not walk the windows
+  // at every look.
+  bool paint_due = true;
   HAB hab = 0;
   HMQ hmq = 0;
   ERRORID last_error = 0;
@@ -163,10 +168,6 @@ struct WindowManager {
   int task_stagger = 0;
 
   std::vector<PaintPS> paint_ps;
-  // Some window may wait for WM_PAINT: set by every invalidation, cleared
-  // when the queue's look for one finds none, so that an idle queue does
-  // not walk every window each time it is asked for a message.
-  bool paint_due = true;
 
   // Clipboard.
   bool clip_open = false;
