@@ -105,11 +105,11 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     // Clipped once per rectangle of the clip, not per pixel: the glyph's
     // box meets each (disjoint) rectangle in one block of its pixels.
     const RECTL box{x + g.left, at.y + g.top - g.height, x + g.left + columns, at.y + g.top};
-    const bool shown = box.xLeft < bounds.xRight && box.xRight > bounds.xLeft && box.yBottom < bounds.yTop &&
-                       box.yTop > bounds.yBottom;
-    for (const RECTL& c : t.clip) {
+    const bool shown = t.fb && columns > 0 && g.height > 0 && box.xLeft < bounds.xRight &&
+                       box.xRight > bounds.xLeft && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
+    for (size_t k = 0; shown && k < t.clip.size(); ++k) {
       RECTL part;
-      if (!shown || !t.fb || columns <= 0 || g.height <= 0 || !Intersect(c, box, &part)) continue;
+      if (!Intersect(t.clip[k], box, &part)) continue;
       if (g.solid && !halftone && !bold) {
         for (const Glyph::Run& run : g.runs) {
           const int y = at.y + g.top - 1 - run.row;
