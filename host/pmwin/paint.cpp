@@ -1,6 +1,7 @@
 // Invalidation, WM_PAINT, presentation spaces of windows, scrolling, and
 // presenting changed pixels to the driver.
 #include <algorithm>
+#include <utility>
 
 #include "host/pmgpi/ps.h"
 #include "host/pmwin/wm_state.h"
@@ -288,18 +289,19 @@ extern "C" HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   std::vector<RECTL> clip = ToFb(w, paint);
   if (ApartEnough(clip, p.bounds)) p.parts = clip;
   if (hps) {
-    gpi::SetPSClip(hps, origin, clip);
+    gpi::SetPSClip(hps, origin, std::move(clip));
     p.hps = hps;
     p.caller_ps = true;
   } else {
     static Framebuffer empty;
-    p.hps = gpi::CreatePS(fb ? fb : &empty, origin, clip, hwnd);
+    p.hps = gpi::CreatePS(fb ? fb : &empty, origin, std::move(clip), hwnd);
     p.from_begin_paint = true;
   }
   if (!p.hps) return 0;
   w->in_paint = true;
-  WM().paint_ps.push_back(p);
-  return p.hps;
+  const HPS made = p.hps;
+  WM().paint_ps.push_back(std::move(p));
+  return made;
 }
 
 static bool EndPS(HPS hps, bool end_paint) {
