@@ -369,10 +369,13 @@ class HostView {
     return Measured(home);
   }
 
-  std::string SwapFilePath() {
+  bool IsSwapFile(std::string_view host_path) {
     auto s = map_.SwapLetter();
-    if (!s) return {};
-    return map_.Find(*s)->dir + "/SWAPPER.DAT";
+    if (!s) return false;
+    constexpr std::string_view kName = "/SWAPPER.DAT";
+    const std::string& dir = map_.Find(*s)->dir;
+    return host_path.size() == dir.size() + kName.size() && host_path.compare(0, dir.size(), dir) == 0 &&
+           host_path.substr(dir.size()) == kName;
   }
 
   std::optional<uint64_t> fx_swap_used, fx_swap_total;
@@ -543,6 +546,14 @@ std::optional<DriveInfo> HostViewDrive(char letter) {
   return DriveInfo{e->letter, e->kind, e->dir, e->delay_ms};
 }
 
+std::optional<DriveKind> HostViewDriveKind(char letter) {
+  HostView* v;
+  auto lock = LockView(&v);
+  const DriveMapEntry* e = v->Entry(letter);
+  if (!e) return std::nullopt;
+  return e->kind;
+}
+
 SwapFigures HostViewSwap() {
   HostView* v;
   auto lock = LockView(&v);
@@ -555,8 +566,7 @@ uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size) {
   auto it = v->fx_file_size.find(host_path);
   if (it != v->fx_file_size.end()) return it->second;
   v->Check();
-  std::string swap_file = v->SwapFilePath();
-  if (!swap_file.empty() && host_path == swap_file) return v->Swap().used;
+  if (v->IsSwapFile(host_path)) return v->Swap().used;
   return real_size;
 }
 
