@@ -7,12 +7,17 @@
 // or more apart) do.
 //
 //   refresh_bench                        Google Benchmark figures
-//   refresh_bench --refreshes=N --drives=D
+//   refresh_bench --refreshes=N --drives=D [--no-swap-file]
 //                                        N refreshes and nothing else, for
 //                                        refresh_figures.sh to count under
-//                                        strace and callgrind
+//                                        strace and callgrind; with
+//                                        --no-swap-file the swap file is
+//                                        looked for where there is none, as
+//                                        on a machine without swap
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -190,6 +195,15 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--drives=", 9) == 0) drives = static_cast<int>(std::strtol(argv[i] + 9, nullptr, 10));
   }
   if (refreshes >= 0) {
+    F();  // the fixture first: it names the swap file
+    for (int i = 1; i < argc; ++i)
+      if (std::strcmp(argv[i], "--no-swap-file") == 0) {
+        std::strcpy(Monitor().SwapFilePath, "C:\\OS2\\SYSTEM\\SWAPPER.DAT");
+        // A folder made long ago, as on a machine that has run for a while.
+        const std::string dir = os2host::PrefixDir() + "/drive_c/OS2/SYSTEM";
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, dir.c_str(), old, 0);
+      }
     F().List(drives);
     for (long i = 0; i < refreshes; ++i) CountedRefresh();
     std::printf("%ld refreshes with %d drives listed\n", refreshes, drives);

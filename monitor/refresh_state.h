@@ -57,6 +57,12 @@ struct RefreshState {
   ULONG LastLayoutWidth = 0;
   LONG LastShiftDriveCount = 0;
 
+  // The texts last given to the title and the extremes line, so that a
+  // refresh that would give the same text again does not. Cleared when the
+  // window's text changes elsewhere (the log's Clear empties the line).
+  char ShownTitle[150] = {};
+  char ShownExtremes[150] = {};
+
   // Input.
   bool FocusByClick = false;
   bool PopupAtOrigin = false;

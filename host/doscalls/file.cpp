@@ -107,9 +107,9 @@ APIRET OpenDrive(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
   if (std::strlen(name) != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0])))
     return ERROR_INVALID_NAME;
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  auto drive = HostViewDrive(letter);
-  if (!drive) return ERROR_INVALID_DRIVE;
-  if (drive->kind == DriveKind::kNotReady) return ERROR_NOT_READY;
+  const auto kind = HostViewDriveKind(letter);
+  if (!kind) return ERROR_INVALID_DRIVE;
+  if (*kind == DriveKind::kNotReady) return ERROR_NOT_READY;
   // Nothing is opened on the machine: the handle answers the disk IOCtl from
   // the drive map, and raw sectors are not offered.
   OpenFile f;
