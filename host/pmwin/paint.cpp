@@ -132,6 +132,7 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
   if (!own.Empty()) {
     w->update.Add(own);
     ++w->invalid_serial;
+    if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
   }
   if (include_children || !(w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
@@ -150,6 +151,7 @@ void InvalidateAll(Window* w) {
 
 // Windows whose style asks for synchronous painting get WM_PAINT now.
 void SyncPaint() {
+  if (!WM().sync_paint_due) return;
   for (int guard = 0; guard < 64; ++guard) {
     HWND target = 0;
     std::vector<Window*> stack{Desktop()};
@@ -167,7 +169,10 @@ void SyncPaint() {
         stack.push_back(k);
       }
     }
-    if (!target) return;
+    if (!target) {
+      WM().sync_paint_due = false;
+      return;
+    }
     // A parent that waits to be painted would paint over the child once its
     // turn comes, so the outermost such ancestor goes first.
     for (Window* a = WinQuiet(WinQuiet(target)->parent); a && a != Desktop(); a = WinQuiet(a->parent))
@@ -380,6 +385,7 @@ extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL pr
     moved_update.Offset(dx, dy);
     moved_update.Intersect(area);
     w->update.Add(moved_update);
+    if ((w->style & WS_SYNCPAINT) && !moved_update.Empty()) WM().sync_paint_due = true;
     if (rgfsw & SW_SCROLLCHILDREN) {
       for (HWND c : w->children) {
         Window* k = WinQuiet(c);

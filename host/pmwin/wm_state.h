@@ -112,6 +112,10 @@ struct PaintPS {
 
 struct WindowManager {
   bool initialized = false;
+  // A window that paints at once (WS_SYNCPAINT) may wait to be painted:
+  // set when one is invalidated, cleared when a look finds none, so that
+  // the many calls that end by painting such windows cost nothing otherwise.
+  bool sync_paint_due = true;
   HAB hab = 0;
   HMQ hmq = 0;
   ERRORID last_error = 0;
