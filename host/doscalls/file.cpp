@@ -40,18 +40,36 @@ FileTable::~FileTable() {
 HFILE FileTable::Add(OpenFile f) {
   std::lock_guard<std::mutex> lock(mu_);
   HFILE h = next_++;
-  files_[h] = std::make_shared<OpenFile>(f);
+  if (f.fd < 0 && f.drive)
+    drives_.emplace_back(h, f);
+  else
+    files_[h] = std::make_shared<OpenFile>(f);
   return h;
 }
 
 std::shared_ptr<OpenFile> FileTable::Get(HFILE h) {
   std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& [dh, f] : drives_)
+    if (dh == h) return std::make_shared<OpenFile>(f);
   auto it = files_.find(h);
   return it == files_.end() ? nullptr : it->second;
 }
 
+char FileTable::DriveOf(HFILE h) {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& [dh, f] : drives_)
+    if (dh == h) return f.drive;
+  return 0;
+}
+
 bool FileTable::Remove(HFILE h, OpenFile* removed) {
   std::lock_guard<std::mutex> lock(mu_);
+  for (auto d = drives_.begin(); d != drives_.end(); ++d)
+    if (d->first == h) {
+      *removed = d->second;
+      drives_.erase(d);
+      return true;
+    }
   auto it = files_.find(h);
   if (it == files_.end()) return false;
   *removed = *it->second;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -27,11 +29,16 @@ class FileTable {
   HFILE Add(OpenFile f);
   // A copy; nullptr when the handle is not open.
   std::shared_ptr<OpenFile> Get(HFILE h);
+  // The drive of a handle opened for direct access, or 0.
+  char DriveOf(HFILE h);
   bool Remove(HFILE h, OpenFile* removed);
 
  private:
   std::mutex mu_;
   std::map<HFILE, std::shared_ptr<OpenFile>> files_;
+  // Drives opened for direct access: the drive scan of every refresh opens
+  // and closes one a drive, so they are kept apart, without an allocation.
+  std::vector<std::pair<HFILE, OpenFile>> drives_;
   HFILE next_ = 0x100;  // handles are never reused, so a stale one stays an error
 };
 

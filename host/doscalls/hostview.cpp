@@ -197,8 +197,6 @@ class HostView {
     for (auto& [letter, p] : probes_) p->Cancel();
   }
 
-  std::mutex mu;
-
   const std::string& Prefix() {
     if (prefix_.empty()) {
       prefix_ = PrefixFromEnvironment();
@@ -460,13 +458,15 @@ ViewHolder& Holder() {
 
 }  // namespace
 
-// The view, created on first use; the caller holds its lock.
+// The view, created on first use; the caller holds its lock, which is the
+// holder's: a refresh asks the view a hundred times, and one lock a call is
+// what they cost.
 static std::unique_lock<std::mutex> LockView(HostView** out) {
   ViewHolder& h = Holder();
-  std::lock_guard<std::mutex> g(h.mu);
+  std::unique_lock<std::mutex> lock(h.mu);
   if (!h.view) h.view = std::make_unique<HostView>();
   *out = h.view.get();
-  return std::unique_lock<std::mutex>(h.view->mu);
+  return lock;
 }
 
 std::string PrefixDir() {
