@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -46,12 +47,21 @@ constexpr FaceMap kFaces[] = {
 constexpr int kDefaultDecipoints = 100;
 constexpr char kDefaultFace[] = "System Proportional";
 
-// Debian hides bitmap fonts from fontconfig; this configuration takes the
-// system's and accepts them again.
+// The places fonts are kept and fontconfig's caches of them, the local and
+// the user's own additions, and bitmap faces accepted (Debian hides them).
+// The system's matching rules are left out: the catalogue asks fontconfig
+// only which files a family has, and parsing all of them cost more than
+// the rest of a start before the first window is drawn.
 constexpr char kConfigXml[] =
     "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-    "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-    "<dir>/usr/share/fonts</dir>\n"
+    "<dir>/usr/share/fonts</dir>\n<dir>/usr/local/share/fonts</dir>\n"
+    "<dir prefix=\"xdg\">fonts</dir>\n<dir>~/.fonts</dir>\n"
+    "<cachedir>/var/cache/fontconfig</cachedir>\n<cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+    "<cachedir>~/.fontconfig</cachedir>\n"
+    "<include ignore_missing=\"yes\">/etc/fonts/local.conf</include>\n"
+    "<include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
+    "<include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/fonts.conf</include>\n"
+    "<selectfont><rejectfont><glob>*.dpkg-tmp</glob><glob>*.dpkg-new</glob></rejectfont></selectfont>\n"
     "<selectfont><acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt></pattern>"
     "</acceptfont></selectfont>\n</fontconfig>\n";
 
@@ -265,39 +275,63 @@ const std::vector<FontRecord>& FontCatalog::Records() {
   return records_;
 }
 
+const FontRecord& FontCatalog::Exact(size_t i) {
+  Records();
+  FontRecord& rec = records_.at(i);
+  Resolve(rec);
+  return rec;
+}
+
 namespace {
 
+// What fontconfig's own cache says of one face of a file.
 struct Candidate {
   std::string file;
   int index = 0;
   int width = FC_WIDTH_NORMAL;
+  bool fixed = false;          // monospaced or character-cell
+  bool ideographic = false;    // holds the unified ideographs
+  std::vector<int> ppems;      // a bitmap face's strikes, in the file's order
 };
+
+bool Compressed(const std::string& f) { return f.size() > 3 && f.compare(f.size() - 3, 3, ".gz") == 0; }
 
 std::vector<Candidate> ListFamily(FcConfig* config, const char* family, bool scalable) {
   std::vector<Candidate> out;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddBool(pat, FC_SCALABLE, scalable ? FcTrue : FcFalse);
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, nullptr);
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, FC_SPACING,
+                                     FC_PIXEL_SIZE, nullptr);
   FcFontSet* set = FcFontList(config, pat, os);
   if (set) {
     for (int i = 0; i < set->nfont; ++i) {
       FcPattern* p = set->fonts[i];
       FcChar8* file = nullptr;
-      int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+      int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL,
+          spacing = FC_PROPORTIONAL;
       FcCharSet* cs = nullptr;
       if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
       FcPatternGetInteger(p, FC_INDEX, 0, &index);
       FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
       FcPatternGetInteger(p, FC_SLANT, 0, &slant);
       FcPatternGetInteger(p, FC_WIDTH, 0, &width);
+      FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
       if (weight < FC_WEIGHT_BOOK || weight > FC_WEIGHT_MEDIUM || slant != FC_SLANT_ROMAN) continue;
       // Unicode encodings only: the code page's accented letters and line
       // drawing must be there.
       if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, 0xE9) ||
           !FcCharSetHasChar(cs, 0x2502))
         continue;
-      Candidate c{reinterpret_cast<const char*>(file), index, width};
+      Candidate c;
+      c.file = reinterpret_cast<const char*>(file);
+      c.index = index;
+      c.width = width;
+      c.fixed = spacing >= FC_MONO;
+      c.ideographic = FcCharSetHasChar(cs, 0x4E00);
+      double px = 0;
+      for (int k = 0; FcPatternGetDouble(p, FC_PIXEL_SIZE, k, &px) == FcResultMatch; ++k)
+        c.ppems.push_back(static_cast<int>(std::lround(px)));
       if (std::none_of(out.begin(), out.end(),
                        [&](const Candidate& o) { return o.file == c.file && o.index == c.index; }))
         out.push_back(c);
@@ -307,10 +341,43 @@ std::vector<Candidate> ListFamily(FcConfig* config, const char* family, bool sca
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
   // Uncompressed files first: they are quicker to read and win ties.
-  auto compressed = [](const std::string& f) { return f.size() > 3 && f.compare(f.size() - 3, 3, ".gz") == 0; };
   std::sort(out.begin(), out.end(), [&](const Candidate& a, const Candidate& b) {
-    return std::make_tuple(compressed(a.file), a.file, a.index) < std::make_tuple(compressed(b.file), b.file, b.index);
+    return std::make_tuple(Compressed(a.file), a.file, a.index) < std::make_tuple(Compressed(b.file), b.file, b.index);
   });
+  return out;
+}
+
+// The strikes a bitmap family offers, one per pixel size, each with the
+// files that can give it. At one size a face of normal width is taken
+// before a wider or narrower one, and one in an uncompressed file before one
+// in a compressed file (the same face, packed for today's renderers); what
+// fontconfig cannot tell apart is left to the measure.
+std::vector<std::pair<int, std::vector<FontSource>>> StrikesOf(FcConfig* config, const char* family) {
+  struct Entry {
+    int ppem;
+    std::tuple<int, int> rank;
+    std::vector<FontSource> sources;
+  };
+  std::vector<Entry> strikes;
+  for (const Candidate& c : ListFamily(config, family, false)) {
+    // Faces cut for double-width cells (the ideographic ones) and
+    // proportional ones are not text faces of this code page's fixed pitch.
+    if (!c.fixed || c.ideographic) continue;
+    const std::tuple<int, int> rank{c.width == FC_WIDTH_NORMAL ? 1 : 0, Compressed(c.file) ? 0 : 1};
+    for (size_t s = 0; s < c.ppems.size(); ++s) {
+      FontSource src{c.file, c.index, static_cast<int>(s)};
+      auto same = std::find_if(strikes.begin(), strikes.end(), [&](const Entry& e) { return e.ppem == c.ppems[s]; });
+      if (same == strikes.end())
+        strikes.push_back({c.ppems[s], rank, {src}});
+      else if (rank > same->rank)
+        *same = {c.ppems[s], rank, {src}};
+      else if (rank == same->rank)
+        same->sources.push_back(src);
+    }
+  }
+  std::sort(strikes.begin(), strikes.end(), [](const Entry& a, const Entry& b) { return a.ppem < b.ppem; });
+  std::vector<std::pair<int, std::vector<FontSource>>> out;
+  for (Entry& e : strikes) out.emplace_back(e.ppem, std::move(e.sources));
   return out;
 }
 
@@ -337,53 +404,31 @@ void FontCatalog::Enumerate() {
     if (!config_) return;
   }
 
-  LoadCache();
-  // Strikes by host family, so that faces sharing one are read once.
-  std::map<std::string, std::vector<FontRecord>> family_strikes;
+  auto add = [&](const FaceMap& map, std::vector<FontSource> sources, int ppem) {
+    FontRecord rec;
+    rec.file = sources.front().file;
+    rec.face_index = sources.front().face_index;
+    rec.strike = sources.front().strike;
+    rec.rivals = std::move(sources);
+    CopyName(rec.metrics.szFamilyname, map.os2);
+    CopyName(rec.metrics.szFacename, map.os2);
+    rec.metrics.lMatch = static_cast<LONG>(records_.size() + 1);
+    if (rec.strike < 0) {
+      rec.metrics.fsDefn = FM_DEFN_OUTLINE;
+      rec.metrics.sNominalPointSize = kDefaultDecipoints;
+    } else {
+      rec.metrics.sNominalPointSize = static_cast<SHORT>((ppem * 720 + kDisplayDpi / 2) / kDisplayDpi);
+    }
+    records_.push_back(std::move(rec));
+  };
+  // Strikes by host family, so that faces sharing one list it once.
+  std::map<std::string, std::vector<std::pair<int, std::vector<FontSource>>>> family_strikes;
   for (const FaceMap& map : kFaces) {
-    if (map.bitmap_family && family_strikes.count(map.bitmap_family)) {
-      for (FontRecord rec : family_strikes[map.bitmap_family]) {
-        CopyName(rec.metrics.szFamilyname, map.os2);
-        CopyName(rec.metrics.szFacename, map.os2);
-        rec.metrics.lMatch = static_cast<LONG>(records_.size() + 1);
-        records_.push_back(rec);
-      }
-    } else if (map.bitmap_family) {
-      struct Strike {
-        int ppem;
-        int width_class;
-        int ave;
-        FontRecord rec;
-      };
-      std::vector<Strike> strikes;
-      for (const Candidate& c : ListFamily(config_, map.bitmap_family, false)) {
-        for (const Measured& m : MeasuresOf(c.file, c.index, false)) {
-          if (!m.usable) continue;
-          FontRecord rec;
-          rec.file = c.file;
-          rec.face_index = c.index;
-          rec.strike = m.strike;
-          rec.metrics = m.metrics;
-          CopyName(rec.metrics.szFamilyname, map.os2);
-          CopyName(rec.metrics.szFacename, map.os2);
-          const int ppem = m.ppem;
-          // One strike per pixel size: the normal width first, then the wider.
-          auto same = std::find_if(strikes.begin(), strikes.end(), [&](const Strike& o) { return o.ppem == ppem; });
-          int wscore = c.width == FC_WIDTH_NORMAL ? 1 : 0;
-          if (same == strikes.end()) {
-            strikes.push_back({ppem, wscore, static_cast<int>(rec.metrics.lAveCharWidth), rec});
-          } else if (std::tie(wscore, rec.metrics.lAveCharWidth) > std::tie(same->width_class, same->ave)) {
-            *same = {ppem, wscore, static_cast<int>(rec.metrics.lAveCharWidth), rec};
-          }
-        }
-      }
-      std::sort(strikes.begin(), strikes.end(), [](const Strike& a, const Strike& b) { return a.ppem < b.ppem; });
-      std::vector<FontRecord>& shared = family_strikes[map.bitmap_family];
-      for (Strike& s : strikes) {
-        shared.push_back(s.rec);
-        s.rec.metrics.lMatch = static_cast<LONG>(records_.size() + 1);
-        records_.push_back(s.rec);
-      }
+    if (map.bitmap_family) {
+      auto it = family_strikes.find(map.bitmap_family);
+      if (it == family_strikes.end())
+        it = family_strikes.emplace(map.bitmap_family, StrikesOf(config_, map.bitmap_family)).first;
+      for (const auto& [ppem, sources] : it->second) add(map, sources, ppem);
     }
     if (map.outline_family) {
       std::vector<Candidate> list = ListFamily(config_, map.outline_family, true);
@@ -392,24 +437,45 @@ void FontCatalog::Enumerate() {
                               return c.width == FC_WIDTH_NORMAL;
                             });
       if (it == list.end()) continue;
-      for (const Measured& m : MeasuresOf(it->file, it->index, true)) {
-        if (!m.usable) continue;
-        FontRecord rec;
-        rec.file = it->file;
-        rec.face_index = it->index;
-        rec.strike = -1;
-        rec.metrics = m.metrics;
-        CopyName(rec.metrics.szFamilyname, map.os2);
-        CopyName(rec.metrics.szFacename, map.os2);
-        rec.metrics.lMatch = static_cast<LONG>(records_.size() + 1);
-        records_.push_back(rec);
-      }
+      add(map, {FontSource{it->file, it->index, -1}}, 0);
     }
   }
-  SaveCache();
   // The list is all the program ever asks of fontconfig.
   FcConfigDestroy(config_);
   config_ = nullptr;
+}
+
+// A record's metrics come from the measure of its source; of several
+// sources alike to fontconfig the widest usable one is taken, the first on
+// a tie.
+void FontCatalog::Resolve(FontRecord& rec) {
+  if (rec.measured) return;
+  rec.measured = true;
+  const bool outline = rec.strike < 0;
+  const Measured* best = nullptr;
+  const FontSource* from = nullptr;
+  for (const FontSource& src : rec.rivals) {
+    for (const Measured& m : MeasuresOf(src.file, src.face_index, outline)) {
+      if (m.strike != src.strike) continue;
+      const bool better = !best || (m.usable && !best->usable) ||
+                          (m.usable == best->usable && m.metrics.lAveCharWidth > best->metrics.lAveCharWidth);
+      if (better) {
+        best = &m;
+        from = &src;
+      }
+    }
+  }
+  if (!best) return;  // the file cannot be read: the listed facts stand
+  const LONG match = rec.metrics.lMatch;
+  char name[FACESIZE];
+  std::memcpy(name, rec.metrics.szFacename, FACESIZE);
+  rec.metrics = best->metrics;
+  std::memcpy(rec.metrics.szFamilyname, name, FACESIZE);
+  std::memcpy(rec.metrics.szFacename, name, FACESIZE);
+  rec.metrics.lMatch = match;
+  rec.file = from->file;
+  rec.face_index = from->face_index;
+  rec.strike = from->strike;
 }
 
 // Measuring a strike means reading the file, inflated when it is
@@ -420,11 +486,15 @@ const std::vector<FontCatalog::Measured>& FontCatalog::MeasuresOf(const std::str
   const std::string key = file + "|" + std::to_string(index) + "|" + std::to_string(st.st_size) + "|" +
                           std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
                           std::to_string(st.st_mtim.tv_nsec) + (outline ? "|o" : "|b");
+  if (!cache_loaded_) LoadCache();
   if (auto it = measured_.find(key); it != measured_.end()) return it->second;
   std::vector<Measured>& out = measured_[key];
   cache_dirty_ = true;
   FT_Face face = OpenFace(file, index);
-  if (!face) return out;
+  if (!face) {
+    SaveCache();
+    return out;
+  }
   if (outline) {
     Measured m;
     m.usable = FT_Set_Char_Size(face, 0, kDefaultDecipoints * 64 / 10, kDisplayDpi, kDisplayDpi) == 0;
@@ -444,12 +514,14 @@ const std::vector<FontCatalog::Measured>& FontCatalog::MeasuresOf(const std::str
     }
   }
   FT_Done_Face(face);
+  SaveCache();
   return out;
 }
 
 // One line per measured strike: key, strike, pixel size, usable, and the
 // metrics' bytes in hex; a file with no faces has a line without them.
 void FontCatalog::LoadCache() {
+  cache_loaded_ = true;
   if (cache_file_.empty()) return;
   std::ifstream in(cache_file_);
   std::string line;
@@ -464,12 +536,13 @@ void FontCatalog::LoadCache() {
     if (!std::getline(fields, key, '\t')) return;
     std::vector<Measured>& list = read[key];
     if (!(fields >> m.strike >> m.ppem >> usable >> hex)) continue;
-    if (hex.size() != 2 * sizeof(FONTMETRICS)) return;
+    if (hex.size() != 2 * sizeof(FONTMETRICS) ||
+        !std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+      return;
     auto* bytes = reinterpret_cast<unsigned char*>(&m.metrics);
-    for (size_t i = 0; i < sizeof(FONTMETRICS); ++i) {
-      const unsigned long v = std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16);
-      bytes[i] = static_cast<unsigned char>(v);
-    }
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (size_t i = 0; i < sizeof(FONTMETRICS); ++i)
+      bytes[i] = static_cast<unsigned char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
     m.usable = usable != 0;
     list.push_back(m);
   }
@@ -511,12 +584,16 @@ void FontCatalog::SaveCache() {
 
 FontInstance* FontCatalog::Instance(size_t record, int decipoints) {
   if (record >= records_.size()) return nullptr;
-  const FontRecord& rec = records_[record];
+  FontRecord& rec = records_[record];
   bool outline = rec.strike < 0;
   if (!outline) decipoints = 0;
   decipoints = std::clamp(decipoints, 0, 7200);
   auto key = std::make_tuple(record, decipoints);
   if (auto it = instances_.find(key); it != instances_.end()) return it->second.get();
+  // A strike is what its record says; an outline face is measured at the
+  // size drawn, and at its nominal size that is its record's (kept) measure.
+  const bool as_record = !outline || decipoints == kDefaultDecipoints;
+  if (as_record) Resolve(rec);
   FT_Face face = OpenFace(rec.file, rec.face_index);
   if (!face) return nullptr;
   int err = outline ? FT_Set_Char_Size(face, 0, decipoints * 64 / 10, kDisplayDpi, kDisplayDpi)
@@ -525,8 +602,9 @@ FontInstance* FontCatalog::Instance(size_t record, int decipoints) {
     FT_Done_Face(face);
     return nullptr;
   }
-  FONTMETRICS fm = outline ? MeasureFace(face, rec.metrics.szFacename, true, decipoints, rec.metrics.lMatch)
-                           : rec.metrics;
+  FONTMETRICS fm = as_record && rec.metrics.lEmHeight > 0
+                       ? rec.metrics
+                       : MeasureFace(face, rec.metrics.szFacename, outline, decipoints, rec.metrics.lMatch);
   auto inst = std::make_unique<FontInstance>(face, outline, fm, record);
   FontInstance* raw = inst.get();
   instances_.emplace(key, std::move(inst));
@@ -578,9 +656,9 @@ FontInstance* FontCatalog::Match(const FATTRS& attrs, bool* exact) {
 
   // The match number of this run's list, if it still names this face.
   if (attrs.lMatch > 0 && static_cast<size_t>(attrs.lMatch) <= records_.size()) {
-    const FontRecord& rec = records_[attrs.lMatch - 1];
+    FontRecord& rec = records_[attrs.lMatch - 1];
     bool same_size = rec.strike < 0 || attrs.lMaxBaselineExt == 0 ||
-                     rec.metrics.lMaxBaselineExt == attrs.lMaxBaselineExt;
+                     (Resolve(rec), rec.metrics.lMaxBaselineExt == attrs.lMaxBaselineExt);
     if (strcmp(rec.metrics.szFacename, map->os2) == 0 && same_size) {
       *exact = true;
       return Instance(attrs.lMatch - 1, kDefaultDecipoints);
@@ -597,6 +675,8 @@ FontInstance* FontCatalog::Match(const FATTRS& attrs, bool* exact) {
       outline = i;
       continue;
     }
+    // Only a size asked in pixels needs the strike's measure.
+    if (want > 0) Resolve(records_[i]);
     if (want > 0 && fm.lMaxBaselineExt == want &&
         (attrs.lAveCharWidth <= 0 || fm.lAveCharWidth == attrs.lAveCharWidth)) {
       *exact = true;
@@ -611,6 +691,7 @@ FontInstance* FontCatalog::Match(const FATTRS& attrs, bool* exact) {
   bool want_outline = (attrs.fsFontUse & FATTR_FONTUSE_OUTLINE) != 0 || nearest == records_.size();
   if (want_outline && outline < records_.size()) {
     int decipoints = kDefaultDecipoints;
+    if (want > 0) Resolve(records_[outline]);
     const FONTMETRICS& fm = records_[outline].metrics;
     if (want > 0 && fm.lMaxBaselineExt > 0)
       decipoints = static_cast<int>(std::lround(double(want) * kDefaultDecipoints / fm.lMaxBaselineExt));

@@ -2,10 +2,13 @@
 //
 // One table maps each OS/2 face to a host family; the fixed-width system
 // faces are real bitmap fonts offered in their real pixel sizes, the
-// proportional faces are outline fonts. The public font list is enumerated
-// once (through fontconfig, with bitmap faces accepted) and kept. A
-// FontInstance is a face at one pixel size, realised with FreeType, with its
-// metrics in the 96 dpi display's pixels and a glyph cache.
+// proportional faces are outline fonts. The public font list is made once
+// from what fontconfig already knows of each file (family, style, pixel
+// sizes, spacing, repertoire), so that listing the fonts opens none of them;
+// a record's exact metrics are measured through FreeType the first time they
+// are asked for (and kept between runs). A FontInstance is a face at one
+// pixel size, realised with FreeType, with its metrics in the 96 dpi
+// display's pixels and a glyph cache.
 #ifndef OS2HOST_PMGPI_FONTS_H
 #define OS2HOST_PMGPI_FONTS_H
 
@@ -67,13 +70,26 @@ class FontInstance {
   std::unordered_map<uint32_t, Glyph> glyphs_;
 };
 
-// One entry of the public font list: a bitmap face at one strike, or an
-// outline face (metrics given at its nominal size).
+// Where a record's face may come from: one strike of one face of a file.
+struct FontSource {
+  std::string file;
+  int face_index = 0;
+  int strike = -1;  // -1: outline
+};
+
+// One entry of the public font list: a bitmap face at one pixel size, or an
+// outline face (metrics given at its nominal size). Until it is measured only
+// the face name, the match number and, for a strike, the nominal point size
+// of its metrics are filled in; Exact() completes them.
 struct FontRecord {
   FONTMETRICS metrics{};
   std::string file;
   int face_index = 0;
   int strike = -1;  // -1: outline
+  bool measured = false;
+  // The files that can give this pixel size, best first; when several are
+  // alike to fontconfig, measuring decides (the widest wins).
+  std::vector<FontSource> rivals;
 };
 
 class FontCatalog {
@@ -83,8 +99,10 @@ class FontCatalog {
   FontCatalog(const FontCatalog&) = delete;
   FontCatalog& operator=(const FontCatalog&) = delete;
 
-  // The public fonts, enumerated at the first call.
+  // The public fonts, listed at the first call, not yet measured.
   const std::vector<FontRecord>& Records();
+  // Record i with its exact metrics, measured at the first call.
+  const FontRecord& Exact(size_t i);
   // The OS/2 face name as spelled in the table, or empty when unknown.
   std::string CanonicalFace(const char* face);
 
@@ -99,11 +117,12 @@ class FontCatalog {
   // Where the measures of the font files are kept between runs (by default
   // $XDG_CACHE_HOME/os2host/fonts); empty: not kept. Before the first Records().
   void SetCacheFile(std::string path) { cache_file_ = std::move(path); }
-  // Font files opened so far (enumeration and faces drawn).
+  // Font files opened so far (measuring and faces drawn).
   int FacesOpened() const { return faces_opened_; }
 
  private:
   void Enumerate();
+  void Resolve(FontRecord& rec);
   // The measures of one face of a file: each strike's metrics, or none for a
   // strike the list leaves out (strike -1: the outline form at 10 points).
   struct Measured {
@@ -127,6 +146,7 @@ class FontCatalog {
   std::string cache_file_;
   // By "file|index|size|mtime": a file that changed is measured again.
   std::map<std::string, std::vector<Measured>> measured_;
+  bool cache_loaded_ = false;
   bool cache_dirty_ = false;
   int faces_opened_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,37 @@ TEST(FontEnumeration, PartialFetchReportsWhatIsLeft) {
   EXPECT_EQ(GpiQueryFonts(s.hps, QF_PUBLIC, nullptr, &bad, sizeof(FONTMETRICS), nullptr), GPI_ALTERROR);
 }
 
+// The list comes from what fontconfig knows, so listing opens no font file;
+// what a record says before its measure (face, size, outline or not, match
+// number) is what the measure says, and measuring every record opens each
+// file that can give one of them once and no other file.
+TEST(FontEnumeration, ListingOpensNoFileAndMeasuringOpensOnlyTheListedSources) {
+  FontCatalog c;
+  c.SetCacheFile("");
+  const std::vector<FontRecord> listed = c.Records();
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(c.FacesOpened(), 0);
+  std::set<std::pair<std::string, int>> sources;
+  for (const FontRecord& rec : listed)
+    for (const FontSource& src : rec.rivals) sources.insert({src.file, src.face_index});
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const FONTMETRICS& before = listed[i].metrics;
+    const FONTMETRICS& exact = c.Exact(i).metrics;
+    EXPECT_STREQ(exact.szFacename, before.szFacename) << i;
+    EXPECT_EQ(exact.lMatch, static_cast<LONG>(i + 1));
+    EXPECT_EQ(exact.sNominalPointSize, before.sNominalPointSize) << exact.szFacename << " " << i;
+    EXPECT_EQ(exact.fsDefn & FM_DEFN_OUTLINE, before.fsDefn & FM_DEFN_OUTLINE) << i;
+    EXPECT_GT(exact.lMaxBaselineExt, 0) << i;
+    EXPECT_GT(exact.lAveCharWidth, 0) << i;
+    if (!(exact.fsDefn & FM_DEFN_OUTLINE)) {
+      // A fixed-pitch text face of single-width cells.
+      EXPECT_TRUE(exact.fsType & FM_TYPE_FIXED) << i;
+      EXPECT_LE(exact.lAveCharWidth * 4, exact.lEmHeight * 3) << i;
+    }
+  }
+  EXPECT_EQ(static_cast<size_t>(c.FacesOpened()), sources.size());
+}
+
 // The measures of the font files are kept between runs: a second start reads
 // them and opens no font file; a damaged or foreign cache is measured anew.
 TEST(FontCache, ALaterCatalogReadsTheMeasuresInsteadOfTheFiles) {
@@ -152,7 +184,8 @@ TEST(FontCache, ALaterCatalogReadsTheMeasuresInsteadOfTheFiles) {
   auto records = [&](int* opened) {
     FontCatalog c;
     c.SetCacheFile(file);
-    std::vector<FontRecord> r = c.Records();
+    std::vector<FontRecord> r;
+    for (size_t i = 0; i < c.Records().size(); ++i) r.push_back(c.Exact(i));
     *opened = c.FacesOpened();
     return r;
   };

@@ -364,11 +364,13 @@ LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG pl
   LONG total = 0, copied = 0;
   if (flOptions & QF_PUBLIC) {
     const size_t len = std::min<size_t>(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS));
-    for (const FontRecord& rec : TheEngine().fonts.Records()) {
-      if (pszFacename && strcasecmp(rec.metrics.szFacename, pszFacename) != 0) continue;
+    FontCatalog& fonts = TheEngine().fonts;
+    // Only the records handed out are measured: counting them opens no file.
+    for (size_t i = 0; i < fonts.Records().size(); ++i) {
+      if (pszFacename && strcasecmp(fonts.Records()[i].metrics.szFacename, pszFacename) != 0) continue;
       if (copied < *plReqFonts && len > 0) {
-        std::memcpy(reinterpret_cast<char*>(afmMetrics) + static_cast<size_t>(copied) * lMetricsLength, &rec.metrics,
-                    len);
+        std::memcpy(reinterpret_cast<char*>(afmMetrics) + static_cast<size_t>(copied) * lMetricsLength,
+                    &fonts.Exact(i).metrics, len);
         ++copied;
       } else if (copied < *plReqFonts) {
         ++copied;

@@ -61,6 +61,7 @@ xvfb_start() {
   done
   # Xvfb picks a free display number itself and writes it to fd 3.
   local num="$work/display"
+  rm -f "$num"  # a scenario may start a second server after the first
   local screens=("$@")
   ((${#screens[@]})) || screens=(-screen 0 1024x768x24)
   spawn bash -c 'n=$1; shift; exec Xvfb -displayfd 3 "$@" -nolisten tcp -noreset 3>"$n" >/dev/null 2>&1' _ "$num" \

@@ -12,6 +12,7 @@
 // folder refers to those kinds by the names below only.
 #include "host/drivers/driver.h"
 #include "host/drivers/x11/x11_input.h"
+#include "host/drivers/x11/x11_scale.h"
 
 namespace os2host::x11 {
 using Kind = InputEvent::Kind;
@@ -48,8 +49,15 @@ struct Atoms {
   Atom net_wm_state_above;
 };
 
+// A rectangle as the server measures it: device pixels, origin at the top
+// left of the screen.
+struct DeviceRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 // One top-level surface. The image is the server's copy of the framebuffer
-// as well as ours: Expose is answered from it without asking anybody.
+// as well as ours (scaled, at a scale above 1): Expose is answered from it
+// without asking anybody. desc.rect is in the program's pixels.
 struct Surface {
   SurfaceId id = 0;
   Window win = 0;
@@ -120,6 +128,7 @@ class X11Driver final : public Driver {
   Window ClipboardWindow() const { return helper_; }
   void Sync() { XSync(dpy_, False); }
   void SetMaxPropertyBytes(size_t n) { max_property_bytes_ = n; }
+  int Scale() const { return scale_; }
 
  private:
   using Handler = void (X11Driver::*)(XEvent&);
@@ -132,6 +141,8 @@ class X11Driver final : public Driver {
   void Dispatch(XEvent& e);
   void InitHandlers();
   void InitInputMethod();
+  void EnsureInputMethod();
+  void CreateInputContext(Surface& s);
   void ReadDoubleClickTime();
   bool WindowManagerRunning();
   Time ServerTime();
@@ -152,7 +163,18 @@ class X11Driver final : public Driver {
   bool EnsureImage(Surface& s, int w, int h);
   void PutRect(Surface& s, int x, int y, int w, int h);
   void UpdatePopupGrab();
-  int ToPmY(int x_y, int height) const { return height - 1 - x_y; }
+  bool ImageIsNative(const XImage& img) const;
+  unsigned long VisualPixel(const XImage& img, uint32_t rgb) const;
+
+  // The scale (x11_scale.cpp): program pixels to the server's and back.
+  void ReadScale();
+  int DeviceHeight() const { return DisplayHeight(dpy_, screen_); }
+  DeviceRect ToDevice(const SurfaceRect& r) const;
+  SurfaceRect FromDevice(int x, int y, int width, int height) const;  // a window
+  SurfaceRect MonitorFromDevice(int x, int y, int width, int height) const;
+  // The pointer of an event at (x, y) in s and (x_root, y_root) on the screen.
+  void SetEventPosition(InputEvent& ev, const Surface& s, int x, int y, int x_root, int y_root) const;
+  void PresentScaled(Surface& s, const Framebuffer& fb, PixelBox box);
 
   void OnButton(XEvent& e);  // press and release
   void OnMotion(XEvent& e);
@@ -193,12 +215,14 @@ class X11Driver final : public Driver {
   GC gc_ = nullptr;
   Window helper_ = 0;  // owns the selection, receives what we paste
   XIM im_ = nullptr;
+  bool im_tried_ = false;
   Atoms atom_{};
   Handler handlers_[LASTEvent] = {};
   bool shm_available_ = false;
   int shm_puts_ = 0;       // shared-memory puts the server has not finished
   int shm_completion_ = -1;  // the event type that says it finished one
   int double_click_ms_ = 500;
+  int scale_ = 1;  // device pixels per program pixel, each way
   std::vector<SurfaceRect> screens_;  // the monitors, in PM coordinates
   int randr_event_ = -1;              // RRScreenChangeNotify, when RandR is there
   SurfaceId next_id_ = 1;

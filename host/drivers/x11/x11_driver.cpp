@@ -83,6 +83,8 @@ bool DisarmTrap(Display* dpy) {
 
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 constexpr long kMotifHintsDecorations = 2;
+constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                                KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 
 constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 
@@ -100,7 +102,17 @@ void X11Driver::OnLostDisplay(Display*, void* self) {
 }
 
 X11Driver::~X11Driver() {
-  if (!dpy_ || lost_) return;  // nothing left to close on a dead connection
+  if (!dpy_) return;
+  if (lost_) {
+    // The server is gone and Xlib drops every request on a dead
+    // connection: only what lives on our side is freed.
+    shm_puts_ = 0;
+    for (auto& [id, s] : surfaces_) ReleaseImage(*s);
+    surfaces_.clear();
+    if (gc_) XFreeGC(dpy_, gc_);
+    XCloseDisplay(dpy_);
+    return;
+  }
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   if (im_) XCloseIM(im_);
   if (cursor_ != None) XFreeCursor(dpy_, cursor_);
@@ -134,6 +146,7 @@ bool X11Driver::Open(std::string* error) {
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIOError);
   XSetIOErrorExitHandler(dpy_, &X11Driver::OnLostDisplay, this);
+  ReadScale();
 
   static const char* const kNames[] = {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE", "_MOTIF_WM_HINTS",
@@ -178,20 +191,19 @@ bool X11Driver::Open(std::string* error) {
   ReadScreens();
 
   InitHandlers();
-  InitInputMethod();
   ReadDoubleClickTime();
   return true;
 }
 
 void X11Driver::ReadScreens() {
   // Xinerama lists the monitors, whether the server joins its screens
-  // itself or drives them through RandR; one screen without it.
+  // itself or drives them through RandR; one screen without it. Both, and
+  // OS2HOST_SCREENS, count the display's pixels.
   screens_.clear();
-  const int height = ScreenHeight();
   int n = 0;
   if (const char* given = std::getenv("OS2HOST_SCREENS")) {
     if (auto list = ParseMonitorList(given)) {
-      for (const MonitorRect& m : *list) screens_.push_back(SurfaceRect{m.x, height - m.y - m.height, m.width, m.height});
+      for (const MonitorRect& m : *list) screens_.push_back(MonitorFromDevice(m.x, m.y, m.width, m.height));
       return;
     }
     std::fprintf(stderr, "os2host: OS2HOST_SCREENS=\"%s\" is not a list of WxH+X+Y; using the display's monitors\n",
@@ -200,12 +212,32 @@ void X11Driver::ReadScreens() {
   if (XineramaIsActive(dpy_)) {
     if (XineramaScreenInfo* info = XineramaQueryScreens(dpy_, &n)) {
       for (int i = 0; i < n; ++i)
-        screens_.push_back(SurfaceRect{info[i].x_org, height - info[i].y_org - info[i].height, info[i].width,
-                                       info[i].height});
+        screens_.push_back(MonitorFromDevice(info[i].x_org, info[i].y_org, info[i].width, info[i].height));
       XFree(info);
     }
   }
-  if (screens_.empty()) screens_.push_back(SurfaceRect{0, 0, ScreenWidth(), height});
+  if (screens_.empty()) screens_.push_back(SurfaceRect{0, 0, ScreenWidth(), ScreenHeight()});
+}
+
+// Opening the input method reads the locale's whole compose table, which
+// costs more than everything else a start does before the first window is
+// drawn; it is opened when one of our windows first gets the keyboard
+// focus (or a key without it), before that event is looked at.
+void X11Driver::EnsureInputMethod() {
+  if (im_tried_) return;
+  im_tried_ = true;
+  InitInputMethod();
+  if (!im_) return;
+  for (auto& [id, s] : surfaces_)
+    if (!s->desc.popup && !s->ic) CreateInputContext(*s);
+}
+
+void X11Driver::CreateInputContext(Surface& s) {
+  s.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s.win, XNFocusWindow,
+                   s.win, nullptr);
+  long filter = 0;
+  if (s.ic && !XGetICValues(s.ic, XNFilterEvents, &filter, nullptr) && filter)
+    XSelectInput(dpy_, s.win, kSurfaceEvents | filter);
 }
 
 void X11Driver::InitInputMethod() {
@@ -270,9 +302,6 @@ Window X11Driver::WindowOf(SurfaceId id) const {
   return s ? s->win : 0;
 }
 
-int X11Driver::ScreenWidth() const { return DisplayWidth(dpy_, screen_); }
-int X11Driver::ScreenHeight() const { return DisplayHeight(dpy_, screen_); }
-
 void X11Driver::PointerPosition(int* x, int* y) const {
   if (lost_) {
     *x = *y = 0;
@@ -282,8 +311,8 @@ void X11Driver::PointerPosition(int* x, int* y) const {
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned int mask = 0;
   XQueryPointer(dpy_, root_, &r, &child, &rx, &ry, &wx, &wy, &mask);
-  *x = rx;
-  *y = ScreenHeight() - 1 - ry;
+  *x = FloorDiv(rx, scale_);
+  *y = ScreenHeight() - 1 - FloorDiv(ry, scale_);
 }
 
 bool X11Driver::WindowManagerRunning() {
@@ -322,7 +351,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
   s->desc = desc;
   s->desc.rect.cx = std::max(desc.rect.cx, 1);
   s->desc.rect.cy = std::max(desc.rect.cy, 1);
-  const SurfaceRect& r = s->desc.rect;
+  const DeviceRect r = ToDevice(s->desc.rect);
 
   XSetWindowAttributes a{};
   a.background_pixmap = None;  // we paint every pixel ourselves; no flash of grey
@@ -330,9 +359,9 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
   a.colormap = colormap_;
   a.override_redirect = desc.popup ? True : False;
   a.bit_gravity = NorthWestGravity;
-  a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                 KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
-  s->win = XCreateWindow(dpy_, root_, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy, 0, depth_, InputOutput,
+  a.event_mask = kSurfaceEvents;
+  s->win = XCreateWindow(dpy_, root_, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), 0,
+                         depth_, InputOutput,
                          visual_, CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect |
                          CWBitGravity | CWEventMask, &a);
 
@@ -367,13 +396,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc& desc) {
                     reinterpret_cast<const unsigned char*>(motif), 5);
     XChangeProperty(dpy_, s->win, atom_.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&atom_.net_wm_window_type_normal), 1);
-    if (im_) {
-      s->ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s->win,
-                        XNFocusWindow, s->win, nullptr);
-      long filter = 0;
-      if (s->ic && !XGetICValues(s->ic, XNFilterEvents, &filter, nullptr) && filter)
-        XSelectInput(dpy_, s->win, a.event_mask | filter);
-    }
+    if (im_) CreateInputContext(*s);
   }
   if (cursor_ != None) XDefineCursor(dpy_, s->win, cursor_);
   Surface& ref = *s;
@@ -410,20 +433,26 @@ void X11Driver::SetSurfaceRect(SurfaceId id, const SurfaceRect& rect) {
   s->desc.rect = r;
   if (!s->desc.popup) SetNormalHints(*s);
   s->configure_serial = NextRequest(dpy_);
-  XMoveResizeWindow(dpy_, s->win, r.x, ScreenHeight() - r.y - r.cy, r.cx, r.cy);
+  const DeviceRect d = ToDevice(r);
+  XMoveResizeWindow(dpy_, s->win, d.x, d.y, static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
   XFlush(dpy_);
 }
 
 void X11Driver::SetNormalHints(Surface& s) {
   // The window manager places a window where the program says: PM
   // programs position their windows themselves.
-  const SurfaceRect& r = s.desc.rect;
+  const DeviceRect r = ToDevice(s.desc.rect);
   XSizeHints size{};
   size.flags = USPosition | USSize | PPosition | PSize;
   size.x = r.x;
-  size.y = ScreenHeight() - r.y - r.cy;
-  size.width = r.cx;
-  size.height = r.cy;
+  size.y = r.y;
+  size.width = r.width;
+  size.height = r.height;
+  if (scale_ > 1) {
+    // A window the user sizes grows by whole program pixels.
+    size.flags |= PResizeInc | PBaseSize;
+    size.width_inc = size.height_inc = scale_;
+  }
   XSetWMNormalHints(dpy_, s.win, &size);
 }
 
@@ -630,7 +659,8 @@ void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
     // other window under it: the monitor could never come back on top. One
     // row short of the screen it stays an ordinary window; the change comes
     // back to us as a move, and the window follows it.
-    XMoveResizeWindow(dpy_, s->win, r.x, 0, r.cx, ScreenHeight() - 1);
+    const DeviceRect d = ToDevice(SurfaceRect{r.x, 1, r.cx, ScreenHeight() - 1});
+    XMoveResizeWindow(dpy_, s->win, d.x, d.y, static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
   }
   if (!s->mapped || !wm) {
     SetWmState(*s);
@@ -802,6 +832,28 @@ void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
   }
 }
 
+bool X11Driver::ImageIsNative(const XImage& img) const {
+  // The framebuffer's own 0x00RRGGBB words in the host's byte order: rows
+  // are copied as they are.
+  const uint32_t one = 1;
+  const bool host_lsb = *reinterpret_cast<const unsigned char*>(&one) == 1;
+  return img.bits_per_pixel == 32 && img.red_mask == 0xff0000 && img.green_mask == 0xff00 && img.blue_mask == 0xff &&
+         img.byte_order == ImageByteOrder(dpy_) && (img.byte_order == LSBFirst) == host_lsb;
+}
+
+unsigned long X11Driver::VisualPixel(const XImage& img, uint32_t rgb) const {
+  // Any other true-colour layout: each channel scaled into its mask.
+  auto channel = [](uint32_t v8, unsigned long mask) -> unsigned long {
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    while ((mask >> (shift + bits)) & 1) ++bits;
+    return (bits >= 8 ? (static_cast<unsigned long>(v8) << (bits - 8)) : (v8 >> (8 - bits))) << shift;
+  };
+  return channel((rgb >> 16) & 0xff, img.red_mask) | channel((rgb >> 8) & 0xff, img.green_mask) |
+         channel(rgb & 0xff, img.blue_mask);
+}
+
 void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) {
   Surface* s = Find(id);
   if (!s || fb.width <= 0 || fb.height <= 0 || fb.pixels.size() < static_cast<size_t>(fb.width) * fb.height)
@@ -810,6 +862,11 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
   if (shm_puts_) AwaitShmPuts();
   int x0 = changed.x, x1 = changed.x + changed.cx;
   int top = fb.height - (changed.y + changed.cy), bottom = fb.height - changed.y;
+  if (scale_ > 1) {
+    const PixelBox box{std::max(x0, 0), std::max(top, 0), std::min(x1, fb.width), std::min(bottom, fb.height)};
+    if (!box.empty()) PresentScaled(*s, fb, box);
+    return;
+  }
   const bool fresh = EnsureImage(*s, fb.width, fb.height);
   if (fresh) {
     x0 = 0, x1 = fb.width, top = 0, bottom = fb.height;
@@ -819,13 +876,7 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
   if (x0 >= x1 || top >= bottom) return;
 
   XImage* img = s->image;
-  const bool native = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
-                      img->blue_mask == 0xff && img->byte_order == (ImageByteOrder(dpy_));
-  const bool host_lsb = [] {
-    const uint32_t one = 1;
-    return *reinterpret_cast<const unsigned char*>(&one) == 1;
-  }();
-  if (native && (img->byte_order == LSBFirst) == host_lsb) {
+  if (ImageIsNative(*img)) {
     // The image holds what the server was last sent (an expose is answered
     // from it), so only the pixels that differ from it go out: a repainted
     // line of text whose digits mostly stayed costs the bytes of those that
@@ -850,21 +901,9 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
     if (new_top >= new_bottom) return;
     x0 = new_x0, x1 = new_x1, top = new_top, bottom = new_bottom;
   } else {
-    // Any other true-colour layout: scale each channel into its mask.
-    auto channel = [](uint32_t v8, unsigned long mask) -> unsigned long {
-      if (!mask) return 0;
-      int shift = 0, bits = 0;
-      while (!((mask >> shift) & 1)) ++shift;
-      while ((mask >> (shift + bits)) & 1) ++bits;
-      return (bits >= 8 ? (static_cast<unsigned long>(v8) << (bits - 8)) : (v8 >> (8 - bits))) << shift;
-    };
     for (int row = top; row < bottom; ++row)
-      for (int x = x0; x < x1; ++x) {
-        const uint32_t p = fb.pixels[static_cast<size_t>(row) * fb.width + x];
-        XPutPixel(img, x, row,
-                  channel((p >> 16) & 0xff, img->red_mask) | channel((p >> 8) & 0xff, img->green_mask) |
-                      channel(p & 0xff, img->blue_mask));
-      }
+      for (int x = x0; x < x1; ++x)
+        XPutPixel(img, x, row, VisualPixel(*img, fb.pixels[static_cast<size_t>(row) * fb.width + x]));
   }
   // Sent with the next flush, when the program has nothing more to do:
   // all that one refresh painted goes out together.

@@ -434,6 +434,95 @@ TEST_F(X11DriverTest, ButtonsArriveInPmCoordinatesWithDoubleClicks) {
   EXPECT_EQ(Last(Kind::Motion)->y, 48 - 1 - 20);
 }
 
+TEST_F(X11DriverTest, AtScaleTwoTheProgramSeesHalfTheScreenAndEveryPixelIsDoubled) {
+  setenv("OS2HOST_SCALE", "2", 1);
+  setenv("OS2HOST_SCREENS", "512x768+0+0,512x768+512+0", 1);
+  std::string error;
+  driver_.reset(static_cast<X11Driver*>(CreateX11Driver(&error).release()));
+  unsetenv("OS2HOST_SCALE");
+  unsetenv("OS2HOST_SCREENS");
+  ASSERT_NE(driver_, nullptr) << error;
+  EXPECT_EQ(driver_->ScreenWidth(), 512);
+  EXPECT_EQ(driver_->ScreenHeight(), 384);
+  const std::vector<SurfaceRect> screens = driver_->Screens();
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(screens[1].x, 256);
+  EXPECT_EQ(screens[1].y, 0);
+  EXPECT_EQ(screens[1].cx, 256);
+  EXPECT_EQ(screens[1].cy, 384);
+
+  // The program's (50, 100) is the server's (100, 2 * (384 - 100 - 60)).
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {50, 100, 80, 60};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  const Window w = driver_->WindowOf(id);
+  XWindowAttributes wa;
+  XGetWindowAttributes(probe_, w, &wa);
+  EXPECT_EQ(wa.x, 100);
+  EXPECT_EQ(wa.y, 448);
+  EXPECT_EQ(wa.width, 160);
+  EXPECT_EQ(wa.height, 120);
+  auto doubled = [](const Framebuffer& f) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < f.height * 2; ++y)
+      for (int x = 0; x < f.width * 2; ++x) out.push_back(f.pixels[static_cast<size_t>(y / 2) * f.width + x / 2]);
+    return out;
+  };
+  EXPECT_EQ(Screen(100, 448, 160, 120), doubled(fb));
+  Framebuffer next = fb;
+  for (int py = 3; py < 8; ++py)
+    for (int px = 2; px < 12; ++px) next.RowFromBottom(py)[px] = 0x00ff0000;
+  next.RowFromBottom(50)[70] = 0x0000ff00;  // changed but not presented: must not show
+  driver_->Present(id, next, {2, 3, 10, 5});
+  Framebuffer want = next;
+  want.RowFromBottom(50)[70] = fb.RowFromBottom(50)[70];
+  EXPECT_TRUE(PumpUntil([&] { return Screen(100, 448, 160, 120) == doubled(want); }));
+
+  // A press on the server's (121, 459) is on the program's pixel (10, 5)
+  // from the top.
+  ASSERT_EQ(Run("xdotool mousemove 121 459 click 1").status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Last(Kind::ButtonUp) != nullptr; }));
+  const InputEvent* down = Last(Kind::ButtonDown);
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(down->x, 10);
+  EXPECT_EQ(down->y, 60 - 1 - 5);
+  EXPECT_EQ(down->screen_x, 60);
+  EXPECT_EQ(down->screen_y, 383 - 229);
+  int px = 0, py = 0;
+  driver_->PointerPosition(&px, &py);
+  EXPECT_EQ(px, 60);
+  EXPECT_EQ(py, 383 - 229);
+
+  // Moved by somebody else to an odd size: told in the program's pixels,
+  // the size rounded up so that every pixel of the window is drawn.
+  XMoveResizeWindow(probe_, w, 200, 300, 70, 41);
+  XSync(probe_, False);
+  ASSERT_TRUE(PumpUntil([&] { return Last(Kind::Moved) != nullptr; }));
+  const InputEvent* m = Last(Kind::Moved);
+  EXPECT_EQ(m->rect.x, 100);
+  EXPECT_EQ(m->rect.cx, 35);
+  EXPECT_EQ(m->rect.cy, 21);
+  EXPECT_EQ(m->rect.y, 384 - 150 - 21);
+
+  // Placed by the program: twice its pixels; the size hints say the same.
+  driver_->SetSurfaceRect(id, {10, 20, 30, 40});
+  driver_->Sync();
+  XGetWindowAttributes(probe_, w, &wa);
+  EXPECT_EQ(wa.x, 20);
+  EXPECT_EQ(wa.y, 2 * (384 - 20 - 40));
+  EXPECT_EQ(wa.width, 60);
+  EXPECT_EQ(wa.height, 80);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(probe_, w, &hints, &supplied));
+  EXPECT_EQ(hints.width, 60);
+  EXPECT_EQ(hints.height, 80);
+  EXPECT_EQ(hints.y, 2 * (384 - 20 - 40));
+  EXPECT_EQ(hints.width_inc, 2);
+  driver_->DestroySurface(id);
+}
+
 TEST_F(X11DriverTest, KeysArriveAsVirtualKeysAndCharacters) {
   Framebuffer fb;
   SurfaceDesc desc;
@@ -685,12 +774,14 @@ TEST_F(X11DriverTest, AModalDialogIsTransientForItsOwner) {
   const SurfaceId owner = driver_->CreateSurface(desc);
   const SurfaceId dialog = driver_->CreateSurface(desc);
   Window for_window = None;
+  // The server takes the driver's requests and the probe's in no set
+  // order: the driver's are done before the probe looks.
   driver_->SetSurfaceOwner(dialog, owner);
-  XSync(probe_, False);
+  driver_->Sync();
   ASSERT_TRUE(XGetTransientForHint(probe_, driver_->WindowOf(dialog), &for_window));
   EXPECT_EQ(for_window, driver_->WindowOf(owner));
   driver_->SetSurfaceOwner(dialog, 0);
-  XSync(probe_, False);
+  driver_->Sync();
   EXPECT_FALSE(HasProperty(driver_->WindowOf(dialog), "WM_TRANSIENT_FOR"));
 }
 

@@ -66,6 +66,7 @@ void X11Driver::InitHandlers() {
 }
 
 void X11Driver::Dispatch(XEvent& e) {
+  if (!im_tried_ && (e.type == FocusIn || e.type == KeyPress)) EnsureInputMethod();
   // The input method sees everything first (compose sequences, pre-edit).
   if (XFilterEvent(&e, None)) return;
   const int type = e.type;
@@ -166,10 +167,7 @@ void X11Driver::OnButton(XEvent& e) {
     InputEvent ev;
     ev.kind = InputEvent::Kind::Wheel;
     ev.surface = s->id;
-    ev.x = b.x;
-    ev.y = ToPmY(b.y, s->desc.rect.cy);
-    ev.screen_x = b.x_root;
-    ev.screen_y = ScreenHeight() - 1 - b.y_root;
+    SetEventPosition(ev, *s, b.x, b.y, b.x_root, b.y_root);
     (b.button <= 5 ? ev.dy : ev.dx) = (b.button == 4 || b.button == 6) ? -1 : 1;
     pending_.push_back(ev);
     return;
@@ -182,13 +180,10 @@ void X11Driver::OnButton(XEvent& e) {
   ev.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
   ev.surface = s->id;
   ev.button = button;
-  ev.x = b.x;
-  ev.y = ToPmY(b.y, s->desc.rect.cy);
-  ev.screen_x = b.x_root;
-  ev.screen_y = ScreenHeight() - 1 - b.y_root;
+  SetEventPosition(ev, *s, b.x, b.y, b.x_root, b.y_root);
   ev.key_flags = KeyFlagsFromState(b.state);
   if (down)
-    ev.dbl = clicks_.Press(s->id, button, b.x_root, b.y_root, static_cast<uint32_t>(b.time), double_click_ms_);
+    ev.dbl = clicks_.Press(s->id, button, ev.screen_x, ev.screen_y, static_cast<uint32_t>(b.time), double_click_ms_);
   pending_.push_back(ev);
   if (down && held_focus_in_ == s->id) ReleaseHeldFocusIn();
 }
@@ -203,10 +198,7 @@ void X11Driver::OnMotion(XEvent& e) {
   InputEvent ev;
   ev.kind = InputEvent::Kind::Motion;
   ev.surface = s->id;
-  ev.x = m.x;
-  ev.y = ToPmY(m.y, s->desc.rect.cy);
-  ev.screen_x = m.x_root;
-  ev.screen_y = ScreenHeight() - 1 - m.y_root;
+  SetEventPosition(ev, *s, m.x, m.y, m.x_root, m.y_root);
   ev.key_flags = KeyFlagsFromState(m.state);
   pending_.push_back(ev);
 }
@@ -248,10 +240,7 @@ void X11Driver::OnKeyPress(XEvent& e) {
     ev.ch = kc.ch;
     ev.scan = static_cast<uint8_t>(code >= 8 ? code - 8 : 0);
     ev.key_flags = static_cast<uint16_t>(kc.flags | KC_SCANCODE | (repeat ? KC_PREVDOWN : 0));
-    ev.x = k.x;
-    ev.y = ToPmY(k.y, s->desc.rect.cy);
-    ev.screen_x = k.x_root;
-    ev.screen_y = ScreenHeight() - 1 - k.y_root;
+    SetEventPosition(ev, *s, k.x, k.y, k.x_root, k.y_root);
     pending_.push_back(ev);
   };
   const std::u32string typed = DecodeUtf8(in.text);
@@ -308,7 +297,7 @@ void X11Driver::OnConfigure(XEvent& e) {
     Window child = 0;
     XTranslateCoordinates(dpy_, s->win, root_, 0, 0, &x, &y, &child);
   }
-  SurfaceRect r{x, ScreenHeight() - y - c.height, c.width, c.height};
+  const SurfaceRect r = FromDevice(x, y, c.width, c.height);
   const SurfaceRect& o = s->desc.rect;
   if (r.x == o.x && r.y == o.y && r.cx == o.cx && r.cy == o.cy) return;
   s->desc.rect = r;
