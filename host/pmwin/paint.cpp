@@ -132,6 +132,7 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
   if (!own.Empty()) {
     w->update.Add(own);
     ++w->invalid_serial;
+    WM().paint_due = true;
     if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
   }
   if (include_children || !(w->style & WS_CLIPCHILDREN)) {
@@ -385,7 +386,10 @@ extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL pr
     moved_update.Offset(dx, dy);
     moved_update.Intersect(area);
     w->update.Add(moved_update);
-    if ((w->style & WS_SYNCPAINT) && !moved_update.Empty()) WM().sync_paint_due = true;
+    if (!moved_update.Empty()) {
+      WM().paint_due = true;
+      if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+    }
     if (rgfsw & SW_SCROLLCHILDREN) {
       for (HWND c : w->children) {
         Window* k = WinQuiet(c);

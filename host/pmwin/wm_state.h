@@ -116,6 +116,11 @@ struct WindowManager {
   // set when one is invalidated, cleared when a look finds none, so that
   // the many calls that end by painting such windows cost nothing otherwise.
   bool sync_paint_due = true;
+  // Likewise for WM_PAINT of any window: set when an update region grows,
+  // cleared when the queue looked through every window and found none to
+  // paint, so that a queue with nothing to paint does not walk the windows
+  // at every look.
+  bool paint_due = true;
   HAB hab = 0;
   HMQ hmq = 0;
   ERRORID last_error = 0;
