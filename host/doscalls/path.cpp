@@ -225,6 +225,26 @@ APIRET ResolveParsedPath(const Os2Path& p, std::string* host_path, bool must_exi
     *host_path = std::move(exact);
     return NO_ERROR;
   }
+  // Mostly only the last name is spelt otherwise, or missing: its folder,
+  // spelt as given, is asked for it without a walk from the root.
+  if (!p.parts.empty()) {
+    const size_t cut = exact.size() - disk.back().size() - (exact.size() - disk.back().size() > 1 ? 1 : 0);
+    const std::string parent = exact.substr(0, cut);
+    if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      const struct stat dir_st = st;
+      const std::string sep = parent == "/" ? "" : "/";
+      std::string folded;
+      if (!FindFolded(parent, dir_st, p.parts.back(), &folded)) {
+        if (must_exist) return ERROR_FILE_NOT_FOUND;
+        *host_path = parent + sep + disk.back();
+        return NO_ERROR;
+      }
+      std::string found = parent + sep + folded;
+      if (::stat(found.c_str(), &st) != 0) return ERROR_FILE_NOT_FOUND;
+      *host_path = std::move(found);
+      return NO_ERROR;
+    }
+  }
   if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_NOT_READY;
 
   std::string cur = std::move(root);
