@@ -39,13 +39,13 @@ host() {  # host NAME CMD...
 }
 
 # prepare NAME EXCLUDED [KEYS]: C: to V: mapped, D: to V: but S: to
-# directories of their own (with KEYS), S: the swap drive; EXCLUDED the
-# drive-letter bits (A: is bit 0) left out.
+# directories of their own, S: the swap drive, every drive but S: with KEYS;
+# EXCLUDED the drive-letter bits (A: is bit 0) left out.
 prepare() {
   local name=$1 excluded=$2 keys=${3:-} w=$work/$1 map l
   mkdir -p "$w/prefix/drive_c/OS2" "$w/home" "$w/rt"
   chmod 700 "$w/rt"
-  map="C: local drive_c"$'\n'"S: swap used=20M total=120M"$'\n'
+  map="C: local drive_c $keys"$'\n'"S: swap used=20M total=120M"$'\n'
   for l in D E F G H I J K L M N O P Q R T U V; do
     mkdir -p "$w/$l"
     map+="$l: local $w/$l $keys"$'\n'
