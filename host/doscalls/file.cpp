@@ -55,11 +55,14 @@ std::shared_ptr<OpenFile> FileTable::Get(HFILE h) {
   return it == files_.end() ? nullptr : it->second;
 }
 
-char FileTable::DriveOf(HFILE h) {
+bool FileTable::DriveOf(HFILE h, OpenFile* drive) {
   std::lock_guard<std::mutex> lock(mu_);
   for (const auto& [dh, f] : drives_)
-    if (dh == h) return f.drive;
-  return 0;
+    if (dh == h) {
+      *drive = f;
+      return true;
+    }
+  return false;
 }
 
 bool FileTable::Remove(HFILE h, OpenFile* removed) {
@@ -125,12 +128,11 @@ APIRET OpenDrive(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
   if (std::strlen(name) != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0])))
     return ERROR_INVALID_NAME;
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  const auto kind = HostViewDriveKind(letter);
-  if (!kind) return ERROR_INVALID_DRIVE;
-  if (*kind == DriveKind::kNotReady) return ERROR_NOT_READY;
   // Nothing is opened on the machine: the handle answers the disk IOCtl from
   // the drive map, and raw sectors are not offered.
   OpenFile f;
+  f.removable_rc = HostViewRemovable(letter, &f.removable);
+  if (f.removable_rc == ERROR_INVALID_DRIVE || f.removable_rc == ERROR_NOT_READY) return f.removable_rc;
   f.drive = letter;
   f.can_read = (mode & 3) != OPEN_ACCESS_WRITEONLY;
   *pHf = Files().Add(f);
