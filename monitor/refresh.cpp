@@ -69,12 +69,13 @@ bool ScanDriveList(RefreshState& r, const SettingsState& s) {
 // The text of a window, unless it already shows exactly that: a title or an
 // extremes line set again costs a message and a measure of the text for
 // nothing.
-void ShowText(HWND hwnd, char (&shown)[150], const char* text) {
-  if (std::strncmp(shown, text, sizeof shown) == 0) return;
+void ShowText(HWND hwnd, RefreshState::ShownText& shown, const char* text) {
+  if (shown.Window == hwnd && std::strncmp(shown.Text, text, sizeof shown.Text) == 0) return;
   WinSetWindowText(hwnd, text);
-  const size_t n = strnlen(text, sizeof shown - 1);
-  std::memcpy(shown, text, n);
-  shown[n] = '\0';
+  shown.Window = hwnd;
+  const size_t n = strnlen(text, sizeof shown.Text - 1);
+  std::memcpy(shown.Text, text, n);
+  shown.Text[n] = '\0';
 }
 
 void WriteExtremes(RefreshState& r, uint64_t size, LONGLONG now, const std::tm& local) {
