@@ -78,7 +78,8 @@ bool TryTable(HACCEL haccel, HWND target, QMSG* qmsg) {
 
 // The keys every window has, after the program's tables: F1 asks the focus
 // window's frame for help, Alt+F4 closes it, Alt+Space and Shift+Esc ask a
-// frame without a system menu for its system menu.
+// frame without a system menu for its system menu (Shift+F10 too, the
+// key other desktops give a window's own menu).
 bool SystemKey(QMSG* qmsg) {
   CHARMSG key = CHARMSG_FROM(qmsg->mp1, qmsg->mp2);
   if ((key.fs & KC_KEYUP) || !(key.fs & KC_VIRTUALKEY)) return false;
@@ -102,7 +103,8 @@ bool SystemKey(QMSG* qmsg) {
   // The system menu keys of a frame that has none: the frame is told, so
   // a window can offer a menu of its own in its place. A frame with a
   // system menu has it opened by the menu session before this.
-  const bool sysMenuKey = (key.vkey == VK_SPACE && mods == KC_ALT) || (key.vkey == VK_ESC && mods == KC_SHIFT);
+  const bool sysMenuKey = (key.vkey == VK_SPACE && mods == KC_ALT) || (key.vkey == VK_ESC && mods == KC_SHIFT) ||
+                          (key.vkey == VK_F10 && mods == KC_SHIFT);
   if (sysMenuKey && top == WinQueryActiveWindow(HWND_DESKTOP) && !WinWindowFromID(top, FID_SYSMENU)) {
     qmsg->hwnd = top;
     qmsg->msg = WM_SYSCOMMAND;

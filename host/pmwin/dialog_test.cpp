@@ -2,6 +2,7 @@
 // mouse only, focus movement, the modal loop with timers and WM_QUIT.
 #include <functional>
 
+#include "host/drivers/signals/end_signals.h"
 #include "host/pmwin/control_automation.h"
 #include "host/pmwin/control_test_support.h"
 
@@ -263,6 +264,33 @@ TEST_F(DialogTest, TheOwnerIsDisabledMeanwhileAndActiveAfterwards) {
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
 }
 
+// The owner under a running dialog shows a message box (the Help of a
+// standard dialog reaches the dialog's owner, which says there is no
+// help): once the box is answered, the activation goes back to the dialog,
+// not to the owner that cannot take input.
+TEST_F(DialogTest, AMessageBoxOfTheWaitingOwnerHandsTheActivationBackToTheDialog) {
+  HWND client = 0;
+  HWND owner = Frame(300, FCF_TITLEBAR, &client);
+  WinSetActiveWindow(HWND_DESKTOP, owner);
+  HWND dialog = 0, box = 0, after = 0;
+  seen.onInit = [&](HWND dlg) {
+    dialog = dlg;
+    Then([&] {
+      Then([&] {
+        box = WinQueryActiveWindow(HWND_DESKTOP);
+        WinDismissDlg(box, MBID_OK);
+      });
+      WinMessageBox(HWND_DESKTOP, owner, "No help here", "Box", 5, MB_OK);
+      after = WinQueryActiveWindow(HWND_DESKTOP);
+      WinDismissDlg(dialog, 3);
+    });
+  };
+  EXPECT_EQ(Run(owner), 3u);
+  EXPECT_NE(box, dialog) << "the box was not active while it was open";
+  EXPECT_EQ(after, dialog);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner) << "the dialog's end gives the owner the activation";
+}
+
 // An owner that puts itself on top while its dialog runs (the monitor does
 // at every refresh) goes just under the dialog, still above the others.
 TEST_F(DialogTest, TheOwnerRaisingItselfStaysUnderItsDialog) {
@@ -326,6 +354,29 @@ TEST_F(DialogTest, QuitEndsNestedLoopsAndDestroysTheDialog) {
   EXPECT_FALSE(WinIsWindow(hab, dlgSeen));
   std::vector<ULONG> msgs = MessagesOf(dlgSeen);
   EXPECT_NE(std::find(msgs.begin(), msgs.end(), static_cast<ULONG>(WM_DESTROY)), msgs.end());
+  EXPECT_FALSE(drv->starved);
+}
+
+// An end asked for (a signal) while a program without a main window yet
+// asks a question: the question ends, a box deaf to WM_CLOSE (Yes and No,
+// no Cancel) as WM_QUIT ends it, the dialog under it with it; the end then
+// waits for the main window, which gets the close request once it exists.
+TEST_F(DialogTest, AnEndBeforeTheMainWindowEndsTheQuestionsThenReachesIt) {
+  ULONG box = 0;
+  seen.onInit = [&](HWND dlg) {
+    Then([&, dlg] {
+      Then([] { ASSERT_TRUE(RequestEnd()); });
+      box = WinMessageBox(HWND_DESKTOP, dlg, "Go on?", "Box", 5, MB_YESNO);
+    });
+  };
+  EXPECT_EQ(Run(), static_cast<ULONG>(DID_ERROR));
+  EXPECT_EQ(box, static_cast<ULONG>(MBID_ERROR));
+  HWND client = 0;
+  Frame(300, FCF_TITLEBAR | FCF_TASKLIST, &client);  // a recording client
+  QMSG q;
+  for (int i = 0; i < 1000 && WinGetMsg(hab, &q, NULLHANDLE, 0, 0); ++i) WinDispatchMsg(hab, &q);
+  const std::vector<ULONG> got = MessagesOf(client);
+  EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<ULONG>(WM_CLOSE)), 1);
   EXPECT_FALSE(drv->starved);
 }
 

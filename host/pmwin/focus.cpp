@@ -117,6 +117,11 @@ extern "C" BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
   Window* w = Win(hwnd);
   Window* top = TopOf(w);
   if (!top) return FALSE;
+  // A window that waits for its modal dialog passes the activation on to
+  // it: the keys go where they are answered (the dialog's message box
+  // closing gives the activation back to the box's owner, which may be the
+  // window under the dialog).
+  if (Window* dlg = WinQuiet(ModalDialogWaitingOn(top->hwnd))) top = dlg;
   if (WM().active == top->hwnd && WM().focus && IsAncestorOf(top->hwnd, WM().focus)) {
     if (FrontmostOrdinary() != top->hwnd) WinSetWindowPos(top->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     return TRUE;

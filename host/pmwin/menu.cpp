@@ -7,7 +7,9 @@
 #include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
 #include "host/pmwin/control_text.h"
+#include "host/pmwin/menu_place.h"
 #include "host/pmwin/resource_registry.h"
+#include "host/pmwin/screens.h"
 #include "host/pmwin/wm.h"
 
 namespace os2host {
@@ -304,11 +306,9 @@ POINTL ScreenOf(HWND hwnd) {
   return p;
 }
 
-void PlaceOnScreen(HWND menu, LONG x, LONG y, SIZEL sz) {
-  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  if (sw > 0) x = std::clamp<LONG>(x, 0, std::max<LONG>(0, sw - sz.cx));
-  if (sh > 0) y = std::clamp<LONG>(y, 0, std::max<LONG>(0, sh - sz.cy));
-  WinSetWindowPos(menu, HWND_TOP, x, y, sz.cx, sz.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+void Show(HWND menu, const RECTL& r) {
+  WinSetWindowPos(menu, HWND_TOP, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
+                  SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
 }
 
 // The owner prepares a menu. It may run a modal message box meanwhile (the
@@ -371,16 +371,11 @@ HWND OpenSub(size_t level, int index) {
   std::vector<RECTL> rects = ItemRects(menu, *s);
   RECTL r = rects[static_cast<size_t>(index)];
   POINTL o = ScreenOf(menu);
-  SIZEL sz = PopupSize(it.sub);
-  LONG x, y;
-  if (IsBar(menu) || WindowId(menu) == FID_SYSMENU) {
-    x = o.x + r.xLeft;
-    y = o.y + r.yBottom - sz.cy;
-  } else {
-    x = o.x + r.xRight;
-    y = o.y + r.yTop - sz.cy + 2;
-  }
-  PlaceOnScreen(it.sub, x, y, sz);
+  const RECTL c = ClientRect(menu);
+  const RECTL item{o.x + r.xLeft, o.y + r.yBottom, o.x + r.xRight, o.y + r.yTop};
+  const RECTL whole{o.x + c.xLeft, o.y + c.yBottom, o.x + c.xRight, o.y + c.yTop};
+  Show(it.sub, PlaceSubmenu(DesktopScreens(), whole, item, PopupSize(it.sub),
+                            IsBar(menu) || WindowId(menu) == FID_SYSMENU));
   SetHot(it.sub, -1);
   ss.chain.push_back(it.sub);
   return it.sub;
@@ -918,9 +913,11 @@ bool MenuSessionKey(const QMSG& q) {
       break;
   }
   if (m.chr && !(m.fs & KC_CTRL)) {
+    // Two items may share a letter while only one of them can be chosen
+    // (Hide and Show Window): the letter goes to that one.
     char want = static_cast<char>(std::toupper(static_cast<unsigned char>(m.chr)));
     for (size_t i = 0; i < s->items.size(); ++i) {
-      if (Selectable(s->items[i]) && MnemonicChar(s->items[i].text) == want) {
+      if (Selectable(s->items[i]) && !(s->items[i].attr & MIA_DISABLED) && MnemonicChar(s->items[i].text) == want) {
         Choose(level, static_cast<int>(i), false);
         return true;
       }
@@ -1052,14 +1049,8 @@ BOOL APIENTRY WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG 
     px = p.x - r.xLeft;
     py = p.y - (r.yBottom + r.yTop) / 2;
   }
-  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  if ((fs & PU_HCONSTRAIN) && sw > 0) px = std::clamp<LONG>(px, 0, std::max<LONG>(0, sw - sz.cx));
-  if ((fs & PU_VCONSTRAIN) && sh > 0) {
-    // No room above the point: it hangs below it instead.
-    if (py + sz.cy > sh && p.y - sz.cy >= 0) py = p.y - sz.cy;
-    py = std::clamp<LONG>(py, 0, std::max<LONG>(0, sh - sz.cy));
-  }
-  WinSetWindowPos(hwndMenu, HWND_TOP, px, py, sz.cx, sz.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+  Show(hwndMenu, PlacePopupMenu(DesktopScreens(), p, POINTL{px, py}, sz, (fs & PU_HCONSTRAIN) != 0,
+                                (fs & PU_VCONSTRAIN) != 0));
   // A menu the mouse opened shows nothing highlighted until the pointer is
   // on an item; one the keyboard opened starts with its first item.
   const bool by_mouse = MouseButtonHeld();

@@ -497,8 +497,9 @@ TEST_F(MenuTest, AcceleratorsBecomeCommandsOfTheFrame) {
   EXPECT_EQ(Commands(client, WM_CLOSE).size(), 1u);
 }
 
-// Alt+Space and Shift+Esc ask a frame without a system menu for its system
-// menu, so it can open a menu of its own; a frame with one opens it instead.
+// Alt+Space, Shift+Esc and Shift+F10 ask a frame without a system menu for
+// its system menu, so it can open a menu of its own; a frame with one opens
+// it instead.
 TEST_F(MenuTest, SystemMenuKeysReachAFrameWithoutASystemMenu) {
   HWND bareClient = NULLHANDLE;
   HWND bare = Frame(100, FCF_TITLEBAR, &bareClient, 450, 10, 200, 40);
@@ -508,9 +509,12 @@ TEST_F(MenuTest, SystemMenuKeysReachAFrameWithoutASystemMenu) {
   Record(bare);
   Key(VK_SPACE, KC_ALT);
   Key(VK_ESC, KC_SHIFT);
-  Key(VK_ESC);  // plain Esc is no system menu key
+  Key(VK_F10, KC_SHIFT);
+  Key(VK_ESC);         // plain Esc is no system menu key
+  Key(VK_F10, KC_CTRL);  // nor Ctrl+F10
   Pump();
-  EXPECT_EQ(Commands(bare, WM_SYSCOMMAND, CMDSRC_ACCELERATOR), (std::vector<USHORT>{SC_SYSMENU, SC_SYSMENU}));
+  EXPECT_EQ(Commands(bare, WM_SYSCOMMAND, CMDSRC_ACCELERATOR),
+            (std::vector<USHORT>{SC_SYSMENU, SC_SYSMENU, SC_SYSMENU}));
 
   WinSetActiveWindow(HWND_DESKTOP, frame);
   WinSetFocus(HWND_DESKTOP, client);

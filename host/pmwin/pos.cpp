@@ -64,6 +64,13 @@ bool InFront(const Window* w) {
 
 }  // namespace
 
+HWND ModalDialogWaitingOn(HWND top) {
+  const auto& modal = ModalStack();
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+    if (WinIsWindowVisible(*it) && WaitsOn(*it, top)) return *it;
+  return 0;
+}
+
 void KeepModalDialogsInFront() {
   auto& c = Desktop()->children;
   // Outer dialogs first, so a dialog's own message box ends up in front of it.

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "host/drivers/signals/end_signals.h"
+#include "host/pmwin/dialog.h"
 #include "host/pmwin/wm_state.h"
 
 namespace os2host {
@@ -229,10 +230,16 @@ bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool rem
   return false;
 }
 
-// A signal that ends the program is the window system's close request to
-// the program's main window: the frame of its first switch-list entry, else
-// the active window. A program with neither is told to quit.
-void ServeEndSignal() {
+// An end asked for (a signal, the display gone) is the window system's close
+// request to the program's main window: the frame of its first switch-list
+// entry. A program still asking its first question (where to keep its
+// profile) has no main window yet; then the modal dialog or message box in
+// front is closed as its user would close it, or, when it stays, ended as
+// WM_QUIT ends a modal loop, and the request waits for the main window, so
+// the end still comes in order with the save. A program with neither is
+// told to close its active window, or to quit. True when a message is on
+// its way.
+bool DeliverEnd() {
   WindowManager& wm = WM();
   HWND top = 0;
   for (const SwitchEntry& e : wm.switch_list)
@@ -240,22 +247,27 @@ void ServeEndSignal() {
       top = e.data.hwnd;
       break;
     }
-  if (!top && Win(wm.active)) top = wm.active;
-  if (!top) {
-    WinPostMsg(0, WM_QUIT, MPVOID, MPVOID);
-    return;
+  if (!top && !ModalStack().empty()) {
+    const HWND dlg = ModalStack().back();
+    if (dlg != wm.end_closing) wm.end_closing = dlg, wm.end_tries = 0;
+    switch (wm.end_tries++) {
+      case 0: return WinPostMsg(dlg, WM_CLOSE, MPVOID, MPVOID);
+      case 1: return WinPostMsg(0, WM_QUIT, MPVOID, MPVOID);
+      default: return false;  // a loop of the program's own, deaf to both: it ends as it will
+    }
   }
+  wm.end_pending = false;
+  if (!top && Win(wm.active)) top = wm.active;
+  if (!top) return WinPostMsg(0, WM_QUIT, MPVOID, MPVOID);
   HWND client = WinWindowFromID(top, FID_CLIENT);
-  WinPostMsg(client ? client : top, WM_CLOSE, MPVOID, MPVOID);
+  return WinPostMsg(client ? client : top, WM_CLOSE, MPVOID, MPVOID);
 }
 
 // Waits for driver input or the next timer, whichever comes first.
 void WaitForSomething(bool block) {
   WindowManager& wm = WM();
-  if (TakeEndSignal()) {
-    ServeEndSignal();
-    return;
-  }
+  if (TakeEndSignal()) wm.end_pending = true;
+  if (wm.end_pending && DeliverEnd()) return;
   int64_t timeout = -1;
   int64_t now = WmNowMs();
   for (const Timer& t : wm.timers) {

@@ -174,6 +174,13 @@ struct WindowManager {
   std::vector<SwitchEntry> switch_list;
   HSWITCH next_switch = 1;
 
+  // An end asked for (a signal, the display gone) that has not reached the
+  // program's main window yet, and the modal window last told to close on
+  // its way there (with how often it was told).
+  bool end_pending = false;
+  HWND end_closing = 0;
+  int end_tries = 0;
+
   std::vector<PFNHELPHOOK> help_hooks;
   HWND help_asker = 0;  // the window whose help request the hooks are answering
 };
@@ -226,6 +233,10 @@ void KeepMenusInFront();
 // A running modal dialog stays in front of the top-level window that owns
 // it, so an owner raising itself never covers the dialog it waits for.
 void KeepModalDialogsInFront();
+// The innermost shown modal dialog that waits on a top-level window
+// (directly or through another dialog), or 0: the window the user answers
+// before that one takes input again.
+HWND ModalDialogWaitingOn(HWND top);
 // The top-level window that is frontmost apart from open menus, or 0.
 HWND FrontmostOrdinary();
 // Raises a top-level window's surface; the open menus are raised again

@@ -36,8 +36,8 @@ key 100 Alt+F4' /X
 grep -q 'msgbox' "$work/transcript" && fail "Alt+F4 with /X asked"
 grep -q 'window 100 destroyed' "$work/transcript" || fail "Alt+F4 with /X did not end the program"
 
-# Alt+Space and Shift+Esc open the pop-up menu at the window's lower-left
-# corner: where a click of button 2 there opens it.
+# Alt+Space, Shift+Esc and Shift+F10 open the pop-up menu at the window's
+# lower-left corner: where a click of button 2 there opens it.
 close_case system_menu_keys
 run "wait 2100
 click 100 0 0 button2
@@ -48,12 +48,16 @@ key 100 Alt+Space
 shot screen $work/alt_space.png
 key 1000 Esc
 key 100 Shift+Esc
-shot screen $work/shift_esc.png"
+shot screen $work/shift_esc.png
+key 1000 Esc
+key 100 Shift+F10
+shot screen $work/shift_f10.png"
 expect_status 0
-[[ $(grep -c 'window 1000 shown' "$work/transcript") == 3 ]] || fail "the keys did not open the pop-up menu each time"
+[[ $(grep -c 'window 1000 shown' "$work/transcript") == 4 ]] || fail "the keys did not open the pop-up menu each time"
 # Opened by the mouse nothing is highlighted until Down; opened by a key the
 # first item is, so the keyboard user starts there: the same picture.
 cmp -s "$work/clicked.png" "$work/alt_space.png" || fail "Alt+Space opened the pop-up elsewhere"
 cmp -s "$work/clicked.png" "$work/shift_esc.png" || fail "Shift+Esc opened the pop-up elsewhere"
+cmp -s "$work/clicked.png" "$work/shift_f10.png" || fail "Shift+F10 opened the pop-up elsewhere"
 
 finish

@@ -53,14 +53,18 @@ expect_transcript <<'EOF2'
 +7100 item 136 "S~how Window" disabled
 EOF2
 
-# Hide, then Show: the log window comes back where it was, as it was.
+# Hide, then Show: the log window comes back where it was, as it was. By
+# the keyboard, where both items have the letter h: it reaches the one of
+# the two that is enabled.
 logging_case hide_show
 run "wait 2100
 shot screen $work/before.png
-command 100 139
+key 100 Shift+F10
+key 1000 l h
 menu 100 205
 shot screen $work/hidden.png
-command 100 136
+key 100 Shift+F10
+key 1000 l h
 shot screen $work/after.png"
 expect_status 0
 grep -q '^+2100 item 136 "S~how Window"$' "$work/transcript" || fail "Show Window is not enabled while the log is hidden"

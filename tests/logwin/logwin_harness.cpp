@@ -166,6 +166,9 @@ MRESULT EXPENTRY MonitorProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           // update per line would make the start take minutes.
           for (int n = 1; !g.log.Store.Full; ++n) tarnvik::StoreLogLine(g.log.Store, FullLogLine(n).c_str());
           tarnvik::UpdateLogViewAfterAppend(g.log.View, g.log.Store.LogLineCount);
+          // That update scrolls by the one row an append adds; every row
+          // of a view filled at once is new.
+          WinInvalidateRect(g.log.View.Client, nullptr, FALSE);
         }
       }
       WinStopTimer(g.hab, hwnd, kRefreshTimer);

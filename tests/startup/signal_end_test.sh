@@ -24,4 +24,38 @@ for sig in INT TERM HUP; do
   grep -q 'window 100 destroyed' "$work/transcript" || fail "SIG$sig: the monitor window was not destroyed"
   expect_stored 'C:\TARNVIK2.INI' 'RefreshInterval=7000'
 done
+
+# A signal while a question is open: the question ends as if cancelled and
+# the program ends in order after it, with the save. The first start's
+# profile question, and the message that a profile cannot be opened, come
+# before the monitor is in the switch list; the settings dialog and the end
+# question come after. The script's run has the program as its parent. A
+# program that stayed would end with the script, without its save.
+for question in profile unopened settings end; do
+  new_case "signal_in_$question"
+  ini='C:\TARNVIK2.INI' args=('/I:C:\' '/T:7')
+  case $question in
+    profile) ini='C:\OS2\TARNVIK2.INI' args=('/T:7') script='wait 0' ;;
+    # No drive Q: nothing to save into.
+    unopened) ini= args=('/I:Q:\X' '/T:7') script='wait 0' ;;
+    # A changed interval not yet taken with OK is cancelled, not saved.
+    settings) script='wait 2100
+command 100 1001
+set dialog/106 "30"' ;;
+    end) script='wait 2100
+command 100 120' ;;
+  esac
+  run "$script
+run \"kill -INT \$PPID\"
+wait 3000" "${args[@]}"
+  expect_status 0
+  grep -q 'window 100 destroyed' "$work/transcript" || fail "the monitor did not end: $(tail -n3 "$work/transcript")"
+  grep -E '^\+[0-9]+ error' "$work/transcript" && fail "the script stopped"
+  if [[ $question == unopened ]] && ! grep -q 'Unable to open this profile' "$work/transcript"; then
+    fail "no message that the profile did not open"
+  fi
+  [[ -z $ini ]] || expect_stored "$ini" 'RefreshInterval=7000'
+  # Cancelled, the profile question keeps its suggestion.
+  [[ $question != profile ]] || expect_inipath "$ini"
+done
 finish

@@ -5,8 +5,9 @@
 # user meets them: the log window is in the task bar and is restored from
 # it after a minimize; the monitor is on every workspace; a double click on
 # the monitor where it lies over the log window reaches the monitor every
-# time; a maximized log window never keeps the monitor below it; and an end
-# by a signal keeps the settings.
+# time; a maximized log window never keeps the monitor below it, nor while
+# the low-space alert raises it; an end by a signal keeps the settings; and
+# the font dialog stays in front of the log window after its Help.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
@@ -100,4 +101,56 @@ wait_for 10 bash -c "! kill -0 $program" || fail "SIGTERM did not end the progra
 host "$settings_tool" show 'C:\TARNVIK2.INI' | grep -qx "MonitorX=$((lx + 100))" ||
   fail "the record does not hold the monitor's place after the move: $(host "$settings_tool" show 'C:\TARNVIK2.INI' | grep Monitor)"
 echo "SIGTERM ends it with the settings written"
+
+# Started again with the refresh action None and free space under the
+# limit, without a help file. The font dialog (F5 in the log window), its
+# Help button and Enter on the message box that says there is no help: the
+# dialog stays in front of the log window it disables.
+host "$settings_tool" write 'C:\TARNVIK2.INI' DisplayMode=110 ShowDate=0 ShowClock=0 RefreshInterval=1000 \
+  BeepOnChange=0 AlertBeep=0 MonitorX=40 MonitorY=100 ShowDrives=0 RefreshAction=123 FreeSpaceLimit=4000000000 ||
+  fail "cannot write the settings record"
+spawn host env OS2HOST_HELP_BESIDE_EXE=0 "$tarnvik2" '/I:C:\' >"$work/tarnvik2.log" 2>&1
+monitor= log=
+wait_for 20 find_monitor || fail "no monitor window: $(cat "$work/tarnvik2.log")"
+wait_for 20 find_log || fail "no log window: $(cat "$work/tarnvik2.log")"
+place() { # ID: its place in the stacking order, from the bottom; 0 when not there
+  local n=0 w
+  for w in $(stacking); do
+    n=$((n + 1))
+    ((w == $1)) && echo "$n" && return
+  done
+  echo 0
+}
+above() { (($(place "$1") > $(place "$2"))); } # ID OVER
+read -r lx ly lw lh < <(geometry "$log")
+xdotool mousemove $((lx + lw / 2)) $((ly + lh / 2)) click 1
+sleep 0.3
+xdotool key F5
+fonts=
+find_fonts() { fonts=$(drawn_window 'Font Selection'); }
+wait_for 10 find_fonts || fail "F5 opened no font dialog"
+read -r fx fy fw fh < <(geometry "$fonts")
+# Its Help button, bottom right: 158 of 226 dialog units across, 11 of 158 up.
+xdotool mousemove $((fx + fw * 158 / 226)) $((fy + fh - fh * 11 / 158)) click 1
+box=
+find_box() { box=$(drawn_window 'Tarnvik v2\.20'); }
+wait_for 10 find_box || fail "the Help button showed no message"
+xdotool key Return
+wait_for 5 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "Enter did not close the message"
+sleep 0.5
+above "$fonts" "$log" || fail "the font dialog fell behind the log window: $(stacking | tr '\n' ' ')"
+xdotool key Escape
+wait_for 5 bash -c "! xwininfo -id $fonts 2>/dev/null | grep -q IsViewable" || fail "Esc did not close the font dialog"
+echo "the font dialog stays in front of the log window after its Help and Enter"
+
+# Maximized and clicked, the log window comes in front of the monitor; the
+# low-space alert raises the monitor again at its next refresh, though the
+# monitor is not kept above.
+xdotool mousemove $((lx + lw - 14)) $((ly + 14)) click 1
+wait_for 5 bash -c "xprop -id $log _NET_WM_STATE | grep -q MAXIMIZED_VERT" || fail "the log window did not maximize"
+read -r lx ly lw lh < <(geometry "$log")
+xdotool mousemove $((lx + lw - 40)) $((ly + lh - 40)) click 1
+xprop -id "$monitor" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && fail "a monitor with the action None is kept above"
+wait_for 5 on_top "$monitor" || fail "the alert did not raise the monitor over the maximized log window"
+echo "the low-space alert raises the monitor over the maximized log window"
 echo "PASS"

@@ -3,7 +3,7 @@
 # log (32,767 lines, 10,000,000 bytes in the store) reaches xclip whole, as
 # UTF-8 with LF line ends, through the INCR transfer that a text this large
 # needs; and F4 saves the log through the file dialog, worked with xdotool,
-# into the home directory where the dialog starts.
+# into the home directory where the dialog starts; the wheel scrolls it.
 set -u
 harness=$1
 source "$(dirname "$0")/xvfb_lib.sh"
@@ -71,4 +71,17 @@ assert saved[2] == b"", saved[2]
 assert saved[3:] == [pasted[0]] + pasted[2:], "the lines differ"
 PY
 echo "save: F4 and the dialog wrote the log into the home directory, CR LF and UTF-8"
+
+# The wheel over the log: three notches down move the view, three up bring
+# back the very same pixels.
+xdotool mousemove $((x + w / 2)) $((y + h / 2))
+sleep 0.3
+before=$(window_digest "$win")
+xdotool click --repeat 3 --delay 50 5
+wait_for 10 bash -c "[[ \$(import -window $win png:- 2>/dev/null | stream -map rgb -storage-type char - - 2>/dev/null | md5sum | cut -d' ' -f1) != $before ]]" ||
+  fail "three wheel notches down did not scroll the log"
+xdotool click --repeat 3 --delay 50 4
+wait_for 10 bash -c "[[ \$(import -window $win png:- 2>/dev/null | stream -map rgb -storage-type char - - 2>/dev/null | md5sum | cut -d' ' -f1) == $before ]]" ||
+  fail "three notches up did not bring the log back to where it was"
+echo "wheel: three notches down scroll the log, three up bring it back"
 echo "PASS"

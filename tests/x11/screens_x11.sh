@@ -4,7 +4,9 @@
 # A desktop of two monitors side by side:
 # the profile dialog is centred on one monitor, not across the gap; a
 # stored place that no monitor shows (a monitor unplugged since) comes back
-# onto the nearest one; the log window's first size fits its monitor. And a
+# onto the nearest one; Ctrl+C during the profile question ends the
+# program in order; the log window's first size fits its monitor; a
+# pop-up menu and its submenus stay on the monitor they open on. And a
 # monitor whose refresh action is "None" is an ordinary window.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,8 +47,13 @@ centre=$((x + w / 2))
 echo "the profile dialog is centred on the monitor under the pointer"
 first=$(xprop -id "$dialog" _NET_WM_PID | sed 's/.*= //')
 [[ "$first" =~ ^[0-9]+$ ]] || fail "the dialog names no process: $first"
-kill -KILL "$first"
-wait_for 10 bash -c "! kill -0 $first" || fail "the first start does not end"
+# Ctrl+C while it asks: the question ends as if cancelled, and the program
+# in order, its settings kept where the question suggested.
+kill -INT "$first"
+wait_for 10 bash -c "! kill -0 $first" || fail "SIGINT did not end the program that asked for its profile"
+tarnvik_host "$settings_tool" show 'C:\OS2\TARNVIK2.INI' | grep -qx 'size=165' ||
+  fail "SIGINT during the profile question left no settings record"
+echo "SIGINT during the profile question ends the program in order"
 
 # A place stored while a third monitor stood to the right; RefreshAction
 # None.
@@ -68,4 +75,41 @@ echo "the log window's first size fits its monitor"
 sleep 1.2 # a refresh has run
 xprop -id "$monitor" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && fail "a monitor with the action None is kept above"
 echo "with the action None the monitor is an ordinary window"
+
+# Dragged to lie over the gap, mostly on the left monitor: its pop-up menu,
+# opened at a point just left of the gap, and the Logging submenu beside
+# it stay on that monitor, not cut by the gap.
+read -r x y w h < <(geometry "$monitor")
+gap_drag() {
+  xdotool mousemove $((x + 20)) $((y + 8)) sleep 0.1 mousedown 1 sleep 0.1 mousemove $((x - 40)) $((y + 8)) \
+    sleep 0.1 mousemove 740 $((y + 8)) sleep 0.1 mouseup 1
+}
+at_gap() { local nx; read -r nx _ _ _ < <(geometry "$monitor"); ((nx == 720)); }
+gap_drag
+wait_for 5 at_gap || gap_drag
+wait_for 5 at_gap || fail "the drag did not put the monitor over the gap: $(geometry "$monitor")"
+menus=()
+shown_menus() { # the pop-up menus on the screen, at least $1 of them
+  local id
+  menus=()
+  for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU || continue
+    xwininfo -id "$id" | grep -q IsViewable && menus+=("$id")
+  done
+  ((${#menus[@]} >= $1))
+}
+inside_left_head() { (($1 >= 0 && $1 + $3 <= 800 && $2 >= 0 && $2 + $4 <= 600)); }
+xdotool mousemove 790 $((y + 8)) click 3
+wait_for 5 shown_menus 1 || fail "button 2 opened no pop-up menu"
+read -r mx my mw mh < <(geometry "${menus[0]}")
+inside_left_head "$mx" "$my" "$mw" "$mh" || fail "the pop-up menu is not on the monitor of its point: $mx $my $mw $mh"
+((mx + mw == 800)) || fail "the pop-up menu is not as near its point as the monitor allows: $mx $my $mw $mh"
+xdotool key l
+wait_for 5 shown_menus 2 || fail "the Logging submenu did not open"
+for id in "${menus[@]}"; do
+  read -r mx my mw mh < <(geometry "$id")
+  inside_left_head "$mx" "$my" "$mw" "$mh" || fail "a menu is not on the monitor of its point: $mx $my $mw $mh"
+done
+xdotool key Escape Escape
+echo "the pop-up menu and its submenu stay on the monitor they open on"
 echo "PASS"
