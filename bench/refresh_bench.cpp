@@ -20,14 +20,19 @@
 //            falls by 4 KB at every refresh.
 //
 //   refresh_bench                        Google Benchmark figures
-//   refresh_bench --refreshes=N --drives=D [--display=default|clock|drive] [--x11]
+//   refresh_bench --refreshes=N --drives=D [--display=default|clock|drive] [--x11] [--no-swap-file]
 //                                        N refreshes and nothing else, for
 //                                        refresh_figures.sh to count under
 //                                        strace and callgrind; with --x11 on
 //                                        the X display of DISPLAY, printing
-//                                        the bytes written to it per refresh
+//                                        the bytes written to it per refresh;
+//                                        with --no-swap-file the swap file is
+//                                        looked for where there is none, as
+//                                        on a machine without swap
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -271,6 +276,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--x11") == 0) g_x11 = true;
   }
   if (refreshes >= 0) {
+    F();  // the fixture first: it names the swap file
+    for (int i = 1; i < argc; ++i)
+      if (std::strcmp(argv[i], "--no-swap-file") == 0) {
+        std::strcpy(Monitor().SwapFilePath, "C:\\OS2\\SYSTEM\\SWAPPER.DAT");
+        // A folder made long ago, as on a machine that has run for a while.
+        const std::string dir = os2host::PrefixDir() + "/drive_c/OS2/SYSTEM";
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, dir.c_str(), old, 0);
+      }
     F().Show(drives, display);
     const long long before = Written();
     for (long i = 0; i < refreshes; ++i) CountedRefresh();

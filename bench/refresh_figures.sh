@@ -30,21 +30,26 @@ echo "== time of one refresh against its host calls"
                    if (t["BM_HostCallsOfARefresh", d] > 0)
                      printf "  %2d drives: refresh %8.1f %s, host calls %8.1f %s, ratio %.2f\n", d,
                             t["BM_Refresh", d], unit, t["BM_HostCallsOfARefresh", d], unit,
-                            t["BM_Refresh", d] / t["BM_HostCallsOfARefresh", d] }'
+                            t["BM_Refresh", d] / t["BM_HostCallsOfARefresh", d]
+                 if (t["BM_Refresh", 0] > 0)
+                   printf "  growth: a refresh with 20 drives takes %.2f times one with none\n",
+                          t["BM_Refresh", 20] / t["BM_Refresh", 0] }'
 
 # strace -c table -> "name count" lines
-counts() {
+counts() {  # counts REFRESHES DRIVES [ARGS...]
   local out
   out=$(mktemp)
-  strace -f -c -o "$out" "$bin" "--refreshes=$1" "--drives=$2" >/dev/null 2>&1 || true
+  strace -f -c -o "$out" "$bin" "--refreshes=$1" "--drives=$2" "${@:3}" >/dev/null 2>&1 || true
   awk '$1 ~ /^[0-9.]+$/ && NF >= 5 { print $NF, $4 }' "$out"
   rm -f "$out"
 }
 if command -v strace >/dev/null; then
-  for d in 0 5 20; do
-    base=$(counts 0 "$d")
-    many=$(counts "$n" "$d")
-    echo "== system calls per refresh, $d drives listed (over $n refreshes)"
+  for d in 0 5 20 missing; do
+    args=()
+    [[ $d == missing ]] && d=0 args=(--no-swap-file)
+    base=$(counts 0 "$d" "${args[@]}")
+    many=$(counts "$n" "$d" "${args[@]}")
+    echo "== system calls per refresh, $d drives listed${args:+, no swap file where it is looked for} (over $n refreshes)"
     join -a 2 -e 0 -o 0,1.2,2.2 <(sort <<<"$base") <(sort <<<"$many") |
       awk -v n="$n" '$1 != "total" { c = ($3 - $2) / n; if (c > 0.02) { printf "  %-16s %6.2f\n", $1, c; t += c } }
                      END { printf "  %-16s %6.2f\n", "total", t }'
@@ -64,6 +69,9 @@ fi
 # paints inside the setting of its text; that run also counts the paints of
 # the start (a toggle counts from the entry of its function wherever it is
 # called), so what a run of no refreshes counts there is taken off.
+# The refresh's own logic is what is left once the drawing is taken away
+# too: painting, and the measure of a changed text's glyphs that finds the
+# pixels to paint again (ChangedTextRegion).
 # With PROFILE set, the functions where the rest goes (inclusive, painting
 # counted in too) are listed for 5 drives.
 arcs() {  # arcs CALLGRIND_OUT CALLER_PATTERN -> "title list extremes other"
@@ -100,7 +108,10 @@ instructions() {  # instructions DRIVES DISPLAY -> "total painting title list ex
   read -r pt pl pe po <<<"$(arcs "$out" "os2host::DispatchPaint.*'os2host::DispatchOutermostPaint")"
   read -r tt tl te to <<<"$(arcs "$text" "WinSetWindowText")"
   read -r st sl se so <<<"$(arcs "$start" "WinSetWindowText")"
-  echo "${total:-} ${paint:-0} $((pt + tt - st)) $((pl + tl - sl)) $((pe + te - se)) $((po + to - so))"
+  local damage
+  damage=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null |
+           awk '/os2host::ChangedTextRegion\(/ { gsub(/,/, "", $1); print $1; exit }')
+  echo "${total:-} ${paint:-0} $((pt + tt - st)) $((pl + tl - sl)) $((pe + te - se)) $((po + to - so)) ${damage:-0}"
   if [[ -n "${PROFILE:-}" && "$1" == 5 ]]; then
     echo "== where one refresh with 5 drives goes, $2 display (inclusive instructions, painting included)" >>"$profile"
     callgrind_annotate --inclusive=yes --threshold=99 --auto=no "$out" 2>/dev/null |
@@ -114,10 +125,11 @@ if command -v valgrind >/dev/null; then
   for display in default clock drive; do
     echo "== instructions per refresh, $display display (callgrind, over $n refreshes)"
     for d in 0 5 20; do
-      read -r total paint title list extremes other <<<"$(instructions "$d" "$display")"
+      read -r total paint title list extremes other damage <<<"$(instructions "$d" "$display")"
       if [[ -n "$total" ]]; then
-        awk -v t="$total" -v p="$paint" -v n="$n" -v d="$d" -v ti="$title" -v li="$list" -v ex="$extremes" -v o="$other" 'BEGIN {
-          printf "  %2d drives: %9.0f in all, %9.0f painting, %9.0f without painting\n", d, t / n, p / n, (t - p) / n
+        awk -v t="$total" -v p="$paint" -v n="$n" -v d="$d" -v ti="$title" -v li="$list" -v ex="$extremes" -v o="$other" -v g="${damage:-0}" 'BEGIN {
+          printf "  %2d drives: %9.0f in all, %9.0f painting, %9.0f without painting, %9.0f the refresh logic (no drawing)\n",
+                 d, t / n, p / n, (t - p) / n, (t - p - g) / n
           printf "             by window (text set and painting): title bar %.0f, drive list %.0f, extremes line %.0f, other windows %.0f\n",
                  ti / n, li / n, ex / n, o / n }'
       else
