@@ -6,25 +6,51 @@
 // a new change-check window of the host view, as real refreshes (a second
 // or more apart) do.
 //
+// The monitor is the program's own window, made from its template with its
+// window procedure, fonts and colours, and the log window is the one its
+// first refresh makes, so the painting is the program's. The clock moves one
+// second per refresh (/T:1). Two displays:
+//   default  the stored defaults: the title alternates between the swap
+//            size and the free space, and the extremes line's times follow
+//            the clock while the size stays at its maximum and minimum;
+//   clock    only the clock's text changes: the title shows the swap size
+//            with the seconds, and the size lies between the extremes kept,
+//            so the extremes line stays as it is;
+//   drive    as clock, and the free space of C:, the first row of the list,
+//            falls by 4 KB at every refresh.
+//
 //   refresh_bench                        Google Benchmark figures
-//   refresh_bench --refreshes=N --drives=D
+//   refresh_bench --refreshes=N --drives=D [--display=default|clock|drive] [--x11] [--no-swap-file]
 //                                        N refreshes and nothing else, for
 //                                        refresh_figures.sh to count under
-//                                        strace and callgrind
+//                                        strace and callgrind; with --x11 on
+//                                        the X display of DISPLAY, printing
+//                                        the bytes written to it per refresh;
+//                                        with --no-swap-file the swap file is
+//                                        looked for where there is none, as
+//                                        on a machine without swap
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "host/doscalls/clock.h"
 #include "host/doscalls/hostview.h"
 #include "host/doscalls/prefix.h"
 #include "monitor/monitor_state.h"
+#include "monitor/monitor_window.h"
 #include "monitor/refresh.h"
 #include "monitor/refresh_state.h"
 #include "os2/os2.h"
+#include "resources/dialog_resources.h"
+#include "resources/monitor_resources.h"
 #include "resources/program_ids.h"
 #include "settings/settings_state.h"
 
@@ -32,21 +58,45 @@ namespace {
 
 using namespace tarnvik;
 
+enum class Display { Default, Clock, Drive };
+
+// The wall clock of a monitor refreshed every second: each refresh reads a
+// time one second later. Timers keep the real monotonic clock.
+class SteppedClock : public os2host::ClockSource {
+ public:
+  int64_t WallMs() override { return wall_ms_; }
+  int64_t MonotonicMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  void Step() { wall_ms_ += 1000; }
+
+ private:
+  int64_t wall_ms_ = 1797861900000;  // 2026-12-21 14:05:00 UTC
+};
+
 // C: to V: are mapped, S: is the swap drive; the drives that are not to be
 // listed are excluded, so a scan examines exactly the listed ones.
 struct Fixture {
   std::string root;
   HAB hab = NULLHANDLE;
   HWND monitor = NULLHANDLE;
+  SteppedClock clock;
   int listed = -1;
+  Display display = Display::Default;
+  uint64_t c_free = 100 << 20;
 
-  Fixture() {
+  explicit Fixture(bool x11) {
     char tmpl[] = "/tmp/refresh-bench-XXXXXX";
     root = ::mkdtemp(tmpl);
     const std::string prefix = root + "/prefix";
     ::setenv("OS2HOST_PREFIX", prefix.c_str(), 1);
-    ::setenv("OS2HOST_DRIVER", "headless", 1);
+    ::setenv("OS2HOST_DRIVER", x11 ? "x11" : "headless", 1);
     ::setenv("OS2HOST_TRANSCRIPT", "/dev/null", 1);
+    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    ::setenv("TZ", "UTC", 1);
+    ::unsetenv("DPATH");
     std::filesystem::create_directories(prefix);
     std::string map = "C: local drive_c free=100M total=1G\nS: swap used=64M total=512M\n";
     for (char l = 'D'; l <= 'V'; ++l) {
@@ -60,47 +110,62 @@ struct Fixture {
     os2host::PrefixDir();
 
     hab = WinInitialize(0);
-    WinCreateMsgQueue(hab, 0);
-    ULONG fcf = FCF_TITLEBAR | FCF_BORDER;
-    monitor = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, nullptr, "Tarnvik v2.20", 0, NULLHANDLE, 100,
-                                 nullptr);
     MonitorState& m = Monitor();
     m.Hab = hab;
-    m.MonitorWindow = monitor;
+    m.Hmq = WinCreateMsgQueue(hab, 0);
+    os2host::SetClockSource(&clock);
+    RegisterMonitorResources();
+    RegisterDialogResources();
     std::strcpy(m.SwapFilePath, "S:\\SWAPPER.DAT");
-    m.SwapDrive = 'S' - 'A' + 1;
-    m.MonitorFont.Metrics.lAveCharWidth = 8;
-    m.MonitorFont.Metrics.lMaxBaselineExt = 14;
-    m.MonitorFont.Metrics.lMaxDescender = 3;
-    m.BaseHeight = 22;
+    // As /I:C:\ gives it: no question about the profile's place.
+    m.ProfileDirOption = true;
+    std::strcpy(m.ProfileDir, "C:\\");
+    monitor = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, MonitorWindowProc, NULLHANDLE, IDD_MONITOR, nullptr);
+    // The bench gives the ticks itself.
+    WinStopTimer(hab, monitor, TID_REFRESH);
+    WinStopTimer(hab, monitor, TID_EARLY_REFRESH);
     SettingsState& s = Settings();
-    s.RefreshInterval = 5000;
     s.LoggingOn = true;
     std::strcpy(s.ThousandsSeparator, ".");
-    WinSetWindowPos(monitor, HWND_TOP, 0, 0, 200, 22, SWP_SIZE | SWP_MOVE | SWP_SHOW);
   }
   ~Fixture() {
+    os2host::SetClockSource(nullptr);
     os2host::ResetHostViewForTests();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
 
-  void List(int drives) {
-    if (drives == listed) return;
+  void Show(int drives, Display d) {
+    if (drives == listed && d == display) return;
     listed = drives;
+    display = d;
     SettingsState& s = Settings();
     s.ShowDrives = true;
+    s.DisplayMode = d == Display::Default ? 112 : 110;
+    s.ShowSeconds = d != Display::Default;
     int kept = 0;
     for (char l = 'C'; l <= 'Z'; ++l) {
       const bool keep = kept < drives;
       s.ExcludedDrives[l - 'A'] = !keep;
       if (keep) ++kept;
     }
+    Refresh().RelayoutPending = true;
     // The first tick makes the log window and records the first figures.
+    Tick();
+    RefreshState& r = Refresh();
+    if (d != Display::Default) {
+      // Extremes on either side of the size: they are not written again.
+      r.MaxSwapSize = r.LastSwapSize + 1;
+      r.MinSwapSize = r.LastSwapSize - 1;
+    } else {
+      ResetExtremes(r);
+    }
     Tick();
   }
 
   void Tick() {
+    clock.Step();
+    if (display == Display::Drive) os2host::HostViewSetFree('C', c_free -= 4096);
     os2host::HostViewRecheckForTests();
     MonitorTimer(monitor, MPFROMSHORT(TID_REFRESH), MPVOID);
     Drain();
@@ -155,8 +220,10 @@ struct Fixture {
   }
 };
 
+bool g_x11 = false;
+
 Fixture& F() {
-  static Fixture f;
+  static Fixture f(g_x11);
   return f;
 }
 
@@ -167,32 +234,64 @@ Fixture& F() {
 [[gnu::noinline]] void CountedRefresh() { F().Tick(); }
 
 void BM_Refresh(benchmark::State& state) {
-  const int drives = static_cast<int>(state.range(0));
-  F().List(drives);
+  F().Show(static_cast<int>(state.range(0)), Display::Default);
   for (auto _ : state) F().Tick();
 }
 BENCHMARK(BM_Refresh)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
 
+void BM_RefreshClockOnly(benchmark::State& state) {
+  F().Show(static_cast<int>(state.range(0)), Display::Clock);
+  for (auto _ : state) F().Tick();
+}
+BENCHMARK(BM_RefreshClockOnly)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+
 void BM_HostCallsOfARefresh(benchmark::State& state) {
   const int drives = static_cast<int>(state.range(0));
-  F().List(drives);
+  F().Show(drives, Display::Default);
   for (auto _ : state) F().HostCalls(drives);
 }
 BENCHMARK(BM_HostCallsOfARefresh)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// What this process has written: on X11, all of it went to the server.
+long long Written() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return -1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   long refreshes = -1;
   int drives = 5;
+  Display display = Display::Default;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--refreshes=", 12) == 0) refreshes = std::strtol(argv[i] + 12, nullptr, 10);
     if (std::strncmp(argv[i], "--drives=", 9) == 0) drives = static_cast<int>(std::strtol(argv[i] + 9, nullptr, 10));
+    if (std::strcmp(argv[i], "--display=clock") == 0) display = Display::Clock;
+    if (std::strcmp(argv[i], "--display=drive") == 0) display = Display::Drive;
+    if (std::strcmp(argv[i], "--x11") == 0) g_x11 = true;
   }
   if (refreshes >= 0) {
-    F().List(drives);
+    F();  // the fixture first: it names the swap file
+    for (int i = 1; i < argc; ++i)
+      if (std::strcmp(argv[i], "--no-swap-file") == 0) {
+        std::strcpy(Monitor().SwapFilePath, "C:\\OS2\\SYSTEM\\SWAPPER.DAT");
+        // A folder made long ago, as on a machine that has run for a while.
+        const std::string dir = os2host::PrefixDir() + "/drive_c/OS2/SYSTEM";
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, dir.c_str(), old, 0);
+      }
+    F().Show(drives, display);
+    const long long before = Written();
     for (long i = 0; i < refreshes; ++i) CountedRefresh();
+    const long long after = Written();
     std::printf("%ld refreshes with %d drives listed\n", refreshes, drives);
+    if (g_x11 && refreshes > 0 && before >= 0)
+      std::printf("bytes to the X server per refresh: %.0f\n", static_cast<double>(after - before) / refreshes);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

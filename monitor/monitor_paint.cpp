@@ -19,7 +19,8 @@ MRESULT MonitorPaint(HWND hwnd) {
   const MonitorState& m = Monitor();
   const SettingsState& s = Settings();
   const RefreshState& r = Refresh();
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  RECTL update;
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
   if (!hps) return MRFROMLONG(0);
   RECTL all;
   WinQueryWindowRect(hwnd, &all);
@@ -38,10 +39,13 @@ MRESULT MonitorPaint(HWND hwnd) {
       const FontMeasures fm = MonitorMeasures();
       const char swapLetter = static_cast<char>('A' + m.SwapDrive - 1);
       for (ULONG i = 0; i < r.DriveCount; ++i) {
+        // C: at the top, just under the title bar.
+        const LONG bottom = static_cast<LONG>(r.DriveCount - 1 - i) * fm.LineHeight;
+        // A row that the update leaves alone would only be clipped away.
+        if (bottom >= update.yTop || bottom + fm.LineHeight <= update.yBottom) continue;
         char line[64];
         const size_t n = DriveLine(line, sizeof line, f, r.DriveTable[i], swapLetter);
-        // C: at the top, just under the title bar.
-        POINTL at{fm.CharWidth, static_cast<LONG>(r.DriveCount - 1 - i) * fm.LineHeight + fm.BaselineOffset};
+        POINTL at{fm.CharWidth, bottom + fm.BaselineOffset};
         GpiCharStringAt(hps, &at, static_cast<LONG>(n), line);
       }
     }

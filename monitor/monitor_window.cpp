@@ -77,18 +77,6 @@ bool ClaimSingleInstance(MonitorState& m, HWND hwnd) {
   return false;
 }
 
-void SelectMonitorFont(MonitorState& m, HWND hwnd) {
-  HPS hps = WinGetPS(hwnd);
-  if (!hps) return;
-  SelectBitmapFont(hps, kMonitorFontFace, &m.MonitorFont.Attrs, 100, 0);
-  GpiCreateLogFont(hps, nullptr, 1, &m.MonitorFont.Attrs);
-  GpiSetCharSet(hps, 1);
-  GpiQueryFontMetrics(hps, sizeof m.MonitorFont.Metrics, &m.MonitorFont.Metrics);
-  GpiSetCharSet(hps, LCID_DEFAULT);
-  GpiDeleteSetId(hps, 1);
-  WinReleasePS(hps);
-}
-
 // As wide as the template's title and three characters more, as high as
 // the template made it.
 void SizeFromTitle(MonitorState& m, SettingsState& s, HWND hwnd) {
@@ -182,6 +170,18 @@ void DestroyMonitor(HWND hwnd) {
 }
 
 }  // namespace
+
+void SelectMonitorFont(MonitorState& m, HWND hwnd) {
+  HPS hps = WinGetPS(hwnd);
+  if (!hps) return;
+  SelectBitmapFont(hps, kMonitorFontFace, &m.MonitorFont.Attrs, 100, 0);
+  GpiCreateLogFont(hps, nullptr, 1, &m.MonitorFont.Attrs);
+  GpiSetCharSet(hps, 1);
+  GpiQueryFontMetrics(hps, sizeof m.MonitorFont.Metrics, &m.MonitorFont.Metrics);
+  GpiSetCharSet(hps, LCID_DEFAULT);
+  GpiDeleteSetId(hps, 1);
+  WinReleasePS(hps);
+}
 
 MRESULT EXPENTRY MonitorTitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return TitleBarMessage(hwnd, msg, mp1, mp2);

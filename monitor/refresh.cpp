@@ -5,6 +5,7 @@
 
 #include "extension-host/dispatcher.h"
 #include "monitor/alert.h"
+#include "monitor/drive_rows.h"
 #include "monitor/drivescan.h"
 #include "monitor/log_close.h"
 #include "monitor/monitor_state.h"
@@ -66,15 +67,29 @@ bool ScanDriveList(RefreshState& r, const SettingsState& s) {
   return changed;
 }
 
-void WriteExtremes(RefreshState& r, uint64_t size) {
+// The text of a window, unless it already shows exactly that: a title or an
+// extremes line set again costs a message and a measure of the text for
+// nothing.
+void ShowText(HWND hwnd, RefreshState::ShownText& shown, const char* text) {
+  if (shown.Window == hwnd && std::strncmp(shown.Text, text, sizeof shown.Text) == 0) return;
+  WinSetWindowText(hwnd, text);
+  shown.Window = hwnd;
+  const size_t n = strnlen(text, sizeof shown.Text - 1);
+  std::memcpy(shown.Text, text, n);
+  shown.Text[n] = '\0';
+}
+
+void WriteExtremes(RefreshState& r, uint64_t size, LONGLONG now, const std::tm& local) {
   if (size != r.MaxSwapSize && size != r.MinSwapSize) return;
   LogWindow* log = CurrentLogWindow();
   if (!log || !log->ExtremaBar) return;
   char line[kLineBytes];
   Formatter f = MonitorFormatter();
-  BuildExtremesLine(line, sizeof line, f, r.MaxSwapSize, LocalTimeOf(r.MaxSwapTime), r.MinSwapSize,
-                    LocalTimeOf(r.MinSwapTime));
-  WinSetWindowText(log->ExtremaBar, line);
+  // Mostly an extreme was reached just now, at the time already converted.
+  auto localOf = [&](LONGLONG t) { return t == now ? local : LocalTimeOf(t); };
+  BuildExtremesLine(line, sizeof line, f, r.MaxSwapSize, localOf(r.MaxSwapTime), r.MinSwapSize,
+                    localOf(r.MinSwapTime));
+  ShowText(log->ExtremaBar, r.ShownExtremes, line);
 }
 
 void WriteChangeRecord(RefreshState& r, const SettingsState& s, uint64_t size, uint64_t free) {
@@ -159,7 +174,8 @@ void RunRefresh(HWND hwnd) {
   Formatter tf = MonitorFormatter();
   const size_t titleLength = ComposeTitle(title, sizeof title, to, tf, r.AlternateToggle, size, free, local);
 
-  const bool listChanged = s.ShowDrives && ScanDriveList(r, s);
+  const ShownDrives shown = ShownDriveList(r);
+  if (s.ShowDrives) ScanDriveList(r, s);
 
   const FontMeasures fm = MonitorMeasures();
   const LayoutMove move = ComputeLayout(r, s, fm, m.BaseHeight, static_cast<ULONG>(titleLength));
@@ -167,11 +183,14 @@ void RunRefresh(HWND hwnd) {
     m.MonitorWidth = move.cx;
     m.MonitorHeight = move.cy;
     WinSetWindowPos(hwnd, NULLHANDLE, move.x, move.y, move.cx, move.cy, SWP_SIZE | SWP_MOVE);
-  } else if (listChanged) {
-    WinInvalidateRect(hwnd, nullptr, FALSE);
+  } else if (s.ShowDrives) {
+    // Only the characters that changed, in a figure or in a letter (a drive
+    // that took another's place with the same free space): the rest of the
+    // list, the border and the title keep their pixels.
+    InvalidateChangedDriveRows(hwnd, shown);
   }
 
-  WinSetWindowText(hwnd, title);
+  ShowText(hwnd, r.ShownTitle, title);
 
   if (size >= r.MaxSwapSize) {
     r.MaxSwapSize = size;
@@ -181,7 +200,7 @@ void RunRefresh(HWND hwnd) {
     r.MinSwapSize = size;
     r.MinSwapTime = now;
   }
-  WriteExtremes(r, size);
+  WriteExtremes(r, size, now, local);
 
   if (s.LoggingOn && r.SizeChanged) WriteChangeRecord(r, s, size, free);
 

@@ -10,6 +10,7 @@ RefreshState& Refresh() {
 void ResetExtremes(RefreshState& r) {
   r.MaxSwapSize = 0;
   r.MinSwapSize = kNoMinimum;
+  r.ShownExtremes = {};  // the log's Clear empties the line
 }
 
 }  // namespace tarnvik

@@ -57,6 +57,17 @@ struct RefreshState {
   ULONG LastLayoutWidth = 0;
   LONG LastShiftDriveCount = 0;
 
+  // The texts last given to the title and the extremes line, and to which
+  // window, so that a refresh that would give the same window the same text
+  // again does not. Cleared when the text changes elsewhere (the log's
+  // Clear empties the line).
+  struct ShownText {
+    HWND Window = NULLHANDLE;
+    char Text[150] = {};
+  };
+  ShownText ShownTitle;
+  ShownText ShownExtremes;
+
   // Input.
   bool FocusByClick = false;
   bool PopupAtOrigin = false;

@@ -70,7 +70,20 @@ unsigned char UnicodeToCp850(uint32_t cp) {
   return it != reverse.end() && it->first == cp ? it->second : '?';
 }
 
+namespace {
+
+// Both spell the first 128 characters alike, and most texts (titles, the
+// transcript, file names) have nothing else.
+bool Ascii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string Cp850ToUtf8(std::string_view text) {
+  if (Ascii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
@@ -121,6 +134,7 @@ bool DecodeUtf8Char(std::string_view text, uint32_t* cp, size_t* length) {
 }
 
 std::string Utf8ToCp850(std::string_view text) {
+  if (Ascii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   size_t i = 0;

@@ -40,18 +40,39 @@ FileTable::~FileTable() {
 HFILE FileTable::Add(OpenFile f) {
   std::lock_guard<std::mutex> lock(mu_);
   HFILE h = next_++;
-  files_[h] = std::make_shared<OpenFile>(f);
+  if (f.fd < 0 && f.drive)
+    drives_.emplace_back(h, f);
+  else
+    files_[h] = std::make_shared<OpenFile>(f);
   return h;
 }
 
 std::shared_ptr<OpenFile> FileTable::Get(HFILE h) {
   std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& [dh, f] : drives_)
+    if (dh == h) return std::make_shared<OpenFile>(f);
   auto it = files_.find(h);
   return it == files_.end() ? nullptr : it->second;
 }
 
+bool FileTable::DriveOf(HFILE h, OpenFile* drive) {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& [dh, f] : drives_)
+    if (dh == h) {
+      *drive = f;
+      return true;
+    }
+  return false;
+}
+
 bool FileTable::Remove(HFILE h, OpenFile* removed) {
   std::lock_guard<std::mutex> lock(mu_);
+  for (auto d = drives_.begin(); d != drives_.end(); ++d)
+    if (d->first == h) {
+      *removed = d->second;
+      drives_.erase(d);
+      return true;
+    }
   auto it = files_.find(h);
   if (it == files_.end()) return false;
   *removed = *it->second;
@@ -107,12 +128,11 @@ APIRET OpenDrive(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
   if (std::strlen(name) != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0])))
     return ERROR_INVALID_NAME;
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  auto drive = HostViewDrive(letter);
-  if (!drive) return ERROR_INVALID_DRIVE;
-  if (drive->kind == DriveKind::kNotReady) return ERROR_NOT_READY;
   // Nothing is opened on the machine: the handle answers the disk IOCtl from
   // the drive map, and raw sectors are not offered.
   OpenFile f;
+  f.removable_rc = HostViewRemovable(letter, &f.removable);
+  if (f.removable_rc == ERROR_INVALID_DRIVE || f.removable_rc == ERROR_NOT_READY) return f.removable_rc;
   f.drive = letter;
   f.can_read = (mode & 3) != OPEN_ACCESS_WRITEONLY;
   *pHf = Files().Add(f);

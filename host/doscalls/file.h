@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -16,6 +18,10 @@ namespace os2host {
 struct OpenFile {
   int fd = -1;    // -1 for a drive opened for direct access
   char drive = 0; // the drive of a DASD handle
+  // A DASD handle's answer to the removable-media IOCtl, taken as it is
+  // opened: the drive scan opens, asks and closes within microseconds.
+  APIRET removable_rc = 0;
+  bool removable = false;
   bool can_read = false, can_write = false;
   bool std_stream = false;  // 0, 1, 2: never closed by DosClose
 };
@@ -27,11 +33,16 @@ class FileTable {
   HFILE Add(OpenFile f);
   // A copy; nullptr when the handle is not open.
   std::shared_ptr<OpenFile> Get(HFILE h);
+  // A handle opened for direct access: false for any other.
+  bool DriveOf(HFILE h, OpenFile* drive);
   bool Remove(HFILE h, OpenFile* removed);
 
  private:
   std::mutex mu_;
   std::map<HFILE, std::shared_ptr<OpenFile>> files_;
+  // Drives opened for direct access: the drive scan of every refresh opens
+  // and closes one a drive, so they are kept apart, without an allocation.
+  std::vector<std::pair<HFILE, OpenFile>> drives_;
   HFILE next_ = 0x100;  // handles are never reused, so a stale one stays an error
 };
 

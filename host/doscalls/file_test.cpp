@@ -1,4 +1,5 @@
 // Files and directory search through OS/2 paths.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -402,6 +403,47 @@ TEST_F(Files, SwapperDatIsTheSwapInUseAndBigSizesSaturate) {
   ASSERT_EQ(DosFindFirst("D:\\Logs\\grown.dat", &h, FILE_NORMAL, &l, sizeof l, &count, FIL_STANDARDL), NO_ERROR);
   EXPECT_EQ(l.cbFile, 5000000000ll);
   DosFindClose(h);
+}
+
+// The monitor asks for its swap file at every refresh, also where there is
+// none; the answer "not there" is remembered, yet a file that appears, in
+// whatever spelling, is found at the very next search.
+TEST_F(Files, AMissingFileIsFoundAsSoonAsItAppears) {
+  const std::string dir = t_.Dir("d/Swap");
+  // A directory last changed a while ago, so that its answers are kept.
+  const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  auto age = [&] { ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), old, 0), 0); };
+  auto find = [](const char* path) {
+    HDIR h = HDIR_SYSTEM;
+    FILEFINDBUF3 f;
+    ULONG count = 1;
+    APIRET rc = DosFindFirst(path, &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD);
+    DosFindClose(h);
+    return rc == NO_ERROR ? std::string(f.achName) + " " + std::to_string(f.cbFile) : "rc " + std::to_string(rc);
+  };
+  struct Case {
+    const char* on_disk;
+    const char* text;
+  } cases[] = {{"SWAPPER.DAT", "1234"}, {"swapper.dat", "12"}, {"SwApPeR.DaT", "123"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.on_disk);
+    age();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(find("D:\\SWAP\\SWAPPER.DAT"), "rc 18");
+    t_.File(dir + "/" + c.on_disk, c.text);
+    EXPECT_EQ(find("D:\\SWAP\\SWAPPER.DAT"), std::string(c.on_disk) + " " + std::to_string(std::strlen(c.text)));
+    // Gone again: not there at the next search either.
+    ASSERT_EQ(::unlink((dir + "/" + c.on_disk).c_str()), 0);
+    EXPECT_EQ(find("D:\\SWAP\\SWAPPER.DAT"), "rc 18");
+  }
+  // The directory replaced by another of the same name with the file in it.
+  age();
+  EXPECT_EQ(find("D:\\swap\\swapper.dat"), "rc 18");
+  const std::string other = t_.Dir("other");
+  t_.File(other + "/Swapper.Dat", "x");
+  ::utimensat(AT_FDCWD, other.c_str(), old, 0);
+  std::filesystem::remove_all(dir);
+  std::filesystem::rename(other, dir);
+  EXPECT_EQ(find("D:\\swap\\swapper.dat"), "Swapper.Dat 1");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -82,7 +83,32 @@ bool Wanted(ULONG attr, ULONG requested) {
   return (attr & must) == must;
 }
 
+void PackDateTimeNow(time_t t, FDATE* d, FTIME* tm);
+
 void PackDateTime(time_t t, FDATE* d, FTIME* tm) {
+  // A search packs three times an entry, mostly the same ones (a file asked
+  // for at every refresh keeps its times): the last answers are kept.
+  struct Packed {
+    time_t t = -1;  // packs as zeros, as every time before 1980 does
+    FDATE d{};
+    FTIME tm{};
+  };
+  thread_local std::array<Packed, 2> last;
+  thread_local size_t next = 0;
+  for (const Packed& p : last)
+    if (p.t == t) {
+      *d = p.d;
+      *tm = p.tm;
+      return;
+    }
+  Packed& p = last[next++ % last.size()];
+  PackDateTimeNow(t, d, tm);
+  p.t = t;
+  p.d = *d;
+  p.tm = *tm;
+}
+
+void PackDateTimeNow(time_t t, FDATE* d, FTIME* tm) {
   struct tm lt;
   if (t <= 0 || !localtime_r(&t, &lt) || lt.tm_year < 80) {
     std::memset(d, 0, sizeof *d);
@@ -115,29 +141,28 @@ bool MakeFound(const std::string& full, const std::string& name, const struct st
   return true;
 }
 
-APIRET Collect(PCSZ spec, ULONG requested, std::vector<Found>* out) {
-  Os2Path p;
-  if (APIRET rc = ParseOs2Path(spec, &p, true)) return rc;
+APIRET Collect(const Os2Path& p, ULONG requested, std::vector<Found>* out) {
   if (p.parts.empty()) return ERROR_NO_MORE_FILES;  // the root itself is no entry
-  std::string pattern = p.parts.back();
-  std::string dir_spec(1, p.drive);
-  dir_spec += ":";
-  for (size_t i = 0; i + 1 < p.parts.size(); ++i) dir_spec += "\\" + p.parts[i];
+  const std::string& pattern = p.parts.back();
 
   if (!HasWildcards(pattern)) {
     // One name, as the monitor asks for SWAPPER.DAT at every refresh: resolve
     // it (exact spelling first, one stat) rather than read the directory.
     std::string host;
     struct stat st;
-    APIRET rc = ResolveOs2PathStat(dir_spec + "\\" + pattern, &host, true, &st);
+    APIRET rc = ResolveParsedPath(p, &host, true, &st);
     if (rc == ERROR_FILE_NOT_FOUND) return ERROR_NO_MORE_FILES;
     if (rc) return rc;
     Found f;
-    if (!MakeFound(host, Utf8ToCp850(host.substr(host.rfind('/') + 1)), st, requested, &f))
+    if (!MakeFound(host, Utf8ToCp850(std::string_view(host).substr(host.rfind('/') + 1)), st, requested, &f))
       return ERROR_NO_MORE_FILES;
     out->push_back(std::move(f));
     return NO_ERROR;
   }
+
+  std::string dir_spec(1, p.drive);
+  dir_spec += ":";
+  for (size_t i = 0; i + 1 < p.parts.size(); ++i) dir_spec += "\\" + p.parts[i];
 
   std::string dir;
   if (APIRET rc = ResolveOs2Path(dir_spec + "\\", &dir)) return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
@@ -173,8 +198,9 @@ APIRET Collect(PCSZ spec, ULONG requested, std::vector<Found>* out) {
 APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
   Os2Path p;
   if (APIRET rc = ParseOs2Path(spec, &p, true)) return rc;
+  if (HostViewDriveKind(p.drive) != DriveKind::kRemote) return Collect(p, requested, out);
   const std::optional<DriveInfo> drive = HostViewDrive(p.drive);
-  if (!drive || drive->kind != DriveKind::kRemote) return Collect(spec, requested, out);
+  if (!drive) return Collect(p, requested, out);
   FindTable& t = Finds();
   auto job = std::make_shared<RemoteListing>();
   {
@@ -183,10 +209,10 @@ APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
     if (slot && !slot->Done()) return ERROR_NETWORK_BUSY;
     slot = job;
   }
-  std::thread([job, spec = std::string(spec), requested, delay = drive->delay_ms] {
+  std::thread([job, p, requested, delay = drive->delay_ms] {
     if (delay) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     std::vector<Found> found;
-    const APIRET rc = Collect(spec.c_str(), requested, &found);
+    const APIRET rc = Collect(p, requested, &found);
     std::lock_guard<std::mutex> lock(job->mu);
     job->rc = rc;
     job->entries = std::move(found);

@@ -197,8 +197,6 @@ class HostView {
     for (auto& [letter, p] : probes_) p->Cancel();
   }
 
-  std::mutex mu;
-
   const std::string& Prefix() {
     if (prefix_.empty()) {
       prefix_ = PrefixFromEnvironment();
@@ -237,10 +235,10 @@ class HostView {
     if (changed || mounts_changed) {
       FollowTheMounts(map_path);
       ++generation_;
-      // A drive's file-system name holds until its directory or the mounts
-      // change; finding it in the mount table for every drive at every
-      // refresh is most of what asking for an attachment costs.
-      for (auto& n : fs_names_) n.reset();
+      // What a drive's directory is on holds until its directory or the
+      // mounts change; finding it in the mount table for every drive at
+      // every refresh is most of what asking about a drive costs.
+      for (auto& f : facts_) f.reset();
     }
     // Measurements and the swap figures hold for one window.
     for (auto& m : measured_) m.reset();
@@ -276,14 +274,18 @@ class HostView {
 
   // Attachment and space of drives other than remote ones, measured once per
   // window. A dying disk or a FUSE mount can take as long as a dead server,
-  // so a drive with a directory is asked in the background and waited for no
-  // longer than a remote one; the view is then unlocked, and not to be
-  // touched again by the caller. Nothing when the first answer is still out.
+  // so a drive that a process or a network serves is asked in the
+  // background and waited for no longer than a remote one; the view is then
+  // unlocked, and not to be touched again by the caller. Nothing when the
+  // first answer is still out. The kernel answers for its own local file
+  // systems from the counters it keeps in memory, so those are asked here
+  // and now: no worker to wake at every refresh.
   std::optional<Measurement> Local(const DriveMapEntry& e, std::unique_lock<std::mutex>& lock) {
-    if (e.dir.empty() && !e.delay_ms) return Measured(e);
+    if (!e.delay_ms && (e.dir.empty() || Facts(e).in_kernel)) return Measured(e);
     auto probe = Probe(e);
+    DriveMapEntry job = e;  // the map may change once the view is unlocked
     lock.unlock();
-    return probe->Ask(e);
+    return probe->Ask(job);
   }
   // Measured here and now, once per window.
   Measurement Measured(const DriveMapEntry& e) {
@@ -301,13 +303,27 @@ class HostView {
     return p;
   }
 
-  const std::string& FsName(const DriveMapEntry& e) {
-    auto& slot = fs_names_[static_cast<size_t>(Index(e.letter))];
-    if (!slot) slot = FsNameOf(e.dir);
+  // What the map and the mounts say of a drive, until either changes.
+  struct DriveFacts {
+    bool ready = false;
+    bool in_kernel = false;  // on a file system the kernel answers for from memory
+    std::string fs_name;
+  };
+  const DriveFacts& Facts(const DriveMapEntry& e) {
+    auto& slot = facts_[static_cast<size_t>(Index(e.letter))];
+    if (slot) return *slot;
+    DriveFacts f;
+    f.ready = !(e.kind == DriveKind::kRemovable && !e.dir.empty() && !Mounted(e.dir)) &&  // no medium
+              FileSystemThere(e, mounts_.entries());
+    const MountEntry* holding = e.dir.empty() ? nullptr : Holding(e.dir);
+    f.fs_name = holding ? FsNameOf(*holding) : "LOCAL";
+    f.in_kernel = holding && AnsweredFromMemory(holding->fs_type);
+    slot = std::move(f);
     return *slot;
   }
 
-  std::string FsNameOf(const std::string& dir) {
+  // The mount that holds a directory: the longest mount point above it.
+  const MountEntry* Holding(const std::string& dir) {
     const MountEntry* best = nullptr;
     for (const auto& m : mounts_.entries()) {
       const std::string& mp = m.mount_point;
@@ -315,10 +331,23 @@ class HostView {
                                   (mp == "/" || (dir.size() > mp.size() && dir[mp.size()] == '/')));
       if (inside && (!best || mp.size() >= best->mount_point.size())) best = &m;
     }
-    if (!best) return "LOCAL";
-    std::string t = best->fs_type;
+    return best;
+  }
+
+  static std::string FsNameOf(const MountEntry& m) {
+    std::string t = m.fs_type;
     if (t.rfind("fuse.", 0) == 0) t = t.substr(5);
     return Upper(t);
+  }
+
+  // The kernel's own disk and memory file systems: statfs reads counters
+  // they keep in memory. Anything else (FUSE, network, a type we do not
+  // know) may wait on a process, a server or a failing device.
+  static bool AnsweredFromMemory(const std::string& type) {
+    static const std::set<std::string_view> kInKernel = {
+        "ext2", "ext3",  "ext4",     "xfs",    "btrfs",  "tmpfs",   "ramfs", "vfat",    "msdos", "exfat",
+        "f2fs", "jfs",   "reiserfs", "ntfs3",  "hfsplus", "nilfs2", "zfs",   "bcachefs", "overlay", "devtmpfs"};
+    return kInKernel.count(type) > 0;
   }
 
   bool Mounted(const std::string& dir) {
@@ -328,10 +357,7 @@ class HostView {
   // A drive made for a file system is there only while that file system is
   // mounted at its directory: unmounted, the directory would show the disk
   // beneath it.
-  bool Ready(const DriveMapEntry& e) {
-    if (e.kind == DriveKind::kRemovable && !e.dir.empty() && !Mounted(e.dir)) return false;  // no medium
-    return FileSystemThere(e, mounts_.entries());
-  }
+  bool Ready(const DriveMapEntry& e) { return Facts(e).ready; }
 
   // The swap drive of a machine without swap: where a swap file would go.
   Measurement NoSwapSpace(const DriveMapEntry& e) {
@@ -341,10 +367,13 @@ class HostView {
     return Measured(home);
   }
 
-  std::string SwapFilePath() {
+  bool IsSwapFile(std::string_view host_path) {
     auto s = map_.SwapLetter();
-    if (!s) return {};
-    return map_.Find(*s)->dir + "/SWAPPER.DAT";
+    if (!s) return false;
+    constexpr std::string_view kName = "/SWAPPER.DAT";
+    const std::string& dir = map_.Find(*s)->dir;
+    return host_path.size() == dir.size() + kName.size() && host_path.compare(0, dir.size(), dir) == 0 &&
+           host_path.substr(dir.size()) == kName;
   }
 
   std::optional<uint64_t> fx_swap_used, fx_swap_total;
@@ -355,7 +384,7 @@ class HostView {
   std::map<std::string, uint64_t> fx_file_size;
   bool force_ = true;
   MountTable mounts_;
-  std::array<std::optional<std::string>, 26> fs_names_;  // by drive, while map and mounts stay
+  std::array<std::optional<DriveFacts>, 26> facts_;  // by drive, while map and mounts stay
 
  private:
   void LoadMap(const std::string& path) {
@@ -429,13 +458,15 @@ ViewHolder& Holder() {
 
 }  // namespace
 
-// The view, created on first use; the caller holds its lock.
+// The view, created on first use; the caller holds its lock, which is the
+// holder's: a refresh asks the view a hundred times, and one lock a call is
+// what they cost.
 static std::unique_lock<std::mutex> LockView(HostView** out) {
   ViewHolder& h = Holder();
-  std::lock_guard<std::mutex> g(h.mu);
+  std::unique_lock<std::mutex> lock(h.mu);
   if (!h.view) h.view = std::make_unique<HostView>();
   *out = h.view.get();
-  return std::unique_lock<std::mutex>(h.view->mu);
+  return lock;
 }
 
 std::string PrefixDir() {
@@ -515,6 +546,14 @@ std::optional<DriveInfo> HostViewDrive(char letter) {
   return DriveInfo{e->letter, e->kind, e->dir, e->delay_ms};
 }
 
+std::optional<DriveKind> HostViewDriveKind(char letter) {
+  HostView* v;
+  auto lock = LockView(&v);
+  const DriveMapEntry* e = v->Entry(letter);
+  if (!e) return std::nullopt;
+  return e->kind;
+}
+
 SwapFigures HostViewSwap() {
   HostView* v;
   auto lock = LockView(&v);
@@ -527,8 +566,7 @@ uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size) {
   auto it = v->fx_file_size.find(host_path);
   if (it != v->fx_file_size.end()) return it->second;
   v->Check();
-  std::string swap_file = v->SwapFilePath();
-  if (!swap_file.empty() && host_path == swap_file) return v->Swap().used;
+  if (v->IsSwapFile(host_path)) return v->Swap().used;
   return real_size;
 }
 
@@ -546,7 +584,7 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
   auto lock = LockView(&v);
   const DriveMapEntry* found = v->Entry(letter);
   if (!found) return ERROR_INVALID_DRIVE;
-  DriveMapEntry e = *found;
+  const DriveMapEntry& e = *found;  // not to be used once Local or a probe unlocked the view
   switch (e.kind) {
     case DriveKind::kNotReady:
       return ERROR_NOT_READY;
@@ -563,7 +601,7 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
     case DriveKind::kRemovable:
     case DriveKind::kLocal: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
-      std::string name = e.dir.empty() ? "LOCAL" : v->FsName(e);
+      std::string name = e.dir.empty() ? "LOCAL" : v->Facts(e).fs_name;
       auto m = v->Local(e, lock);
       if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
@@ -573,10 +611,11 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
     }
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
-      std::string name = e.dir.empty() ? "REMOTE" : v->FsName(e);
+      std::string name = e.dir.empty() ? "REMOTE" : v->Facts(e).fs_name;
       auto probe = v->Probe(e);
+      DriveMapEntry job = e;
       lock.unlock();
-      auto m = probe->Ask(e);
+      auto m = probe->Ask(job);
       // Still outstanding with nothing known yet: busy, not "not ready", so
       // that the drive is asked again at the next refresh instead of being
       // given up for the rest of the run.
@@ -595,7 +634,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
   auto lock = LockView(&v);
   const DriveMapEntry* found = v->Entry(letter);
   if (!found) return ERROR_INVALID_DRIVE;
-  DriveMapEntry e = *found;
+  const DriveMapEntry& e = *found;  // not to be used once Local or a probe unlocked the view
   std::optional<uint64_t> fixed_free = v->fx_free[static_cast<size_t>(Index(letter))];
   Measurement m;
   switch (e.kind) {
@@ -620,8 +659,9 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
       auto probe = v->Probe(e);
+      DriveMapEntry job = e;
       lock.unlock();
-      auto r = probe->Ask(e);
+      auto r = probe->Ask(job);
       if (!r) return ERROR_NOT_READY;
       m = *r;
       break;

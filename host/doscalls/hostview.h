@@ -50,6 +50,8 @@ struct DriveInfo {
 inline constexpr auto kRemoteQueryBound = std::chrono::milliseconds(150);
 // The drive as the map has it now (after the change checks).
 std::optional<DriveInfo> HostViewDrive(char letter);
+// Only its kind, for callers that ask at every refresh.
+std::optional<DriveKind> HostViewDriveKind(char letter);
 
 // The host directory of a drive's root for path resolution, or
 // ERROR_NOT_READY (unmapped, notready, no directory, no medium).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "bsedosfile.h"
@@ -325,6 +326,41 @@ TEST(HostView, SlowLocalDriveIsWaitedForNoLongerThanARemoteOne) {
   EXPECT_EQ(s.free, 1000u);
   EXPECT_EQ(HostViewAttach('D', &type, &fs), NO_ERROR);
   EXPECT_EQ(type, static_cast<uint32_t>(FSAT_LOCALDRV));
+}
+
+int ThreadCount() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return -1;
+}
+
+// An idle monitor wakes once a refresh: a drive on one of the kernel's own
+// file systems is measured on the caller's thread, and only one that a
+// process serves (FUSE) is left to a worker that may wait for it.
+TEST(HostView, OnlyDrivesThatMayHangAreAskedOnAWorker) {
+  TestPrefix t;
+  const std::string disk = t.Dir("disk"), fuse = t.Dir("fuse");
+  HostViewSetMountInfoForTests("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                               "2 1 0:50 / " + fuse + " rw - fuse.archivemount archive rw\n");
+  t.Map("C: local drive_c\nD: local " + disk + " free=1000 total=5000\nE: local " + fuse +
+        " free=2000 total=5000\n");
+  SpaceFigures s;
+  uint32_t type = 0;
+  std::string fs;
+  const int before = ThreadCount();
+  for (int refresh = 0; refresh < 3; ++refresh) {
+    HostViewRecheckForTests();
+    ASSERT_EQ(HostViewAttach('D', &type, &fs), NO_ERROR);
+    EXPECT_EQ(fs, "EXT4");
+    ASSERT_EQ(HostViewSpace('D', &s), NO_ERROR);
+    EXPECT_EQ(s.free, 1000u);
+  }
+  EXPECT_EQ(ThreadCount(), before) << "no worker for a disk the kernel answers for";
+  ASSERT_EQ(Eventually([&] { return HostViewSpace('E', &s); }, NO_ERROR), NO_ERROR);
+  EXPECT_EQ(s.free, 2000u);
+  EXPECT_EQ(ThreadCount(), before + 1) << "a worker of its own for the FUSE mount";
 }
 
 }  // namespace

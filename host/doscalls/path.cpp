@@ -3,8 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <mutex>
 
 #include "bseerr.h"
 #include "host/doscalls/cp850.h"
@@ -53,7 +57,7 @@ bool MatchFrom(std::string_view p, std::string_view n) {
 // smallest one when several differ only in case, so the answer does not
 // depend on readdir order. Names on disk are UTF-8 and compared as the
 // program sees them.
-bool FindFolded(const std::string& dir, const std::string& name, std::string* found) {
+bool ListFolded(const std::string& dir, const std::string& name, std::string* found) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return false;
   bool any = false;
@@ -66,6 +70,70 @@ bool FindFolded(const std::string& dir, const std::string& name, std::string* fo
     }
   }
   ::closedir(d);
+  return any;
+}
+
+// The answers of the last directory listings, found or not. A file that is
+// asked for at every refresh and is not there (a swap file on a machine
+// without one) would otherwise cost a listing each time. An answer holds
+// while its directory is the same one with the same times: adding, removing
+// or renaming an entry changes them.
+struct FoldedAnswer {
+  std::string dir, name;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime = {0, 0}, ctime = {0, 0};
+  bool any = false;
+  std::string found;
+};
+
+struct FoldedAnswers {
+  std::mutex mu;
+  std::array<FoldedAnswer, 8> slots;
+  size_t next = 0;
+};
+FoldedAnswers& Answers() {
+  static FoldedAnswers a;
+  return a;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The kernel stamps a directory from a clock that may lag by a tick: an
+// entry made just after a listing could leave its modification time as it
+// was. An answer is kept only when the directory's entries last changed
+// clearly before the listing.
+constexpr int64_t kStampMarginNs = 100'000'000;
+
+int64_t Ns(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+bool FindFolded(const std::string& dir, const struct stat& dir_st, const std::string& name, std::string* found) {
+  FoldedAnswers& a = Answers();
+  {
+    std::lock_guard<std::mutex> lock(a.mu);
+    for (const FoldedAnswer& f : a.slots)
+      if (f.dev == dir_st.st_dev && f.ino == dir_st.st_ino && SameTime(f.mtime, dir_st.st_mtim) &&
+          SameTime(f.ctime, dir_st.st_ctim) && f.name == name && f.dir == dir) {
+        if (f.any) *found = f.found;
+        return f.any;
+      }
+  }
+  struct timespec listed;
+  ::clock_gettime(CLOCK_REALTIME, &listed);
+  const bool any = ListFolded(dir, name, found);
+  if (Ns(listed) - Ns(dir_st.st_mtim) < kStampMarginNs) return any;
+  std::lock_guard<std::mutex> lock(a.mu);
+  FoldedAnswer& f = a.slots[a.next++ % a.slots.size()];
+  f.dir = dir;
+  f.name = name;
+  f.dev = dir_st.st_dev;
+  f.ino = dir_st.st_ino;
+  f.mtime = dir_st.st_mtim;
+  f.ctime = dir_st.st_ctim;
+  f.any = any;
+  f.found = any ? *found : std::string();
   return any;
 }
 
@@ -135,6 +203,10 @@ APIRET ResolveOs2PathStat(std::string_view os2path, std::string* host_path, bool
                           struct stat* out) {
   Os2Path p;
   if (APIRET rc = ParseOs2Path(os2path, &p)) return rc;
+  return ResolveParsedPath(p, host_path, must_exist, out);
+}
+
+APIRET ResolveParsedPath(const Os2Path& p, std::string* host_path, bool must_exist, struct stat* out) {
   std::string root;
   if (APIRET rc = HostViewDriveRoot(p.drive, &root)) return rc;
 
@@ -143,24 +215,51 @@ APIRET ResolveOs2PathStat(std::string_view os2path, std::string* host_path, bool
   disk.reserve(p.parts.size());
   for (const auto& part : p.parts) disk.push_back(Cp850ToUtf8(part));
   std::string exact = root;
-  for (const auto& part : disk) exact += (exact == "/" ? "" : "/") + part;
+  for (const auto& part : disk) {
+    if (exact != "/") exact += '/';
+    exact += part;
+  }
   struct stat& st = *out;
   // Most paths are spelt as they are stored: one stat answers them.
   if (::stat(exact.c_str(), &st) == 0) {
-    *host_path = exact;
+    *host_path = std::move(exact);
     return NO_ERROR;
+  }
+  // Mostly only the last name is spelt otherwise, or missing: its folder,
+  // spelt as given, is asked for it without a walk from the root.
+  if (!p.parts.empty()) {
+    const size_t cut = exact.size() - disk.back().size() - (exact.size() - disk.back().size() > 1 ? 1 : 0);
+    const std::string parent = exact.substr(0, cut);
+    if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      const struct stat dir_st = st;
+      const std::string sep = parent == "/" ? "" : "/";
+      std::string folded;
+      if (!FindFolded(parent, dir_st, p.parts.back(), &folded)) {
+        if (must_exist) return ERROR_FILE_NOT_FOUND;
+        *host_path = parent + sep + disk.back();
+        return NO_ERROR;
+      }
+      std::string found = parent + sep + folded;
+      if (::stat(found.c_str(), &st) != 0) return ERROR_FILE_NOT_FOUND;
+      *host_path = std::move(found);
+      return NO_ERROR;
+    }
   }
   if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_NOT_READY;
 
-  std::string cur = root;
+  std::string cur = std::move(root);
+  bool spelt_so_far = true;  // cur is the exact spelling's directory so far
   for (size_t k = 0; k < p.parts.size(); ++k) {
     bool last = k + 1 == p.parts.size();
     std::string next = cur + (cur == "/" ? "" : "/") + disk[k];
     std::string folded;
-    if (::stat(next.c_str(), &st) == 0) {
+    const struct stat dir_st = st;
+    // The exact spelling of the last part was asked about above already.
+    if (!(last && spelt_so_far) && ::stat(next.c_str(), &st) == 0) {
       // exact match of this part
-    } else if (FindFolded(cur, p.parts[k], &folded)) {
+    } else if (FindFolded(cur, dir_st, p.parts[k], &folded)) {
       next = cur + (cur == "/" ? "" : "/") + folded;
+      spelt_so_far = false;
       if (::stat(next.c_str(), &st) != 0) return last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     } else {
       if (!last) return ERROR_PATH_NOT_FOUND;

@@ -27,6 +27,9 @@ APIRET ParseOs2Path(std::string_view text, Os2Path* out, bool allow_wildcards = 
 APIRET ResolveOs2PathStat(std::string_view os2path, std::string* host_path, bool must_exist,
                           struct stat* st);
 
+// The same for a path already parsed.
+APIRET ResolveParsedPath(const Os2Path& p, std::string* host_path, bool must_exist, struct stat* st);
+
 bool HasWildcards(std::string_view name);
 // OS/2 pattern matching, case-insensitive: * and ?, "*.*" is everything,
 // and "NAME.*" also matches "NAME".

@@ -138,6 +138,8 @@ class Driver {
 
   // What a user would see, for drivers that keep a transcript. `window` is
   // the script name of the window (an id path such as "100" or "257/client").
+  // A driver that keeps none says so, and is spared the making of the lines.
+  virtual bool KeepsTranscript() const { return false; }
   virtual void NoteText(const std::string& /*window*/, const std::string& /*text*/) {}
   virtual void NoteWindowState(const std::string& /*window*/, const char* /*state*/) {}
   virtual void NoteMessageBox(uint32_t /*id*/, const std::string& /*title*/, const std::string& /*text*/,

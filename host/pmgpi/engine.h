@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,13 @@ class Engine {
   std::map<std::pair<HMODULE, ULONG>, const BITMAPDATA*> bitmap_resources;
   std::function<uint32_t(LONG)> sys_colors;
   FontCatalog fonts;
+  // Presentation-parameter fonts ("10.Helv.Bold") as read before: a window
+  // with a font of its own is painted with it at every refresh.
+  struct PresFont {
+    FontInstance* font = nullptr;
+    USHORT selection = 0;
+  };
+  std::map<std::string, PresFont, std::less<>> pres_fonts;
 
   PresSpace* Ps(HPS hps) const { return spaces.Get(hps); }
   // The font text is drawn and measured with.

@@ -186,7 +186,7 @@ FontInstance::~FontInstance() {
   if (face_) FT_Done_Face(face_);
 }
 
-const Glyph& FontInstance::GlyphOf(uint32_t cp) {
+const Glyph& FontInstance::LoadGlyph(uint32_t cp) {
   auto it = glyphs_.find(cp);
   if (it != glyphs_.end()) return it->second;
   Glyph g;
@@ -231,7 +231,9 @@ const Glyph& FontInstance::GlyphOf(uint32_t cp) {
       }
     }
   }
-  return glyphs_.emplace(cp, std::move(g)).first->second;
+  const Glyph& kept = glyphs_.emplace(cp, std::move(g)).first->second;
+  if (cp < latin_.size()) latin_[cp] = &kept;
+  return kept;
 }
 
 // ---------------------------------------------------------------------------
@@ -612,6 +614,15 @@ FontInstance* FontCatalog::Instance(size_t record, int decipoints) {
 }
 
 FontInstance* FontCatalog::ForFaceSize(const char* face, int decipoints) {
+  // Asked again at every paint of a window with a font of its own.
+  auto key = std::make_pair(std::string(face ? face : ""), decipoints);
+  if (auto it = by_face_size_.find(key); it != by_face_size_.end()) return it->second;
+  FontInstance* found = FindForFaceSize(face, decipoints);
+  if (found) by_face_size_.emplace(std::move(key), found);
+  return found;
+}
+
+FontInstance* FontCatalog::FindForFaceSize(const char* face, int decipoints) {
   const FaceMap* map = FindFace(face);
   if (!map) return nullptr;
   Records();

@@ -12,6 +12,7 @@
 #ifndef OS2HOST_PMGPI_FONTS_H
 #define OS2HOST_PMGPI_FONTS_H
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -59,7 +60,10 @@ class FontInstance {
   const FONTMETRICS& Metrics() const { return metrics_; }
   bool Outline() const { return outline_; }
   size_t Record() const { return record_; }
-  const Glyph& GlyphOf(uint32_t codepoint);
+  const Glyph& GlyphOf(uint32_t codepoint) {
+    if (codepoint < latin_.size() && latin_[codepoint]) return *latin_[codepoint];
+    return LoadGlyph(codepoint);
+  }
   int Advance(uint32_t codepoint) { return GlyphOf(codepoint).advance; }
 
  private:
@@ -67,7 +71,11 @@ class FontInstance {
   bool outline_;
   FONTMETRICS metrics_;
   size_t record_;
+  const Glyph& LoadGlyph(uint32_t codepoint);
   std::unordered_map<uint32_t, Glyph> glyphs_;
+  // The first code points, which nearly every text is made of, found
+  // without hashing (the map's nodes stay where they are).
+  std::array<const Glyph*, 256> latin_{};
 };
 
 // Where a record's face may come from: one strike of one face of a file.
@@ -135,6 +143,7 @@ class FontCatalog {
   void LoadCache();
   void SaveCache();
   FontInstance* Instance(size_t record, int decipoints);
+  FontInstance* FindForFaceSize(const char* face, int decipoints);
   FT_FaceRec_* OpenFace(const std::string& file, int index);
 
   FT_LibraryRec_* library_ = nullptr;
@@ -142,6 +151,7 @@ class FontCatalog {
   bool enumerated_ = false;
   std::vector<FontRecord> records_;
   std::map<std::tuple<size_t, int>, std::unique_ptr<FontInstance>> instances_;
+  std::map<std::pair<std::string, int>, FontInstance*> by_face_size_;
   FontInstance* default_ = nullptr;
   std::string cache_file_;
   // By "file|index|size|mtime": a file that changed is measured again.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <strings.h>
 
@@ -38,6 +39,36 @@ namespace {
 
 PresSpace* Ps(HPS hps) { return TheEngine().Ps(hps); }
 
+// Code page 850 spells the first 128 characters as Unicode does.
+inline char32_t CodeOf(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x80 ? b : Cp850ToUnicode(b);
+}
+
+// Code page 850 bytes as code points, kept in place for the short texts that
+// windows draw at every refresh (a title, a row of a list), so drawing them
+// allocates nothing.
+class Cp850Codes {
+ public:
+  explicit Cp850Codes(std::string_view s) {
+    char32_t* out = small_;
+    if (s.size() > std::size(small_)) {
+      big_.resize(s.size());
+      out = big_.data();
+    }
+    for (size_t i = 0; i < s.size(); ++i) out[i] = CodeOf(s[i]);
+    view_ = std::u32string_view(out, s.size());
+  }
+  Cp850Codes(const Cp850Codes&) = delete;
+  Cp850Codes& operator=(const Cp850Codes&) = delete;
+  operator std::u32string_view() const { return view_; }
+
+ private:
+  char32_t small_[160];
+  std::u32string big_;
+  std::u32string_view view_;
+};
+
 size_t Length(LONG count, PCSZ s) {
   if (!s) return 0;
   if (count < 0) return std::strlen(s);
@@ -55,6 +86,17 @@ int Width(FontInstance* f, std::u32string_view text) {
 int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view text, uint32_t fg, Mix mix,
             bool halftone, long underline, bool bold = false) {
   const FONTMETRICS& fm = f->Metrics();
+  // A repaint of a few changed characters clips a whole line of text: the
+  // glyphs outside the clip's bounds are passed over at once.
+  RECTL bounds{0, 0, 0, 0};
+  for (const RECTL& c : t.clip) {
+    if (bounds.xLeft >= bounds.xRight) {
+      bounds = c;
+      continue;
+    }
+    bounds = {std::min(bounds.xLeft, c.xLeft), std::min(bounds.yBottom, c.yBottom), std::max(bounds.xRight, c.xRight),
+              std::max(bounds.yTop, c.yTop)};
+  }
   int x = at.x;
   for (size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = f->GlyphOf(text[i]);
@@ -63,9 +105,11 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     // Clipped once per rectangle of the clip, not per pixel: the glyph's
     // box meets each (disjoint) rectangle in one block of its pixels.
     const RECTL box{x + g.left, at.y + g.top - g.height, x + g.left + columns, at.y + g.top};
-    for (const RECTL& c : t.clip) {
+    const bool shown = t.fb && columns > 0 && g.height > 0 && box.xLeft < bounds.xRight &&
+                       box.xRight > bounds.xLeft && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
+    for (size_t k = 0; shown && k < t.clip.size(); ++k) {
       RECTL part;
-      if (!t.fb || columns <= 0 || g.height <= 0 || !Intersect(c, box, &part)) continue;
+      if (!Intersect(t.clip[k], box, &part)) continue;
       if (g.solid && !halftone && !bold) {
         for (const Glyph::Run& run : g.runs) {
           const int y = at.y + g.top - 1 - run.row;
@@ -73,6 +117,10 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
           const int from = std::max<int>(box.xLeft + run.left, part.xLeft);
           const int to = std::min<int>(box.xLeft + run.right, part.xRight);
           uint32_t* pixels = t.fb->RowFromBottom(y);
+          if (mix == Mix::Overpaint) {
+            std::fill(pixels + from, pixels + std::max(from, to), fg & 0xFFFFFF);
+            continue;
+          }
           for (int px = from; px < to; ++px) pixels[px] = ApplyMix(pixels[px], fg, mix);
         }
         continue;
@@ -86,6 +134,12 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
           const int gx = px - box.xLeft;
           uint8_t cov = gx < g.width ? row[gx] : 0;
           if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
+          // Most of a glyph's box is empty or fully inked.
+          if (cov == 0) continue;
+          if (cov == 255 && mix == Mix::Overpaint) {
+            pixels[px] = fg & 0xFFFFFF;
+            continue;
+          }
           Blend(pixels + px, cov, fg, mix);
         }
       }
@@ -184,15 +238,21 @@ LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr
     if (text[consumed - 1] == U'\r' && consumed < text.size() && text[consumed] == U'\n') ++consumed;
   }
 
-  std::u32string line;
+  // The characters shown: the line itself, unless a mnemonic's tilde goes.
+  std::u32string without_tildes;
+  std::u32string_view line = text.substr(0, end);
   long underline = -1;
-  for (size_t i = 0; i < end; ++i) {
-    if (mnemonic && text[i] == U'~' && i + 1 < end) {
-      underline = static_cast<long>(line.size());
-      line.push_back(text[++i]);
-      continue;
+  if (mnemonic && line.find(U'~') != std::u32string_view::npos) {
+    without_tildes.reserve(end);
+    for (size_t i = 0; i < end; ++i) {
+      if (text[i] == U'~' && i + 1 < end) {
+        underline = static_cast<long>(without_tildes.size());
+        without_tildes.push_back(text[++i]);
+        continue;
+      }
+      without_tildes.push_back(text[i]);
     }
-    line.push_back(text[i]);
+    line = without_tildes;
   }
   const int width = Width(f, line);
   const int height = fm.lMaxAscender + fm.lMaxDescender + ((fl & DT_EXTERNALLEADING) ? fm.lExternalLeading : 0);
@@ -214,9 +274,11 @@ LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr
     return static_cast<LONG>(consumed);
   }
 
-  // Output stays inside the rectangle.
-  Target t;
+  // Output stays inside the rectangle. The target is kept from call to
+  // call, so that drawing a title allocates nothing.
+  thread_local Target t;
   t.fb = ps.target.fb;
+  t.clip.clear();
   const RECTL frc = ToFb(ps, rc);
   for (const RECTL& c : ps.target.clip) {
     RECTL part;
@@ -244,13 +306,6 @@ LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr
 // ---------------------------------------------------------------- decoding
 
 namespace os2host::gpi {
-
-std::u32string DecodeCp850(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (char c : s) out.push_back(Cp850ToUnicode(static_cast<unsigned char>(c)));
-  return out;
-}
 
 namespace {
 
@@ -307,31 +362,94 @@ bool CharStringAtUtf8(HPS hps, POINTL at, std::string_view utf8) {
   return ps && CharStringAt(*ps, at, DecodeUtf8(utf8));
 }
 
-bool TextSpans(HPS hps, std::string_view cp850, const RECTL& rect, ULONG flags, std::vector<CharSpan>* spans) {
+namespace {
+
+// A text measured for ChangedTextColumns: its bytes, the font, and where
+// WinDrawText starts it.
+struct PlacedText {
+  std::string_view bytes;
+  FontInstance* font;
+  bool bold;
+  LONG start = 0;
+  LONG end = 0;
+
+  PlacedText(std::string_view b, FontInstance* f, bool bo, const RECTL& rect, ULONG flags)
+      : bytes(b), font(f), bold(bo) {
+    LONG width = 0;
+    for (char c : bytes) width += Glyph(c).advance;
+    // The same placement as DrawTextImpl's.
+    start = rect.xLeft;
+    if (flags & DT_CENTER)
+      start = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
+    else if (flags & DT_RIGHT)
+      start = rect.xRight - width;
+    end = start + width;
+  }
+  const os2host::gpi::Glyph& Glyph(char c) const { return font->GlyphOf(CodeOf(c)); }
+  // The character's cell and its ink, drawn with its pen at `pen`.
+  void Cover(char c, LONG pen, ColumnSpan* span) const {
+    const os2host::gpi::Glyph& g = Glyph(c);
+    span->left = std::min({span->left, pen, pen + g.left});
+    span->right = std::max({span->right, pen + g.advance, pen + g.left + g.width + (bold && g.width > 0 ? 1 : 0)});
+  }
+};
+
+}  // namespace
+
+bool ChangedTextColumns(HPS hps, std::string_view before, std::string_view after, const RECTL& rect, ULONG flags,
+                        std::vector<ColumnSpan>* spans) {
   spans->clear();
   PresSpace* ps = Ps(hps);
   if (!ps) return false;
   FontInstance* f = TheEngine().CurrentFont(*ps);
   if (!f) return false;
-  const std::u32string text = DecodeCp850(cp850);
-  const int width = Width(f, text);
-  // The same placement as DrawTextImpl's.
-  LONG x = rect.xLeft;
-  if (flags & DT_CENTER)
-    x = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
-  else if (flags & DT_RIGHT)
-    x = rect.xRight - width;
+  if (before == after) return true;
   const bool bold = (ps->selection & FATTR_SEL_BOLD) != 0;
-  spans->reserve(text.size());
-  for (char32_t c : text) {
-    const Glyph& g = f->GlyphOf(c);
-    CharSpan s;
-    s.pen = x;
-    s.left = std::min<LONG>(x, x + g.left);
-    s.right = std::max<LONG>(x + g.advance, x + g.left + g.width + (bold && g.width > 0 ? 1 : 0));
-    spans->push_back(s);
-    x += g.advance;
+  const PlacedText a(before, f, bold, rect, flags), b(after, f, bold, rect, flags);
+  constexpr LONG kNone = 1 << 30;
+  ColumnSpan run{kNone, -kNone};
+  auto close = [&] {
+    if (run.left >= run.right) return;
+    if (!spans->empty() && spans->back().right >= run.left)
+      spans->back().right = std::max(spans->back().right, run.right);
+    else
+      spans->push_back(run);
+    run = {kNone, -kNone};
+  };
+  // From the left, as long as both texts have their characters at the same
+  // places: a character that stayed keeps its pixels.
+  size_t head = 0;
+  LONG pa = a.start, pb = b.start;
+  while (head < before.size() && head < after.size() && pa == pb) {
+    if (before[head] != after[head]) {
+      a.Cover(before[head], pa, &run);
+      b.Cover(after[head], pb, &run);
+    } else {
+      close();
+    }
+    pa += a.Glyph(before[head]).advance;
+    pb += b.Glyph(after[head]).advance;
+    ++head;
   }
+  // From the right, the characters that stayed and ended where they were.
+  size_t tail = 0;
+  LONG ra = a.end, rb = b.end;
+  while (tail < before.size() - head && tail < after.size() - head && ra == rb &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    ra -= a.Glyph(before[before.size() - 1 - tail]).advance;
+    rb -= b.Glyph(after[after.size() - 1 - tail]).advance;
+    ++tail;
+  }
+  // Between the two, everything.
+  for (size_t i = head; i < before.size() - tail; ++i) {
+    a.Cover(before[i], pa, &run);
+    pa += a.Glyph(before[i]).advance;
+  }
+  for (size_t i = head; i < after.size() - tail; ++i) {
+    b.Cover(after[i], pb, &run);
+    pb += b.Glyph(after[i]).advance;
+  }
+  close();
   return true;
 }
 
@@ -452,8 +570,8 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfm
 LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCSZ pchString) {
   PresSpace* ps = Ps(hps);
   if (!ps || !pptlPoint || lCount < 0 || (lCount > 0 && !pchString)) return GPI_ERROR;
-  return CharStringAt(*ps, *pptlPoint, DecodeCp850(std::string_view(pchString ? pchString : "", lCount))) ? GPI_OK
-                                                                                                       : GPI_ERROR;
+  const Cp850Codes text(std::string_view(pchString ? pchString : "", lCount));
+  return CharStringAt(*ps, *pptlPoint, text) ? GPI_OK : GPI_ERROR;
 }
 
 LONG APIENTRY GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
@@ -470,7 +588,8 @@ BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount
   FontInstance* f = TheEngine().CurrentFont(*ps);
   if (!f) return FALSE;
   const FONTMETRICS& fm = f->Metrics();
-  LONG w = Width(f, DecodeCp850(std::string_view(pchString ? pchString : "", lCount1)));
+  const Cp850Codes text(std::string_view(pchString ? pchString : "", lCount1));
+  LONG w = Width(f, text);
   const POINTL box[TXTBOX_COUNT] = {
       {0, fm.lMaxAscender}, {0, -fm.lMaxDescender}, {w, fm.lMaxAscender}, {w, -fm.lMaxDescender}, {w, 0}};
   for (LONG i = 0; i < std::min<LONG>(lCount2, TXTBOX_COUNT); ++i) aptlPoints[i] = box[i];
@@ -481,6 +600,6 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LON
                           ULONG flCmd) {
   PresSpace* ps = Ps(hps);
   if (!ps || !prcl) return 0;
-  return DrawTextImpl(*ps, DecodeCp850(std::string_view(lpchText ? lpchText : "", Length(cchText, lpchText))), prcl,
-                      clrFore, clrBack, flCmd);
+  const Cp850Codes text(std::string_view(lpchText ? lpchText : "", Length(cchText, lpchText)));
+  return DrawTextImpl(*ps, text, prcl, clrFore, clrBack, flCmd);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <strings.h>
 
 #include "host/pmgpi/engine.h"
@@ -66,10 +67,10 @@ void ResetPSAttributes(HPS hps) {
   ps->selection = 0;
 }
 
-bool SetPSFontFromPresParam(HPS hps, const char* size_dot_face) {
-  Engine& e = TheEngine();
-  PresSpace* ps = e.Ps(hps);
-  if (!ps || !size_dot_face) return false;
+namespace {
+
+// "10.Helv.Bold.Underscore": the face at that size, with its attributes.
+bool ReadPresFont(const char* size_dot_face, Engine::PresFont* out) {
   const char* dot = std::strchr(size_dot_face, '.');
   if (!dot || dot == size_dot_face) return false;
   std::string points(size_dot_face, dot);
@@ -94,10 +95,26 @@ bool SetPSFontFromPresParam(HPS hps, const char* size_dot_face) {
       start = end + 1;
     }
   }
-  FontInstance* font = e.fonts.ForFaceSize(face.c_str(), decipoints);
+  FontInstance* font = TheEngine().fonts.ForFaceSize(face.c_str(), decipoints);
   if (!font) return false;
-  ps->font = font;
-  ps->selection = selection;
+  *out = {font, selection};
+  return true;
+}
+
+}  // namespace
+
+bool SetPSFontFromPresParam(HPS hps, const char* size_dot_face) {
+  Engine& e = TheEngine();
+  PresSpace* ps = e.Ps(hps);
+  if (!ps || !size_dot_face) return false;
+  auto it = e.pres_fonts.find(std::string_view(size_dot_face));
+  if (it == e.pres_fonts.end()) {
+    Engine::PresFont read;
+    if (!ReadPresFont(size_dot_face, &read)) return false;
+    it = e.pres_fonts.emplace(size_dot_face, read).first;
+  }
+  ps->font = it->second.font;
+  ps->selection = it->second.selection;
   ps->charset = LCID_DEFAULT;
   return true;
 }

@@ -34,6 +34,12 @@ void Subtract(const RECTL& r, const RECTL& cut, std::vector<RECTL>* out) {
 std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int height) {
   const RECTL bounds{0, 0, width, height};
   std::vector<RECTL> result;
+  // Mostly one rectangle: a paint's update, a window's visible part.
+  if (rects.size() == 1) {
+    RECTL r;
+    if (Intersect(rects[0], bounds, &r)) result.push_back(r);
+    return result;
+  }
   for (const RECTL& raw : rects) {
     RECTL r;
     if (!Intersect(raw, bounds, &r)) continue;

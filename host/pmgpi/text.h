@@ -13,8 +13,6 @@ namespace os2host::gpi {
 
 // UTF-8 to code points; a malformed sequence becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);
-// Code page 850 bytes to code points.
-std::u32string DecodeCp850(std::string_view cp850);
 
 // WinDrawText on UTF-8 text; returns the number of bytes of `utf8` consumed.
 LONG DrawTextUtf8(HPS hps, std::string_view utf8, RECTL* rect, LONG clr_fore, LONG clr_back, ULONG flags);
@@ -23,16 +21,18 @@ bool CharStringAtUtf8(HPS hps, POINTL at, std::string_view utf8);
 // Width in pixels of the text in the PS's current font (mnemonic tildes not counted when asked).
 LONG TextWidthUtf8(HPS hps, std::string_view utf8, bool mnemonic = false);
 
-// Where WinDrawText puts each character of a one-line code page 850 text in
-// `rect` with the horizontal alignment of `flags`: the pixels from left to
-// right (exclusive) that the character's cell and its ink cover, in the
-// PS's x coordinates. False when the PS has no font.
-struct CharSpan {
-  LONG pen = 0;    // where the character starts
-  LONG left = 0;   // its cell and ink together
+// The pixel columns (in the PS's x coordinates, right exclusive) that
+// change when a one-line code page 850 text that WinDrawText draws in `rect`
+// with the horizontal alignment of `flags` becomes another: one span for
+// each run of characters that are not what they were at the same place,
+// covering their cells and their ink in both texts, left to right. Empty
+// when the two look alike. False when the PS has no font.
+struct ColumnSpan {
+  LONG left = 0;
   LONG right = 0;
 };
-bool TextSpans(HPS hps, std::string_view cp850, const RECTL& rect, ULONG flags, std::vector<CharSpan>* spans);
+bool ChangedTextColumns(HPS hps, std::string_view before, std::string_view after, const RECTL& rect, ULONG flags,
+                        std::vector<ColumnSpan>* spans);
 
 }  // namespace os2host::gpi
 

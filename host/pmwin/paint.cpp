@@ -1,6 +1,7 @@
 // Invalidation, WM_PAINT, presentation spaces of windows, scrolling, and
 // presenting changed pixels to the driver.
 #include <algorithm>
+#include <utility>
 
 #include "host/pmgpi/ps.h"
 #include "host/pmwin/wm_state.h"
@@ -58,6 +59,16 @@ std::vector<RECTL> ToFb(Window* w, const Region& in_window) {
   Region r = in_window;
   r.Offset(o.x, o.y);
   return r.Rects();
+}
+
+// A few rectangles that leave most of their bounds out are presented one
+// by one; many, or ones that nearly fill their bounds, at once.
+bool ApartEnough(const std::vector<RECTL>& rects, const RECTL& bounds) {
+  constexpr size_t kMostApart = 8;
+  if (rects.size() < 2 || rects.size() > kMostApart) return false;
+  int64_t area = 0;
+  for (const RECTL& r : rects) area += int64_t{r.xRight - r.xLeft} * (r.yTop - r.yBottom);
+  return 2 * area < int64_t{bounds.xRight - bounds.xLeft} * (bounds.yTop - bounds.yBottom);
 }
 
 }  // namespace
@@ -142,6 +153,8 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
   if (!own.Empty()) {
     w->update.Add(own);
     ++w->invalid_serial;
+    WM().paint_due = true;
+    if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
   }
   if (include_children || !(w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
@@ -160,6 +173,7 @@ void InvalidateAll(Window* w) {
 
 // Windows whose style asks for synchronous painting get WM_PAINT now.
 void SyncPaint() {
+  if (!WM().sync_paint_due) return;
   for (int guard = 0; guard < 64; ++guard) {
     HWND target = 0;
     std::vector<Window*> stack{Desktop()};
@@ -177,7 +191,10 @@ void SyncPaint() {
         stack.push_back(k);
       }
     }
-    if (!target) return;
+    if (!target) {
+      WM().sync_paint_due = false;
+      return;
+    }
     // A parent that waits to be painted would paint over the child once its
     // turn comes, so the outermost such ancestor goes first.
     for (Window* a = WinQuiet(WinQuiet(target)->parent); a && a != Desktop(); a = WinQuiet(a->parent))
@@ -280,19 +297,21 @@ extern "C" HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   p.hwnd = hwnd;
   p.bounds = RectOffset(paint.Bounds(), origin.x, origin.y);
   std::vector<RECTL> clip = ToFb(w, paint);
+  if (ApartEnough(clip, p.bounds)) p.parts = clip;
   if (hps) {
-    gpi::SetPSClip(hps, origin, clip);
+    gpi::SetPSClip(hps, origin, std::move(clip));
     p.hps = hps;
     p.caller_ps = true;
   } else {
     static Framebuffer empty;
-    p.hps = gpi::CreatePS(fb ? fb : &empty, origin, clip, hwnd);
+    p.hps = gpi::CreatePS(fb ? fb : &empty, origin, std::move(clip), hwnd);
     p.from_begin_paint = true;
   }
   if (!p.hps) return 0;
   w->in_paint = true;
-  WM().paint_ps.push_back(p);
-  return p.hps;
+  const HPS made = p.hps;
+  WM().paint_ps.push_back(std::move(p));
+  return made;
 }
 
 static bool EndPS(HPS hps, bool end_paint) {
@@ -308,7 +327,16 @@ static bool EndPS(HPS hps, bool end_paint) {
   Window* w = WinQuiet(p.hwnd);
   if (w) {
     if (end_paint) w->in_paint = false;
-    FlushPresent(TopOf(w), p.bounds);
+    // Invalidated while it painted: its turn comes now.
+    if (end_paint && !w->update.Empty()) {
+      WM().paint_due = true;
+      if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+    }
+    if (p.parts.empty()) {
+      FlushPresent(TopOf(w), p.bounds);
+    } else {
+      for (const RECTL& r : p.parts) FlushPresent(TopOf(w), r);
+    }
   }
   if (p.caller_ps) {
     // The caller's PS goes back to drawing on the whole visible window.
@@ -390,6 +418,10 @@ extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL pr
     moved_update.Offset(dx, dy);
     moved_update.Intersect(area);
     w->update.Add(moved_update);
+    if (!moved_update.Empty()) {
+      WM().paint_due = true;
+      if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+    }
     if (rgfsw & SW_SCROLLCHILDREN) {
       for (HWND c : w->children) {
         Window* k = WinQuiet(c);

@@ -17,9 +17,15 @@ void SurfaceFollow(Window* w) {
 
 }  // namespace
 
-bool IsMenuWindow(const Window* w) { return w && w->cls && w->cls->name == "#4"; }
+// Asked for every top-level window whenever one is raised: the class name
+// is told by its two characters, without a string comparison.
+bool IsMenuWindow(const Window* w) {
+  if (!w || !w->cls) return false;
+  const std::string& name = w->cls->name;
+  return name.size() == 2 && name[0] == '#' && name[1] == '4';
+}
 
-bool IsOpenMenu(const Window* w) { return IsMenuWindow(w) && IsTop(w) && (w->style & WS_VISIBLE); }
+bool IsOpenMenu(const Window* w) { return w && (w->style & WS_VISIBLE) && IsTop(w) && IsMenuWindow(w); }
 
 void KeepMenusInFront() {
   auto& c = Desktop()->children;

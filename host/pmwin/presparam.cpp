@@ -61,15 +61,18 @@ uint32_t ColorIndexToRgb(LONG index) {
   return rgb < 0 ? 0 : static_cast<uint32_t>(rgb);
 }
 
-bool FindPresParam(HWND hwnd, ULONG id, std::vector<uint8_t>* value, bool inherit) {
+const std::vector<uint8_t>* PresParamValue(HWND hwnd, ULONG id, bool inherit) {
   for (Window* w = WinQuiet(hwnd); w && w != Desktop() && w->hwnd != HWND_OBJECT; w = WinQuiet(w->parent)) {
-    if (const PresParam* p = Own(w, id)) {
-      if (value) *value = p->value;
-      return true;
-    }
+    if (const PresParam* p = Own(w, id)) return &p->value;
     if (!inherit) break;
   }
-  return false;
+  return nullptr;
+}
+
+bool FindPresParam(HWND hwnd, ULONG id, std::vector<uint8_t>* value, bool inherit) {
+  const std::vector<uint8_t>* found = PresParamValue(hwnd, id, inherit);
+  if (found && value) *value = *found;
+  return found != nullptr;
 }
 
 extern "C" BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG idAttrType, ULONG cbAttrValue, PVOID pAttrValue) {

@@ -215,8 +215,10 @@ bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool rem
     return true;
   }
   // Paint.
-  if (MatchFilter(0, WM_PAINT, 0, first, last)) {
-    if (HWND h = FindPaint(Desktop(), hwnd_filter)) {
+  if (MatchFilter(0, WM_PAINT, 0, first, last) && wm.paint_due) {
+    const HWND h = FindPaint(Desktop(), hwnd_filter);
+    if (!h && !hwnd_filter) wm.paint_due = false;
+    if (h) {
       *out = QMSG{};
       out->hwnd = h;
       out->msg = WM_PAINT;

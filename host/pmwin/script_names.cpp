@@ -155,7 +155,8 @@ void NoteState(Window* w, const char* state) {
 }
 
 void NoteWindowText(Window* w) {
-  if (!w) return;
+  // A title that changes at every tick is news only for a transcript.
+  if (!w || !Drv().KeepsTranscript()) return;
   Drv().NoteText(ScriptName(w->hwnd), Cp850ToUtf8(w->text));
 }
 

@@ -155,8 +155,7 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // A subclass that paints the text itself places it as the static does.
       const std::string before = WindowText(hwnd);
       MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-      const RECTL changed = ChangedTextRect(hwnd, nullptr, ClientRect(hwnd), TextFlags(style), before, WindowText(hwnd));
-      if (changed.xRight > changed.xLeft && changed.yTop > changed.yBottom) WinInvalidateRect(hwnd, &changed, FALSE);
+      InvalidateChangedText(hwnd, nullptr, ClientRect(hwnd), TextFlags(style), before, WindowText(hwnd));
       return r;
     }
     default:

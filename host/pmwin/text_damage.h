@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "host/pmwin/region.h"
 #include "os2def.h"
 
 namespace os2host {
@@ -13,10 +14,15 @@ namespace os2host {
 // The part of `box` (hwnd's coordinates) to repaint when the text that
 // WinDrawText draws there with `flags` changes from `before` to `after`, in
 // hwnd's default font or the presentation-parameter font `pres_font`
-// ("10.System Monospaced", null for none). Empty when the two look alike;
+// ("10.System Monospaced", null for none): a rectangle as high as the box
+// for each run of characters that changed. Empty when the two look alike;
 // the whole box when the layout is more than one plain line.
-RECTL ChangedTextRect(HWND hwnd, const char* pres_font, const RECTL& box, ULONG flags, std::string_view before,
-                      std::string_view after);
+Region ChangedTextRegion(HWND hwnd, const char* pres_font, const RECTL& box, ULONG flags, std::string_view before,
+                         std::string_view after);
+
+// Invalidates that part of hwnd (not its children), as WinInvalidateRect does.
+void InvalidateChangedText(HWND hwnd, const char* pres_font, const RECTL& box, ULONG flags, std::string_view before,
+                           std::string_view after);
 
 }  // namespace os2host
 

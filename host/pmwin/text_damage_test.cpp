@@ -5,18 +5,21 @@
 #include <vector>
 
 #include "host/pmwin/control_test_support.h"
+#include "host/pmwin/wm_state.h"
 
 namespace os2host::wmtest {
 namespace {
 
 // Controls paint synchronously, so what a change asks to repaint is read
-// as the paint begins.
+// as the paint begins: the width of its rectangles together, as two changed
+// places far apart repaint two narrow strips.
 PFNWP g_painter = nullptr;
 LONG g_repainted = 0;
 MRESULT EXPENTRY RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) {
-    RECTL update{};
-    if (WinQueryUpdateRect(hwnd, &update)) g_repainted = std::max(g_repainted, update.xRight - update.xLeft);
+    LONG width = 0;
+    for (const RECTL& r : WinQuiet(hwnd)->update.Rects()) width += r.xRight - r.xLeft;
+    g_repainted = std::max(g_repainted, width);
   }
   return g_painter(hwnd, msg, mp1, mp2);
 }
@@ -70,6 +73,8 @@ struct Case {
 const Case kCases[] = {
     {"SwapMax = 20.480 KB at 14:05:07", "SwapMax = 20.480 KB at 14:05:08", true},
     {"SwapMax = 20.480 KB at 14:05:07", "SwapMax = 20.480 KB at 14:15:17", true},
+    {"SwapMax = 20.480 KB at 14:05:07   SwapMin = 10.240 KB at 13:00:00",
+     "SwapMax = 20.480 KB at 14:05:08   SwapMin = 10.240 KB at 13:00:01", true},
     // Another width moves a centred text: all of it.
     {"SwapMax = 20.480 KB at 14:05:07", "SwapMax = 120.480 KB at 14:05:07", false},
     {"abc", "", false},

@@ -3,6 +3,8 @@
 // dragged with button 1, and maximizes or restores it on a double click.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/pmgpi/ps.h"
 #include "host/pmwin/text_damage.h"
@@ -18,19 +20,31 @@ constexpr ULONG kTextFlags = DT_CENTER | DT_VCENTER;
 // A colour from a pair of presentation parameters (RGB, then index), or the
 // fallback when neither is set anywhere up the tree.
 uint32_t PresColor(HWND hwnd, HPS hps, ULONG rgb_id, ULONG index_id, uint32_t fallback) {
-  std::vector<uint8_t> v;
-  if (FindPresParam(hwnd, rgb_id, &v, true) && v.size() >= 4) {
+  const std::vector<uint8_t>* v = PresParamValue(hwnd, rgb_id, true);
+  if (v && v->size() >= 4) {
     uint32_t c;
-    std::memcpy(&c, v.data(), 4);
+    std::memcpy(&c, v->data(), 4);
     return c & 0xFFFFFF;
   }
-  if (FindPresParam(hwnd, index_id, &v, true) && v.size() >= 4) {
+  v = PresParamValue(hwnd, index_id, true);
+  if (v && v->size() >= 4) {
     LONG index;
-    std::memcpy(&index, v.data(), 4);
+    std::memcpy(&index, v->data(), 4);
     LONG rgb = GpiQueryRGBColor(hps, 0, index);
     if (rgb >= 0) return static_cast<uint32_t>(rgb) & 0xFFFFFF;
   }
   return fallback;
+}
+
+// The presentation-parameter font ("10.System Monospaced"), or null; as it
+// is stored when it has its terminating zero, else as a copy.
+const char* FontName(HWND hwnd) {
+  const std::vector<uint8_t>* v = PresParamValue(hwnd, PP_FONTNAMESIZE, true);
+  if (!v || v->empty() || (*v)[0] == '\0') return nullptr;
+  if (std::find(v->begin(), v->end(), '\0') != v->end()) return reinterpret_cast<const char*>(v->data());
+  static std::string unterminated;
+  unterminated.assign(v->begin(), v->end());
+  return unterminated.c_str();
 }
 
 // An inactive title must still be read: dark grey on the pale face is over
@@ -50,11 +64,7 @@ void Paint(HWND hwnd) {
     uint32_t text_fore = active
                              ? PresColor(hwnd, hps, PP_ACTIVETEXTFGNDCOLOR, PP_ACTIVETEXTFGNDCOLORINDEX, 0xFFFFFF)
                              : PresColor(hwnd, hps, PP_INACTIVETEXTFGNDCOLOR, PP_INACTIVETEXTFGNDCOLORINDEX, kInactiveTitleText);
-    std::vector<uint8_t> font;
-    if (FindPresParam(hwnd, PP_FONTNAMESIZE, &font, true) && !font.empty()) {
-      std::string name(font.begin(), font.end());
-      gpi::SetPSFontFromPresParam(hps, name.c_str());
-    }
+    if (const char* font = FontName(hwnd)) gpi::SetPSFontFromPresParam(hps, font);
     GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
     RECTL all = MakeRect(0, 0, w->cx, w->cy);
     WinFillRect(hps, &all, static_cast<LONG>(back));
@@ -88,13 +98,7 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return r;
       }
       // A clock in the title changes a digit or two at a time.
-      std::vector<uint8_t> font;
-      std::string font_name;
-      if (FindPresParam(hwnd, PP_FONTNAMESIZE, &font, true) && !font.empty())
-        font_name.assign(font.begin(), std::find(font.begin(), font.end(), '\0'));
-      const RECTL changed = ChangedTextRect(hwnd, font_name.empty() ? nullptr : font_name.c_str(),
-                                            MakeRect(0, 0, w->cx, w->cy), kTextFlags, before, w->text);
-      if (!RectEmpty(changed)) WinInvalidateRect(hwnd, &changed, FALSE);
+      InvalidateChangedText(hwnd, FontName(hwnd), MakeRect(0, 0, w->cx, w->cy), kTextFlags, before, w->text);
       return r;
     }
     case TBM_SETHILITE:

@@ -658,6 +658,8 @@ extern "C" BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   if (!w) return FALSE;
   if (index == QWL_STYLE) {
     w->style = ul;
+    // A window made visible, or painting at once, with an update waiting.
+    WM().paint_due = WM().sync_paint_due = true;
     return TRUE;
   }
   return WriteWords(w, index, ul);

@@ -2,6 +2,7 @@
 // scrolling that moves pixels and invalidates only the uncovered strip.
 #include <algorithm>
 
+#include "host/pmwin/wm_state.h"
 #include "host/pmwin/wm_test_support.h"
 #include "os2/pmgpi.h"
 
@@ -46,6 +47,57 @@ TEST_F(PaintTest, InvalidRectanglesMergeIntoOnePaintAfterEverythingElse) {
   EXPECT_FALSE(WinQueryUpdateRect(w, &upd));
 }
 
+TEST_F(PaintTest, AWindowInvalidatedWhileItPaintsIsPaintedAgain) {
+  HWND w = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
+  Pump();
+  int paints = 0;
+  Handlers()[{w, WM_PAINT}] = [&](HWND h, ULONG, MPARAM, MPARAM) {
+    HPS hps = WinBeginPaint(h, 0, nullptr);
+    if (++paints == 1) {
+      RECTL r{0, 0, 10, 10};
+      WinInvalidateRect(h, &r, FALSE);
+      // A look at the queue meanwhile finds nothing to paint: this window
+      // is busy painting.
+      QMSG q;
+      EXPECT_FALSE(WinPeekMsg(0, &q, NULLHANDLE, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    }
+    WinEndPaint(hps);
+    return MRFROMLONG(0);
+  };
+  WinInvalidateRect(w, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(paints, 2);
+}
+
+TEST_F(PaintTest, APaintOfPlacesFarApartIsPresentedPlaceByPlace) {
+  HWND w = Child(HWND_DESKTOP, 1, 0, 0, 300, 20);
+  RecordPaints(w);
+  Pump();
+  struct Case {
+    const char* what;
+    std::vector<RECTL> invalid;
+    size_t presents;
+  } cases[] = {
+      {"two narrow strips far apart", {{10, 0, 20, 20}, {250, 0, 260, 20}}, 2},
+      {"two strips that fill most of their bounds", {{0, 0, 140, 20}, {160, 0, 300, 20}}, 1},
+      {"one strip", {{10, 0, 20, 20}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const RECTL& r : c.invalid) WinInvalidateRect(w, &r, FALSE);
+    drv->presented.clear();
+    Pump();
+    ASSERT_EQ(drv->presented.size(), c.presents);
+    LONG pixels = 0;
+    for (const SurfaceRect& r : drv->presented) pixels += r.cx * r.cy;
+    LONG invalid = 0;
+    for (const RECTL& r : c.invalid) invalid += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+    if (c.presents > 1) {
+      EXPECT_EQ(pixels, invalid);
+    }
+  }
+}
+
 TEST_F(PaintTest, AProcedureThatIgnoresPaintIsNotAskedAgain) {
   HWND w = Child(HWND_DESKTOP, 1, 0, 0, 100, 100);
   Handlers()[{w, WM_PAINT}] = [](HWND, ULONG, MPARAM, MPARAM) { return MRFROMLONG(0); };
@@ -64,6 +116,28 @@ TEST_F(PaintTest, SyncPaintWindowsPaintDuringTheInvalidation) {
   WinInvalidateRect(sync, &r, FALSE);
   ASSERT_EQ(painted.size(), 1u);  // before any queue pass
   EXPECT_TRUE(Same(painted[0].second, r));
+
+  // Invalidated while it paints a paint from the queue: it paints again as
+  // that paint ends.
+  painted.clear();
+  bool again = true;
+  Handlers()[{sync, WM_PAINT}] = [&](HWND h, ULONG, MPARAM, MPARAM) {
+    RECTL p;
+    HPS hps = WinBeginPaint(h, 0, &p);
+    painted.push_back({h, p});
+    if (again) {
+      again = false;
+      WinInvalidateRect(h, &r, FALSE);
+    }
+    WinEndPaint(hps);
+    return MRFROMLONG(0);
+  };
+  WinQuiet(sync)->update.Add(r);
+  QMSG q{};
+  q.hwnd = sync;
+  q.msg = WM_PAINT;
+  WinDispatchMsg(0, &q);
+  EXPECT_EQ(painted.size(), 2u);
 }
 
 TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {

@@ -108,10 +108,23 @@ struct PaintPS {
   bool from_begin_paint = false;  // WinEndPaint destroys it
   bool caller_ps = false;         // WinBeginPaint got the caller's PS
   RECTL bounds{};                 // framebuffer rectangle to present
+  // What WinBeginPaint painted, when it is a few rectangles far apart (two
+  // changed times in one line of text): presented one by one, so the
+  // pixels between them are not sent again.
+  std::vector<RECTL> parts;
 };
 
 struct WindowManager {
   bool initialized = false;
+  // A window that paints at once (WS_SYNCPAINT) may wait to be painted:
+  // set when one is invalidated, cleared when a look finds none, so that
+  // the many calls that end by painting such windows cost nothing otherwise.
+  bool sync_paint_due = true;
+  // Likewise for WM_PAINT of any window: set when an update region grows,
+  // cleared when the queue looked through every window and found none to
+  // paint, so that a queue with nothing to paint does not walk the windows
+  // at every look.
+  bool paint_due = true;
   HAB hab = 0;
   HMQ hmq = 0;
   ERRORID last_error = 0;
@@ -241,6 +254,9 @@ Window* WindowOfSurface(SurfaceId id);
 // Wheel notches at a screen point (negative: up or left).
 void DeliverWheel(Window* top, POINTL screen, int notches, bool vertical);
 bool FindPresParam(HWND hwnd, ULONG id, std::vector<uint8_t>* value, bool inherit);
+// The same value where it is kept, without a copy (null: not set); valid
+// until presentation parameters next change.
+const std::vector<uint8_t>* PresParamValue(HWND hwnd, ULONG id, bool inherit);
 
 }  // namespace os2host
 

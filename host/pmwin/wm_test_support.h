@@ -84,7 +84,11 @@ class FakeDriver : public Driver {
     *t = clipboard;
     return true;
   }
-  void Present(SurfaceId, const Framebuffer&, const SurfaceRect&) override { ++presents; }
+  std::vector<SurfaceRect> presented;  // every Present's rectangle, in order
+  void Present(SurfaceId, const Framebuffer&, const SurfaceRect& r) override {
+    ++presents;
+    presented.push_back(r);
+  }
   std::vector<SurfaceId> raised;  // every RaiseSurface, in order
   void RaiseSurface(SurfaceId s, bool activate) override {
     raised.push_back(s);
@@ -92,6 +96,7 @@ class FakeDriver : public Driver {
   }
   std::vector<SurfaceId> activated;  // RaiseSurface with activation, and ActivateSurface
   void ActivateSurface(SurfaceId s) override { activated.push_back(s); }
+  bool KeepsTranscript() const override { return true; }
   void NoteText(const std::string& w, const std::string& t) override { notes.push_back("text " + w + " " + t); }
   void NoteWindowState(const std::string& w, const char* s) override { notes.push_back("state " + w + " " + s); }
   void NoteClipboard(const std::string& t) override { notes.push_back("clipboard " + t); }

@@ -42,6 +42,18 @@ expect_lines 'msgbox|257/client|clipboard|item 1' <<'EOF2'
 +7300 item 143 "~Copy	Ctrl+Ins"
 EOF2
 
+# A Clear within the second of the last refresh: the refresh it asks for
+# writes the same extremes line as before into the emptied bar.
+new_case clear_same_second
+run 'wait 2100
+key 257 shift+delete
+answer Yes
+key 257 ctrl+insert
+quit'
+expect_lines '^\+[0-9]+ clipboard' <<'EOF2'
++2100 clipboard "SwapMax = 20.480 KB at 14:05:02   SwapMin = 20.480 KB at 14:05:02  \n\n12/21 14:05:02  Swap size  : 20.480 KB \n                Free space :102.400 KB \n"
+EOF2
+
 # With logging off the cleared log stays empty, and so do its menu items.
 new_case clear_logging_off
 run 'wait 2100

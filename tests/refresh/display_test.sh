@@ -159,4 +159,24 @@ png screen.png count 600 346 664 368 000080 0 count 665 346 800 368 000080 500
 zorder_case alert_raises RefreshAction=123 MonitorX=200 FreeSpaceLimit=200000000
 png screen.png count 200 346 400 368 FF0000 1000
 
+# Figures of the list that change repaint only their characters: the list
+# then looks exactly as in a run that showed those figures from its start.
+list_case() {
+  new_case "$1"
+  printf '%s\n' "C: local drive_c free=$2 total=1G" "D: local $(dir d) free=$3 total=4G" \
+    "S: swap used=20M total=120M" >"$work/prefix/drives"
+  record DisplayMode=110 ShowDate=0 ShowClock=0
+}
+list_case changed_figures 100M 2G
+run 'wait 2000
+host free C 104858624
+host free D 2147478528
+wait 5000
+shot 100 partial.png'
+partial=$work/partial.png
+list_case whole_figures 104858624 2147478528
+run 'wait 2000
+shot 100 whole.png'
+cmp -s "$partial" "$work/whole.png" || fail "the list repainted in part differs from one painted whole"
+
 finish

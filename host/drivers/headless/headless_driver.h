@@ -59,6 +59,7 @@ class HeadlessDriver : public Driver {
   ~HeadlessDriver() override;
 
   const char* Name() const override { return "headless"; }
+  bool KeepsTranscript() const override { return true; }
 
   SurfaceId CreateSurface(const SurfaceDesc& desc) override;
   void DestroySurface(SurfaceId id) override;

@@ -364,7 +364,9 @@ bool ParseSigned(std::string_view text, int64_t* value) {
 }
 
 std::string Quote(std::string_view text) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"' || c == '\\') {

@@ -193,7 +193,7 @@ class X11Driver final : public Driver {
   void Dispatch(XEvent& e);
   void InitHandlers();
   void InitInputMethod();
-  void EnsureInputMethod(Window focused);
+  void EnsureInputMethod();
   void CreateInputContext(Surface& s);
   void ReadDoubleClickTime();
   bool WindowManagerRunning();

@@ -227,18 +227,15 @@ void X11Driver::ReadScreens() {
 
 // Opening the input method reads the locale's whole compose table, which
 // costs more than everything else a start does before the first window is
-// drawn, and a megabyte kept for as long as the program runs: it is opened
-// at the first key a window of ours gets, before that key is looked at, so
-// that a monitor only watched never pays for it.
-void X11Driver::EnsureInputMethod(Window focused) {
+// drawn; it is opened when one of our windows first gets the keyboard
+// focus (or a key without it), before that event is looked at.
+void X11Driver::EnsureInputMethod() {
   if (im_tried_) return;
   im_tried_ = true;
   InitInputMethod();
   if (!im_) return;
   for (auto& [id, s] : surfaces_)
     if (!s->desc.popup && !s->ic) CreateInputContext(*s);
-  // The window with the keyboard got its focus before it had a context.
-  if (Surface* s = FindWindow(focused); s && s->ic) XSetICFocus(s->ic);
 }
 
 void X11Driver::CreateInputContext(Surface& s) {
@@ -500,8 +497,10 @@ void X11Driver::RaiseSurface(SurfaceId id, bool activate) {
   if (!s) return;
   if (!activate && !s->desc.popup) SetUserTimeZero(*s);
   XRaiseWindow(dpy_, s->win);
+  // Activating flushes; a raise alone goes with the next flush, when the
+  // program has nothing more to do, so a refresh's raise and its pixels
+  // reach the server in one write.
   if (activate) ActivateSurface(id);
-  XFlush(dpy_);
 }
 
 void X11Driver::SetUserTimeZero(Surface& s) {

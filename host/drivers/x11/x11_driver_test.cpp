@@ -791,6 +791,9 @@ TEST_F(X11DriverTest, TaskBarEntriesAndPopups) {
   menu.rect = {10, 10, 30, 30};
   menu.popup = true;
   const SurfaceId popup = driver_->CreateSurface(menu);
+  // Our requests first, then the probe's: the probe must read what the
+  // server already did.
+  driver_->Sync();
   XSync(probe_, False);
   Pump(50);
 
@@ -802,7 +805,7 @@ TEST_F(X11DriverTest, TaskBarEntriesAndPopups) {
   EXPECT_FALSE(skips(listed));
   EXPECT_TRUE(skips(unlisted));
   driver_->SetSurfaceInTaskBar(unlisted, true);
-  driver_->Sync();  // done before the probe looks: the server serves two connections in no set order
+  driver_->Sync();
   XSync(probe_, False);
   EXPECT_FALSE(skips(unlisted));
 

@@ -66,7 +66,7 @@ void X11Driver::InitHandlers() {
 }
 
 void X11Driver::Dispatch(XEvent& e) {
-  if (!im_tried_ && e.type == KeyPress) EnsureInputMethod(e.xkey.window);
+  if (!im_tried_ && (e.type == FocusIn || e.type == KeyPress)) EnsureInputMethod();
   // The input method sees everything first (compose sequences, pre-edit).
   if (XFilterEvent(&e, None)) return;
   const int type = e.type;

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# bench/growth_figures.sh [BUILD_DIR] [SECONDS]: what the drive list adds to
+# a refresh. Three copies of tarnvik2 run headless side by side on the real
+# clock at a 1-second refresh with the drive list on, in prefixes of their
+# own: one whose list is empty (every drive excluded), and two that list 20
+# drives, each a directory of its own, every one of them asked at every
+# refresh. Of those two, one shows the real free space of its directories
+# (all on one file system here, so the whole list repaints whenever that
+# changes), the other fixed figures (free= in the map; the list never
+# repaints), which tells the queries from the painting. After their start-up
+# all idle SECONDS (default 30); the kernel's own accounts of all their
+# threads give the CPU time (schedstat) and the wakeups (voluntary context
+# switches) per refresh, and the ratios to the empty list. Prints figures;
+# never fails a build.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build/release}
+seconds=${2:-30}
+tarnvik2=$build/bin/tarnvik2
+settings_tool=$build/bin/settings_tool
+if [[ ! -x "$tarnvik2" || ! -x "$settings_tool" ]]; then
+  echo "growth_figures: tarnvik2 or settings_tool is not built in $build"
+  exit 0
+fi
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+host() {  # host NAME CMD...
+  local w=$work/$1
+  shift
+  env -u DISPLAY -u DPATH -u HELP HOME="$w/home" XDG_DATA_HOME="$w/home/.local/share" \
+    XDG_CACHE_HOME="$w/home/.cache" XDG_RUNTIME_DIR="$w/rt" OS2HOST_PREFIX="$w/prefix" "$@"
+}
+
+# prepare NAME EXCLUDED [KEYS]: C: to V: mapped, D: to V: but S: to
+# directories of their own, S: the swap drive, every drive but S: with KEYS;
+# EXCLUDED the drive-letter bits (A: is bit 0) left out.
+prepare() {
+  local name=$1 excluded=$2 keys=${3:-} w=$work/$1 map l
+  mkdir -p "$w/prefix/drive_c/OS2" "$w/home" "$w/rt"
+  chmod 700 "$w/rt"
+  map="C: local drive_c $keys"$'\n'"S: swap used=20M total=120M"$'\n'
+  for l in D E F G H I J K L M N O P Q R T U V; do
+    mkdir -p "$w/$l"
+    map+="$l: local $w/$l $keys"$'\n'
+  done
+  printf '%s' "$map" >"$w/prefix/drives"
+  printf 'SWAPPATH=S:\\ 2048 4096\r\n' >"$w/prefix/drive_c/CONFIG.SYS"
+  host "$name" "$settings_tool" write 'C:\TARNVIK2.INI' ShowDrives=1 LoggingOn=0 \
+    "ExcludedDrives=$excluded" >/dev/null || echo "growth_figures: cannot write the profile of $name"
+}
+
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s + 0 }'; }
+
+prepare none 0x3FFFFFC  # C: to Z:
+prepare twenty 0        # C: to V:
+prepare fixed 0 "free=2G total=4G"
+names=(none twenty fixed)
+declare -A pid c0 w0
+for name in "${names[@]}"; do
+  (exec env -u DISPLAY -u DPATH -u HELP OS2HOST_DRIVER=headless OS2HOST_TRANSCRIPT="$work/$name/transcript" \
+     HOME="$work/$name/home" XDG_DATA_HOME="$work/$name/home/.local/share" XDG_CACHE_HOME="$work/$name/home/.cache" \
+     XDG_RUNTIME_DIR="$work/$name/rt" OS2HOST_PREFIX="$work/$name/prefix" \
+     "$tarnvik2" '/I:C:\' '/T:1' >/dev/null 2>"$work/$name/stderr") &
+  pid[$name]=$!
+  pids+=("${pid[$name]}")
+done
+sleep 3
+for name in "${names[@]}"; do
+  if ! kill -0 "${pid[$name]}" 2>/dev/null; then
+    echo "growth_figures: $name ended at start-up: $(tail -n 2 "$work/$name/stderr" | tr '\n' ' ')"
+    exit 0
+  fi
+  c0[$name]=$(cpu_ns "${pid[$name]}") w0[$name]=$(wakeups "${pid[$name]}")
+done
+t0=$(date +%s%N)
+sleep "$seconds"
+t1=$(date +%s%N)
+echo "growth_figures: headless at a 1-second refresh with the drive list on, $seconds s ($(basename "$build") build)"
+declare -A per
+declare -A label=([none]="no drive listed" [twenty]="20 drives, real figures" [fixed]="20 drives, fixed figures")
+for name in "${names[@]}"; do
+  c=$(($(cpu_ns "${pid[$name]}") - c0[$name])) w=$(($(wakeups "${pid[$name]}") - w0[$name]))
+  per[$name]=$(awk -v c="$c" -v t=$(((t1 - t0) / 1000000)) 'BEGIN { printf "%.1f", c / 1e3 / (t / 1e3) }')
+  awk -v n="${label[$name]}" -v c="$c" -v w="$w" -v t=$(((t1 - t0) / 1000000)) -v a="${per[none]}" 'BEGIN {
+    u = c / 1e3 / (t / 1e3)
+    printf "  %-25s cpu %7.1f us per refresh (%.2f times no drive)  wakeups %.2f per refresh\n", n, u, (a > 0 ? u / a : 0), w / (t / 1e3) }'
+done

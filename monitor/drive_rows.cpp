@@ -1,0 +1,70 @@
+#include "monitor/drive_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "monitor/monitor_paint.h"
+#include "monitor/monitor_state.h"
+#include "monitor/refresh.h"
+
+namespace tarnvik {
+
+namespace {
+
+bool SameEntry(const DriveEntry& a, const DriveEntry& b) { return a.Letter == b.Letter && a.FreeBytes == b.FreeBytes; }
+
+// The formatter that aligns the lines as they are painted with this column.
+Formatter AlignedTo(ULONG columnWidth) {
+  Formatter f = MonitorFormatter();
+  f.MaxGroupCount = columnWidth >= 4 ? columnWidth / 4 - 1 : 0;
+  return f;
+}
+
+}  // namespace
+
+ShownDrives ShownDriveList(const RefreshState& r) {
+  ShownDrives shown;
+  shown.Count = r.DriveCount;
+  shown.ColumnWidth = r.DriveColumnWidth;
+  std::copy(r.DriveTable, r.DriveTable + r.DriveCount, shown.Table);
+  return shown;
+}
+
+void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
+  const RefreshState& r = Refresh();
+  if (r.DriveCount != shown.Count) {
+    // Every row moved: the layout resizes the window, which repaints it.
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
+  const bool realigned = r.DriveColumnWidth != shown.ColumnWidth;
+  const MonitorState& m = Monitor();
+  const FontMeasures fm = MonitorMeasures();
+  const bool cells = (m.MonitorFont.Metrics.fsType & FM_TYPE_FIXED) != 0;
+  const char swapLetter = static_cast<char>('A' + m.SwapDrive - 1);
+  Formatter was = AlignedTo(shown.ColumnWidth), is = AlignedTo(r.DriveColumnWidth);
+  RECTL window;
+  WinQueryWindowRect(hwnd, &window);
+  for (ULONG i = 0; i < r.DriveCount; ++i) {
+    if (!realigned && SameEntry(shown.Table[i], r.DriveTable[i])) continue;
+    char before[64], after[64];
+    const size_t nb = DriveLine(before, sizeof before, was, shown.Table[i], swapLetter);
+    const size_t na = DriveLine(after, sizeof after, is, r.DriveTable[i], swapLetter);
+    size_t first = 0;
+    while (first < nb && first < na && before[first] == after[first]) ++first;
+    if (first == nb && first == na) continue;
+    size_t last = std::max(nb, na);  // one past the last character that differs
+    while (last > first && last <= nb && last <= na && before[last - 1] == after[last - 1]) --last;
+    // The line starts one character in; a pixel more each side for glyphs
+    // that reach out of their cells.
+    const LONG bottom = static_cast<LONG>(r.DriveCount - 1 - i) * fm.LineHeight;
+    RECTL row{window.xLeft, bottom, window.xRight, bottom + fm.LineHeight};
+    if (cells) {
+      row.xLeft = fm.CharWidth * static_cast<LONG>(1 + first) - 1;
+      row.xRight = fm.CharWidth * static_cast<LONG>(1 + last) + 1;
+    }
+    WinInvalidateRect(hwnd, &row, FALSE);
+  }
+}
+
+}  // namespace tarnvik
