@@ -11,6 +11,7 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +149,17 @@ bool X11Driver::Open(std::string* error) {
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIOError);
   XSetIOErrorExitHandler(dpy_, &X11Driver::OnLostDisplay, this);
+  // A request written after the server died must come back as an error
+  // that ends us in order, not as SIGPIPE that ends us on the spot. A
+  // handler, not SIG_IGN, so the programs we start get the default again;
+  // one who started us ignoring it has the last word.
+  struct sigaction pipe_action {};
+  if (sigaction(SIGPIPE, nullptr, &pipe_action) == 0 && pipe_action.sa_handler == SIG_DFL) {
+    pipe_action.sa_handler = [](int) {};
+    sigemptyset(&pipe_action.sa_mask);
+    pipe_action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &pipe_action, nullptr);
+  }
   ReadScale();
 
   static const char* const kNames[] = {
