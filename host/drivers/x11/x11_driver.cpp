@@ -95,6 +95,9 @@ void X11Driver::OnLostDisplay(Display*, void* self) {
   // its settings are written on the way out. From here on every Xlib call
   // is a quiet no-op and the driver waits on the signal pipe alone.
   auto* d = static_cast<X11Driver*>(self);
+  // Told again (a write and a read can each find the connection dead): the
+  // same loss, whose end is asked for already.
+  if (d->lost_) return;
   d->lost_ = true;
   if (d->pixels_) d->pixels_->Disconnect();
   // Already ending and still here: nothing is left to end in order for.
