@@ -125,6 +125,10 @@ struct WindowManager {
   // paint, so that a queue with nothing to paint does not walk the windows
   // at every look.
   bool paint_due = true;
+  // Counts every change of a presentation parameter anywhere, so that a
+  // window may keep what it read of them (inherited ones too) until the
+  // count moves.
+  uint64_t pres_serial = 0;
   HAB hab = 0;
   HMQ hmq = 0;
   ERRORID last_error = 0;
