@@ -6,14 +6,6 @@
 
 namespace os2host::gpi {
 
-bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
-  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return false;
-  *out = r;
-  return true;
-}
-
 namespace {
 
 // Pieces of r that lie outside cut (at most four).
@@ -43,6 +35,13 @@ std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int 
   for (const RECTL& raw : rects) {
     RECTL r;
     if (!Intersect(raw, bounds, &r)) continue;
+    // Mostly the rectangles of a clip are already apart (an update's
+    // changed places): nothing to cut.
+    RECTL scratch;
+    if (std::none_of(result.begin(), result.end(), [&](const RECTL& have) { return Intersect(have, r, &scratch); })) {
+      result.push_back(r);
+      continue;
+    }
     std::vector<RECTL> pieces{r};
     for (const RECTL& have : result) {
       std::vector<RECTL> next;

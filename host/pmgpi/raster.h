@@ -3,6 +3,7 @@
 #ifndef OS2HOST_PMGPI_RASTER_H
 #define OS2HOST_PMGPI_RASTER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,14 @@ struct Target {
 
 // Rectangles as disjoint pieces, cut to the framebuffer's bounds.
 std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int height);
-bool Intersect(const RECTL& a, const RECTL& b, RECTL* out);
+// Inline: glyphs and fills meet each rectangle of a clip through it.
+inline bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
+  const RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+                std::min(a.yTop, b.yTop)};
+  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return false;
+  *out = r;
+  return true;
+}
 
 uint32_t ApplyMix(uint32_t dst, uint32_t src, Mix mix);
 
