@@ -41,8 +41,27 @@ void DrawLine(const Target& t, POINTL a, POINTL b, uint32_t color, Mix mix);
 // Coverage 0..255 of color over the pixel; mixes other than overpaint and or
 // take the pixel as set at half coverage or more.
 void BlendPixel(const Target& t, int x, int y, uint8_t coverage, uint32_t color, Mix mix);
-// The same on a pixel the caller has clipped already.
-void Blend(uint32_t* pixel, uint8_t coverage, uint32_t color, Mix mix);
+// The same on a pixel the caller has clipped already; inline, since an
+// anti-aliased glyph's edge pixels each come through it.
+inline void Blend(uint32_t* p, uint8_t coverage, uint32_t color, Mix mix) {
+  if (coverage == 0) return;
+  if (mix != Mix::Overpaint && mix != Mix::Or) {
+    if (coverage >= 128) *p = ApplyMix(*p, color, mix);
+    return;
+  }
+  if (coverage == 255) {
+    *p = ApplyMix(*p, color, mix);
+    return;
+  }
+  uint32_t src = mix == Mix::Or ? (*p | color) : color;
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    uint32_t d = (*p >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+    uint32_t v = (s * coverage + d * (255u - coverage) + 127u) / 255u;
+    out |= v << shift;
+  }
+  *p = out;
+}
 
 }  // namespace os2host::gpi
 
