@@ -104,9 +104,12 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
     // Clipped once per rectangle of the clip, not per pixel: the glyph's
     // box meets each (disjoint) rectangle in one block of its pixels.
-    const RECTL box{x + g.left, at.y + g.top - g.height, x + g.left + columns, at.y + g.top};
-    const bool shown = t.fb && columns > 0 && g.height > 0 && box.xLeft < bounds.xRight &&
-                       box.xRight > bounds.xLeft && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
+    // Most glyphs of a line lie left or right of a repaint's few columns:
+    // they are passed over before their box is made.
+    const int left = x + g.left;
+    const bool across = t.fb && columns > 0 && g.height > 0 && left < bounds.xRight && left + columns > bounds.xLeft;
+    const RECTL box{left, at.y + g.top - g.height, left + columns, at.y + g.top};
+    const bool shown = across && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
     for (size_t k = 0; shown && k < t.clip.size(); ++k) {
       RECTL part;
       if (!Intersect(t.clip[k], box, &part)) continue;
