@@ -156,7 +156,10 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Looks().erase(hwnd);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return 0;
+    case WM_CREATE:
     case WM_DESTROY:
+      // A handle may come back for a new bar, which starts with nothing
+      // read, whether or not the old one was destroyed with a message.
       Looks().erase(hwnd);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_BUTTON1DOWN: {
