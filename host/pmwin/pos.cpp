@@ -25,11 +25,18 @@ bool IsMenuWindow(const Window* w) {
   return name.size() == 2 && name[0] == '#' && name[1] == '4';
 }
 
-bool IsOpenMenu(const Window* w) { return w && (w->style & WS_VISIBLE) && IsTop(w) && IsMenuWindow(w); }
+bool IsOpenMenu(const Window* w) {
+  return w && (w->style & WS_VISIBLE) && w->parent == HWND_DESKTOP && IsMenuWindow(w);
+}
 
 void KeepMenusInFront() {
   auto& c = Desktop()->children;
-  std::stable_partition(c.begin(), c.end(), [](HWND h) { return IsOpenMenu(WinQuiet(h)); });
+  auto open = [](HWND h) { return IsOpenMenu(WinQuiet(h)); };
+  // Mostly no menu is open, or the open ones are in front already: then
+  // nothing moves, and no partition takes a buffer for it.
+  const auto rest = std::find_if_not(c.begin(), c.end(), open);
+  if (std::find_if(rest, c.end(), open) == c.end()) return;
+  std::stable_partition(rest, c.end(), open);
 }
 
 HWND FrontmostOrdinary() {
