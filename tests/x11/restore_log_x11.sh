@@ -78,6 +78,8 @@ echo "Hide and Show Window restore the minimized log window"
 # Ended by Ctrl+C while minimized: that is kept.
 xdotool windowminimize --sync "$log"
 wait_for 5 iconic || fail "the log window did not minimize again"
+# The window manager's state is set before the program has read the change.
+sleep 0.5
 end INT
 record | grep -qx 'LogMinimized=1' || fail "SIGINT: the record does not hold the minimized log: $(record | grep Log)"
 echo "SIGINT ends it with the settings written, the log window minimized"
