@@ -125,9 +125,9 @@ using namespace os2host;
 namespace {
 
 APIRET OpenDrive(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
-  if (std::strlen(name) != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0])))
-    return ERROR_INVALID_NAME;
-  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  const char first = name[0];
+  const char letter = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+  if (letter < 'A' || letter > 'Z' || name[1] != ':' || name[2] != 0) return ERROR_INVALID_NAME;
   // Nothing is opened on the machine: the handle answers the disk IOCtl from
   // the drive map, and raw sectors are not offered.
   OpenFile f;

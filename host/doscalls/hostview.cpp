@@ -460,10 +460,10 @@ struct ViewHolder {
   std::mutex mu;
   std::unique_ptr<HostView> view;
 };
-ViewHolder& Holder() {
-  static ViewHolder h;
-  return h;
-}
+// Made before any code runs (both members are constant-initialised), so a
+// call of the view asks no guard whether it exists yet.
+constinit ViewHolder g_holder;
+ViewHolder& Holder() { return g_holder; }
 
 }  // namespace
 
