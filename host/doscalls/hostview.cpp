@@ -218,10 +218,15 @@ class HostView {
     return prefix_;
   }
 
-  // The change checks, at most once per window.
+  // The change checks, at most once per window. Every call of the view asks
+  // here first, so the answer within the window is kept apart from the
+  // checks themselves, whose locals would be set up for every call.
   void Check() {
-    auto now = Clock::now();
+    const auto now = Clock::now();
     if (!force_ && loaded_ && now - last_check_ < kCheckWindow) return;
+    Recheck(now);
+  }
+  [[gnu::noinline]] void Recheck(Clock::time_point now) {
     force_ = false;
     last_check_ = now;
     if (map_path_.empty()) map_path_ = DriveMapPath(Prefix());
@@ -288,6 +293,10 @@ class HostView {
   // and now: no worker to wake at every refresh.
   std::optional<Measurement> Local(const DriveMapEntry& e, std::unique_lock<std::mutex>& lock) {
     if (!e.delay_ms && (e.dir.empty() || Facts(e).in_kernel)) return Measured(e);
+    return AskWorker(e, lock);
+  }
+  // The drive's worker, with the view unlocked while it is waited for.
+  [[gnu::noinline]] std::optional<Measurement> AskWorker(const DriveMapEntry& e, std::unique_lock<std::mutex>& lock) {
     auto probe = Probe(e);
     DriveMapEntry job = e;  // the map may change once the view is unlocked
     lock.unlock();
@@ -317,7 +326,9 @@ class HostView {
   };
   const DriveFacts& Facts(const DriveMapEntry& e) {
     auto& slot = facts_[static_cast<size_t>(Index(e.letter))];
-    if (slot) return *slot;
+    return slot ? *slot : FindFacts(e, slot);
+  }
+  [[gnu::noinline]] const DriveFacts& FindFacts(const DriveMapEntry& e, std::optional<DriveFacts>& slot) {
     DriveFacts f;
     f.ready = !(e.kind == DriveKind::kRemovable && !e.dir.empty() && !Mounted(e.dir)) &&  // no medium
               FileSystemThere(e, mounts_.entries());
@@ -633,10 +644,7 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
       std::string name = e.dir.empty() ? "REMOTE" : v->Facts(e).fs_name;
-      auto probe = v->Probe(e);
-      DriveMapEntry job = e;
-      lock.unlock();
-      auto m = probe->Ask(job);
+      auto m = v->AskWorker(e, lock);
       // Still outstanding with nothing known yet: busy, not "not ready", so
       // that the drive is asked again at the next refresh instead of being
       // given up for the rest of the run.
@@ -679,10 +687,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
       return ERROR_NOT_READY;
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
-      auto probe = v->Probe(e);
-      DriveMapEntry job = e;
-      lock.unlock();
-      auto r = probe->Ask(job);
+      auto r = v->AskWorker(e, lock);
       if (!r) return ERROR_NOT_READY;
       m = *r;
       break;
