@@ -200,6 +200,14 @@ Driver& Drv();
 // Lookup. Null for a stale or made-up handle (and records the error).
 Window* Win(HWND hwnd);
 Window* WinQuiet(HWND hwnd);
+// WinQuiet for loops that look up every top-level window, as each raise
+// does: the window manager is asked for once, before the loop.
+inline Window* WinIn(const WindowManager& wm, HWND hwnd) {
+  const uint32_t index = hwnd & 0xFFFF;
+  if (hwnd == 0 || index >= wm.slots.size()) return nullptr;
+  Window* w = wm.slots[index].get();
+  return w && w->hwnd == hwnd ? w : nullptr;
+}
 void SetError(ULONG code);
 
 // The desktop and object windows are real windows with fixed handles.
