@@ -126,7 +126,8 @@ std::optional<uint64_t> ParseByteCount(std::string_view text) {
 }
 
 const DriveMapEntry* DriveMap::Find(char letter) const {
-  int c = std::toupper(static_cast<unsigned char>(letter));
+  // Asked for every drive at every refresh: ASCII, not the locale.
+  const int c = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
   if (c < 'A' || c > 'Z') return nullptr;
   const auto& e = drives[static_cast<size_t>(c - 'A')];
   return e ? &*e : nullptr;

@@ -38,7 +38,7 @@ FileTable::~FileTable() {
 }
 
 HFILE FileTable::Add(OpenFile f) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::lock_guard<TableLock> lock(mu_);
   HFILE h = next_++;
   if (f.fd < 0 && f.drive)
     drives_.emplace_back(h, f);
@@ -48,7 +48,7 @@ HFILE FileTable::Add(OpenFile f) {
 }
 
 std::shared_ptr<OpenFile> FileTable::Get(HFILE h) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::lock_guard<TableLock> lock(mu_);
   for (const auto& [dh, f] : drives_)
     if (dh == h) return std::make_shared<OpenFile>(f);
   auto it = files_.find(h);
@@ -56,7 +56,7 @@ std::shared_ptr<OpenFile> FileTable::Get(HFILE h) {
 }
 
 bool FileTable::DriveOf(HFILE h, OpenFile* drive) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::lock_guard<TableLock> lock(mu_);
   for (const auto& [dh, f] : drives_)
     if (dh == h) {
       *drive = f;
@@ -66,7 +66,7 @@ bool FileTable::DriveOf(HFILE h, OpenFile* drive) {
 }
 
 bool FileTable::Remove(HFILE h, OpenFile* removed) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::lock_guard<TableLock> lock(mu_);
   for (auto d = drives_.begin(); d != drives_.end(); ++d)
     if (d->first == h) {
       *removed = d->second;
@@ -125,9 +125,9 @@ using namespace os2host;
 namespace {
 
 APIRET OpenDrive(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
-  if (std::strlen(name) != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0])))
-    return ERROR_INVALID_NAME;
-  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  const char first = name[0];
+  const char letter = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+  if (letter < 'A' || letter > 'Z' || name[1] != ':' || name[2] != 0) return ERROR_INVALID_NAME;
   // Nothing is opened on the machine: the handle answers the disk IOCtl from
   // the drive map, and raw sectors are not offered.
   OpenFile f;

@@ -2,10 +2,12 @@
 #ifndef OS2HOST_DOSCALLS_FILE_H
 #define OS2HOST_DOSCALLS_FILE_H
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,20 @@ struct OpenFile {
   bool std_stream = false;  // 0, 1, 2: never closed by DosClose
 };
 
+// The file table's sections are a few instructions long and never wait on
+// the machine: a spin costs less than a mutex, which the drive scan would
+// take three times a drive (open, IOCtl, close).
+class TableLock {
+ public:
+  void lock() {
+    while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+
 class FileTable {
  public:
   FileTable();
@@ -38,7 +54,7 @@ class FileTable {
   bool Remove(HFILE h, OpenFile* removed);
 
  private:
-  std::mutex mu_;
+  TableLock mu_;
   std::map<HFILE, std::shared_ptr<OpenFile>> files_;
   // Drives opened for direct access: the drive scan of every refresh opens
   // and closes one a drive, so they are kept apart, without an allocation.

@@ -446,5 +446,38 @@ TEST_F(Files, AMissingFileIsFoundAsSoonAsItAppears) {
   EXPECT_EQ(find("D:\\swap\\swapper.dat"), "Swapper.Dat 1");
 }
 
+// A file asked for by the same name at every refresh: each search tells its
+// size of the moment, finds it gone, finds it again in another spelling, and
+// follows the drive to another directory when the map changes.
+TEST_F(Files, AFileSearchedByNameAgainIsMeasuredAgain) {
+  auto find = [](const char* path) {
+    HDIR h = HDIR_SYSTEM;
+    FILEFINDBUF3 f;
+    ULONG count = 1;
+    APIRET rc = DosFindFirst(path, &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD);
+    DosFindClose(h);
+    return rc == NO_ERROR ? std::string(f.achName) + " " + std::to_string(f.cbFile) : "rc " + std::to_string(rc);
+  };
+  const std::string file = d_ + "/Logs/b.txt";
+  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 2");
+  t_.File(file, "bbbbb");
+  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 5");
+  EXPECT_EQ(find("D:\\Logs\\Old.Log"), "Old.Log 8");
+  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 5");
+
+  const std::string e = t_.Dir("e");
+  t_.File(e + "/Logs/b.txt", "elsewhere");
+  t_.Map("C: local drive_c\nD: local " + e + "\nS: swap used=2M total=8M\n");
+  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 9");
+  t_.Map("C: local drive_c\nD: local " + d_ + "\nS: swap used=2M total=8M\n");
+  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 5");
+
+  ASSERT_EQ(::unlink(file.c_str()), 0);
+  EXPECT_EQ(find("D:\\Logs\\b.txt"), "rc 18");
+  t_.File(d_ + "/Logs/B.TXT", "B");
+  EXPECT_EQ(find("D:\\Logs\\b.txt"), "B.TXT 1");
+  EXPECT_EQ(find("D:\\Logs\\b.txt"), "B.TXT 1");
+}
+
 }  // namespace
 }  // namespace os2host

@@ -51,17 +51,50 @@ struct RemoteListing {
   }
 };
 
-// Open searches. HDIR_SYSTEM is the one shared handle; created handles count
-// up from 0x100 and are never reused.
+// Open searches. HDIR_SYSTEM is the one shared handle, kept in a slot of its
+// own so that a search opened and closed at every refresh reuses its record;
+// created handles count up from 0x100 and are never reused.
 struct FindTable {
   std::mutex mu;
   std::map<HDIR, Search> searches;
+  Search system;
+  bool system_open = false;
   HDIR next = 0x100;
   std::map<char, std::shared_ptr<RemoteListing>> remote;  // the last search of each remote drive
+
+  Search* Find(HDIR h) {
+    if (h == HDIR_SYSTEM) return system_open ? &system : nullptr;
+    auto it = searches.find(h);
+    return it == searches.end() ? nullptr : &it->second;
+  }
+  bool Close(HDIR h) {
+    if (h != HDIR_SYSTEM) return searches.erase(h) > 0;
+    const bool was = system_open;
+    system_open = false;
+    system.entries.clear();  // keeps its room for the next search
+    return was;
+  }
 };
 FindTable& Finds() {
   static FindTable t;
   return t;
+}
+
+// The last one-name search that its spelling answered (a file asked for by
+// name at every refresh, as the monitor asks for SWAPPER.DAT): while the drive
+// map stays, the same stat of the same host path is the whole search, with no
+// parsing or resolving again. When that stat fails the search is made in
+// full, so a file gone, or spelt otherwise now, is found as before.
+struct NamedSearch {
+  std::string spec;
+  uint32_t generation = 0;
+  std::string host;  // the exact spelling's host path
+  std::string name;  // its last part as the program sees it
+  bool valid = false;
+};
+NamedSearch& LastNamed() {
+  thread_local NamedSearch n;
+  return n;
 }
 
 constexpr ULONG kSpecial = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
@@ -141,7 +174,21 @@ bool MakeFound(const std::string& full, const std::string& name, const struct st
   return true;
 }
 
-APIRET Collect(const Os2Path& p, ULONG requested, std::vector<Found>* out) {
+// The host path ends in the parts as the program spelt them, so it is what
+// the first stat of a resolution finds.
+bool ExactSpelling(const Os2Path& p, const std::string& host) {
+  size_t end = host.size();
+  for (size_t k = p.parts.size(); k-- > 0;) {
+    const std::string disk = Cp850ToUtf8(p.parts[k]);
+    if (end < disk.size() + 1 || host.compare(end - disk.size(), disk.size(), disk) != 0 ||
+        host[end - disk.size() - 1] != '/')
+      return false;
+    end -= disk.size() + 1;
+  }
+  return true;
+}
+
+APIRET Collect(const Os2Path& p, ULONG requested, std::vector<Found>* out, NamedSearch* named = nullptr) {
   if (p.parts.empty()) return ERROR_NO_MORE_FILES;  // the root itself is no entry
   const std::string& pattern = p.parts.back();
 
@@ -156,6 +203,11 @@ APIRET Collect(const Os2Path& p, ULONG requested, std::vector<Found>* out) {
     Found f;
     if (!MakeFound(host, Utf8ToCp850(std::string_view(host).substr(host.rfind('/') + 1)), st, requested, &f))
       return ERROR_NO_MORE_FILES;
+    if (named) {
+      named->host = host;
+      named->name = f.name;
+      named->valid = ExactSpelling(p, host);
+    }
     out->push_back(std::move(f));
     return NO_ERROR;
   }
@@ -196,9 +248,25 @@ APIRET Collect(const Os2Path& p, ULONG requested, std::vector<Found>* out) {
 // the bound (or an earlier one is still out); the drive is asked again next
 // time.
 APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
+  NamedSearch& named = LastNamed();
+  const uint32_t generation = HostViewDriveMapGeneration();
+  if (named.valid && named.generation == generation && named.spec == spec) {
+    struct stat st;
+    Found f;
+    if (::stat(named.host.c_str(), &st) == 0) {
+      if (!MakeFound(named.host, named.name, st, requested, &f)) return ERROR_NO_MORE_FILES;
+      out->push_back(std::move(f));
+      return NO_ERROR;
+    }
+  }
+  named.valid = false;
   Os2Path p;
   if (APIRET rc = ParseOs2Path(spec, &p, true)) return rc;
-  if (HostViewDriveKind(p.drive) != DriveKind::kRemote) return Collect(p, requested, out);
+  if (HostViewDriveKind(p.drive) != DriveKind::kRemote) {
+    named.spec = spec;
+    named.generation = generation;
+    return Collect(p, requested, out, &named);
+  }
   const std::optional<DriveInfo> drive = HostViewDrive(p.drive);
   if (!drive) return Collect(p, requested, out);
   FindTable& t = Finds();
@@ -288,25 +356,36 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
 
   FindTable& t = Finds();
   HDIR h = *phdir;
+  Search s;
   {
     std::lock_guard<std::mutex> lock(t.mu);
     if (h != HDIR_SYSTEM && h != HDIR_CREATE && !t.searches.count(h)) return ERROR_INVALID_HANDLE;
-    if (h != HDIR_CREATE) t.searches.erase(h);  // a handle given again starts over
+    if (h != HDIR_CREATE) t.Close(h);  // a handle given again starts over
+    if (h == HDIR_SYSTEM) s.entries = std::move(t.system.entries);  // its room, not its entries
   }
-  Search s;
   s.level = ulInfoLevel;
-  if (APIRET rc = CollectOnDrive(pszFileSpec, flAttribute, &s.entries)) {
-    *pcFileNames = 0;
+  s.entries.clear();
+  APIRET rc = CollectOnDrive(pszFileSpec, flAttribute, &s.entries);
+  if (rc == NO_ERROR) rc = Deliver(s, pfindbuf, cbBuf, pcFileNames);
+  else *pcFileNames = 0;
+  std::lock_guard<std::mutex> lock(t.mu);
+  if (rc != NO_ERROR) {
+    if (h == HDIR_SYSTEM) {
+      s.entries.clear();
+      t.system.entries = std::move(s.entries);
+    }
     return rc;
   }
-  APIRET rc = Deliver(s, pfindbuf, cbBuf, pcFileNames);
-  if (rc != NO_ERROR) return rc;
-  std::lock_guard<std::mutex> lock(t.mu);
   if (h == HDIR_CREATE) {
     h = t.next++;
     *phdir = h;
   }
-  t.searches[h] = std::move(s);
+  if (h == HDIR_SYSTEM) {
+    t.system = std::move(s);
+    t.system_open = true;
+  } else {
+    t.searches[h] = std::move(s);
+  }
   return NO_ERROR;
 }
 
@@ -314,13 +393,13 @@ APIRET APIENTRY DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG p
   if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
   FindTable& t = Finds();
   std::lock_guard<std::mutex> lock(t.mu);
-  auto it = t.searches.find(hDir);
-  if (it == t.searches.end()) return ERROR_INVALID_HANDLE;
-  return Deliver(it->second, pfindbuf, cbfindbuf, pcFilenames);
+  Search* s = t.Find(hDir);
+  if (!s) return ERROR_INVALID_HANDLE;
+  return Deliver(*s, pfindbuf, cbfindbuf, pcFilenames);
 }
 
 APIRET APIENTRY DosFindClose(HDIR hDir) {
   FindTable& t = Finds();
   std::lock_guard<std::mutex> lock(t.mu);
-  return t.searches.erase(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
+  return t.Close(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

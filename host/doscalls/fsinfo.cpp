@@ -71,11 +71,10 @@ APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFS
   (void)ulOrdinal;  // only used with the levels that enumerate
   if (ulFSAInfoLevel != FSAIL_QUERYNAME) return ERROR_INVALID_LEVEL;
   if (!pszDeviceName || !pfsqb || !pcbBuffLength) return ERROR_INVALID_PARAMETER;
-  size_t len = std::strlen(pszDeviceName);
-  if (len != 2 || pszDeviceName[1] != ':' ||
-      !std::isalpha(static_cast<unsigned char>(pszDeviceName[0])))
-    return ERROR_INVALID_DRIVE;
-  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(pszDeviceName[0])));
+  const char first = pszDeviceName[0];
+  const char upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+  if (upper < 'A' || upper > 'Z' || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
+  const char letter = upper;
 
   uint32_t type = 0;
   std::string fs;

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include "bsedosfile.h"
 #include "host/doscalls/drivemap.h"
@@ -42,9 +43,12 @@ struct Measurement {
   uint32_t unit = 0;
 };
 
-// One look at a drive's file system, as its map entry describes it.
-Measurement Measure(const DriveMapEntry& e, const std::function<bool()>& sleep_cancelled) {
-  if (e.delay_ms && sleep_cancelled && sleep_cancelled()) return {};
+// One look at a drive's file system, as its map entry describes it. The
+// callback, for a worker, waits out delay= and tells whether to give up.
+template <typename SleepCancelled>
+Measurement Measure(const DriveMapEntry& e, const SleepCancelled& sleep_cancelled) {
+  if constexpr (!std::is_same_v<SleepCancelled, std::nullptr_t>)
+    if (e.delay_ms && sleep_cancelled()) return {};
   Measurement m;
   if (!e.dir.empty()) {
     struct statvfs sv;
@@ -184,8 +188,9 @@ std::string HomeDir() {
   return "/";
 }
 
+// ASCII letters only, as drive letters are: no locale to ask at every call.
 int Index(char letter) {
-  int c = std::toupper(static_cast<unsigned char>(letter));
+  const int c = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
   return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
 }
 
@@ -213,13 +218,19 @@ class HostView {
     return prefix_;
   }
 
-  // The change checks, at most once per window.
+  // The change checks, at most once per window. Every call of the view asks
+  // here first, so the answer within the window is kept apart from the
+  // checks themselves, whose locals would be set up for every call.
   void Check() {
-    auto now = Clock::now();
+    const auto now = Clock::now();
     if (!force_ && loaded_ && now - last_check_ < kCheckWindow) return;
+    Recheck(now);
+  }
+  [[gnu::noinline]] void Recheck(Clock::time_point now) {
     force_ = false;
     last_check_ = now;
-    const std::string map_path = DriveMapPath(Prefix());
+    if (map_path_.empty()) map_path_ = DriveMapPath(Prefix());
+    const std::string& map_path = map_path_;
     FileStamp stamp = StampOf(map_path);
     if (!stamp.exists) {
       EnsurePrefix(prefix_);
@@ -254,7 +265,7 @@ class HostView {
   SwapFigures Swap() {
     Check();
     SwapFigures f;
-    const DriveMapEntry* e = map_.SwapLetter() ? map_.Find(*map_.SwapLetter()) : nullptr;
+    const DriveMapEntry* e = swap_letter_ ? map_.Find(*swap_letter_) : nullptr;
     if (!swap_cache_) {
       if (e && e->used && e->total)
         swap_cache_ = SwapFigures{};
@@ -282,6 +293,10 @@ class HostView {
   // and now: no worker to wake at every refresh.
   std::optional<Measurement> Local(const DriveMapEntry& e, std::unique_lock<std::mutex>& lock) {
     if (!e.delay_ms && (e.dir.empty() || Facts(e).in_kernel)) return Measured(e);
+    return AskWorker(e, lock);
+  }
+  // The drive's worker, with the view unlocked while it is waited for.
+  [[gnu::noinline]] std::optional<Measurement> AskWorker(const DriveMapEntry& e, std::unique_lock<std::mutex>& lock) {
     auto probe = Probe(e);
     DriveMapEntry job = e;  // the map may change once the view is unlocked
     lock.unlock();
@@ -311,7 +326,9 @@ class HostView {
   };
   const DriveFacts& Facts(const DriveMapEntry& e) {
     auto& slot = facts_[static_cast<size_t>(Index(e.letter))];
-    if (slot) return *slot;
+    return slot ? *slot : FindFacts(e, slot);
+  }
+  [[gnu::noinline]] const DriveFacts& FindFacts(const DriveMapEntry& e, std::optional<DriveFacts>& slot) {
     DriveFacts f;
     f.ready = !(e.kind == DriveKind::kRemovable && !e.dir.empty() && !Mounted(e.dir)) &&  // no medium
               FileSystemThere(e, mounts_.entries());
@@ -368,7 +385,7 @@ class HostView {
   }
 
   bool IsSwapFile(std::string_view host_path) {
-    auto s = map_.SwapLetter();
+    const auto s = swap_letter_;
     if (!s) return false;
     constexpr std::string_view kName = "/SWAPPER.DAT";
     const std::string& dir = map_.Find(*s)->dir;
@@ -397,6 +414,7 @@ class HostView {
     map_text_ = std::move(text);
     std::vector<DriveMapError> errors;
     map_ = ParseDriveMap(map_text_, prefix_, &errors);
+    swap_letter_ = map_.SwapLetter();
     if (report)
       for (const auto& e : errors)
         std::fprintf(stderr, "os2host: %s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
@@ -435,8 +453,10 @@ class HostView {
   }
 
   std::string prefix_;
+  std::string map_path_;
   std::string map_text_;
   DriveMap map_;
+  std::optional<char> swap_letter_;
   FileStamp stamp_;
   bool loaded_ = false;
   Clock::time_point last_check_;
@@ -451,10 +471,10 @@ struct ViewHolder {
   std::mutex mu;
   std::unique_ptr<HostView> view;
 };
-ViewHolder& Holder() {
-  static ViewHolder h;
-  return h;
-}
+// Made before any code runs (both members are constant-initialised), so a
+// call of the view asks no guard whether it exists yet.
+constinit ViewHolder g_holder;
+ViewHolder& Holder() { return g_holder; }
 
 }  // namespace
 
@@ -579,6 +599,8 @@ APIRET HostViewDriveRoot(char letter, std::string* root) {
   return NO_ERROR;
 }
 
+static const std::string kLocalName = "LOCAL";
+
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
   HostView* v;
   auto lock = LockView(&v);
@@ -600,22 +622,29 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
       return NO_ERROR;
     case DriveKind::kRemovable:
     case DriveKind::kLocal: {
-      if (!v->Ready(e)) return ERROR_NOT_READY;
-      std::string name = e.dir.empty() ? "LOCAL" : v->Facts(e).fs_name;
+      const HostView::DriveFacts& facts = v->Facts(e);
+      if (!facts.ready) return ERROR_NOT_READY;
+      // Taken before Local, which may unlock the view.
+      const std::string& name = e.dir.empty() ? kLocalName : facts.fs_name;
+      if (!e.delay_ms && (e.dir.empty() || facts.in_kernel)) {
+        const Measurement m = v->Measured(e);
+        if (m.rc != NO_ERROR) return ERROR_NOT_READY;
+        *fsat_type = FSAT_LOCALDRV;
+        *fs_name = name;
+        return NO_ERROR;
+      }
+      std::string copy = name;
       auto m = v->Local(e, lock);
       if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
       *fsat_type = FSAT_LOCALDRV;
-      *fs_name = name;
+      *fs_name = std::move(copy);
       return NO_ERROR;
     }
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
       std::string name = e.dir.empty() ? "REMOTE" : v->Facts(e).fs_name;
-      auto probe = v->Probe(e);
-      DriveMapEntry job = e;
-      lock.unlock();
-      auto m = probe->Ask(job);
+      auto m = v->AskWorker(e, lock);
       // Still outstanding with nothing known yet: busy, not "not ready", so
       // that the drive is asked again at the next refresh instead of being
       // given up for the rest of the run.
@@ -658,10 +687,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
       return ERROR_NOT_READY;
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
-      auto probe = v->Probe(e);
-      DriveMapEntry job = e;
-      lock.unlock();
-      auto r = probe->Ask(job);
+      auto r = v->AskWorker(e, lock);
       if (!r) return ERROR_NOT_READY;
       m = *r;
       break;

@@ -76,6 +76,9 @@ class Engine {
 };
 
 Engine& TheEngine();
+// A presentation-parameter font ("10.System Monospaced"), read once and
+// kept; null when it names no font.
+const Engine::PresFont* FindPresFont(const char* size_dot_face);
 
 // The standard colours behind the default colour table, by index -2..15.
 uint32_t DefaultColorRgb(LONG index);

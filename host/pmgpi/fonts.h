@@ -12,6 +12,7 @@
 #ifndef OS2HOST_PMGPI_FONTS_H
 #define OS2HOST_PMGPI_FONTS_H
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -66,6 +67,20 @@ class FontInstance {
   }
   int Advance(uint32_t codepoint) { return GlyphOf(codepoint).advance; }
 
+  // What finding a changed text's columns needs of a code page 850 byte's
+  // character, kept once its glyph was first looked at: a title that
+  // changes at every tick is measured from this table alone.
+  struct Cell {
+    int16_t advance = 0;
+    int16_t ink_left = 0;    // the cell's and the ink's leftmost column, from the pen
+    int16_t ink_right = 0;   // their rightmost column (exclusive), from the pen
+    int16_t bold_right = 0;  // the same with the bold strike's extra column
+  };
+  const Cell& CellOf(unsigned char byte) {
+    if (!cell_known_[byte]) FillCell(byte);
+    return cells_[byte];
+  }
+
  private:
   FT_FaceRec_* face_;
   bool outline_;
@@ -76,6 +91,17 @@ class FontInstance {
   // The first code points, which nearly every text is made of, found
   // without hashing (the map's nodes stay where they are).
   std::array<const Glyph*, 256> latin_{};
+  void FillCell(unsigned char byte) {
+    const Glyph& g = GlyphOf(byte < 0x80 ? byte : Cp850ToUnicode(byte));
+    Cell& c = cells_[byte];
+    c.advance = static_cast<int16_t>(g.advance);
+    c.ink_left = static_cast<int16_t>(std::min(0, g.left));
+    c.ink_right = static_cast<int16_t>(std::max(g.advance, g.left + g.width));
+    c.bold_right = static_cast<int16_t>(std::max(g.advance, g.left + g.width + (g.width > 0 ? 1 : 0)));
+    cell_known_[byte] = true;
+  }
+  std::array<Cell, 256> cells_{};
+  std::array<bool, 256> cell_known_{};
 };
 
 // Where a record's face may come from: one strike of one face of a file.

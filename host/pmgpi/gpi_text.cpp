@@ -104,9 +104,12 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
     // Clipped once per rectangle of the clip, not per pixel: the glyph's
     // box meets each (disjoint) rectangle in one block of its pixels.
-    const RECTL box{x + g.left, at.y + g.top - g.height, x + g.left + columns, at.y + g.top};
-    const bool shown = t.fb && columns > 0 && g.height > 0 && box.xLeft < bounds.xRight &&
-                       box.xRight > bounds.xLeft && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
+    // Most glyphs of a line lie left or right of a repaint's few columns:
+    // they are passed over before their box is made.
+    const int left = x + g.left;
+    const bool across = t.fb && columns > 0 && g.height > 0 && left < bounds.xRight && left + columns > bounds.xLeft;
+    const RECTL box{left, at.y + g.top - g.height, left + columns, at.y + g.top};
+    const bool shown = across && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
     for (size_t k = 0; shown && k < t.clip.size(); ++k) {
       RECTL part;
       if (!Intersect(t.clip[k], box, &part)) continue;
@@ -364,8 +367,8 @@ bool CharStringAtUtf8(HPS hps, POINTL at, std::string_view utf8) {
 
 namespace {
 
-// A text measured for ChangedTextColumns: its bytes, the font, and where
-// WinDrawText starts it.
+// A text measured for ChangedTextColumns: its bytes, the font's cells, and
+// where WinDrawText starts it.
 struct PlacedText {
   std::string_view bytes;
   FontInstance* font;
@@ -376,7 +379,7 @@ struct PlacedText {
   PlacedText(std::string_view b, FontInstance* f, bool bo, const RECTL& rect, ULONG flags)
       : bytes(b), font(f), bold(bo) {
     LONG width = 0;
-    for (char c : bytes) width += Glyph(c).advance;
+    for (char c : bytes) width += Cell(c).advance;
     // The same placement as DrawTextImpl's.
     start = rect.xLeft;
     if (flags & DT_CENTER)
@@ -385,26 +388,19 @@ struct PlacedText {
       start = rect.xRight - width;
     end = start + width;
   }
-  const os2host::gpi::Glyph& Glyph(char c) const { return font->GlyphOf(CodeOf(c)); }
+  const FontInstance::Cell& Cell(char c) const { return font->CellOf(static_cast<unsigned char>(c)); }
   // The character's cell and its ink, drawn with its pen at `pen`.
   void Cover(char c, LONG pen, ColumnSpan* span) const {
-    const os2host::gpi::Glyph& g = Glyph(c);
-    span->left = std::min({span->left, pen, pen + g.left});
-    span->right = std::max({span->right, pen + g.advance, pen + g.left + g.width + (bold && g.width > 0 ? 1 : 0)});
+    const FontInstance::Cell& k = Cell(c);
+    span->left = std::min(span->left, pen + k.ink_left);
+    span->right = std::max(span->right, pen + (bold ? k.bold_right : k.ink_right));
   }
 };
 
-}  // namespace
-
-bool ChangedTextColumns(HPS hps, std::string_view before, std::string_view after, const RECTL& rect, ULONG flags,
-                        std::vector<ColumnSpan>* spans) {
+bool Columns(FontInstance* f, bool bold, std::string_view before, std::string_view after, const RECTL& rect,
+             ULONG flags, std::vector<ColumnSpan>* spans) {
   spans->clear();
-  PresSpace* ps = Ps(hps);
-  if (!ps) return false;
-  FontInstance* f = TheEngine().CurrentFont(*ps);
-  if (!f) return false;
   if (before == after) return true;
-  const bool bold = (ps->selection & FATTR_SEL_BOLD) != 0;
   const PlacedText a(before, f, bold, rect, flags), b(after, f, bold, rect, flags);
   constexpr LONG kNone = 1 << 30;
   ColumnSpan run{kNone, -kNone};
@@ -424,11 +420,11 @@ bool ChangedTextColumns(HPS hps, std::string_view before, std::string_view after
     if (before[head] != after[head]) {
       a.Cover(before[head], pa, &run);
       b.Cover(after[head], pb, &run);
-    } else {
+    } else if (run.left < run.right) {
       close();
     }
-    pa += a.Glyph(before[head]).advance;
-    pb += b.Glyph(after[head]).advance;
+    pa += a.Cell(before[head]).advance;
+    pb += b.Cell(after[head]).advance;
     ++head;
   }
   // From the right, the characters that stayed and ended where they were.
@@ -436,21 +432,50 @@ bool ChangedTextColumns(HPS hps, std::string_view before, std::string_view after
   LONG ra = a.end, rb = b.end;
   while (tail < before.size() - head && tail < after.size() - head && ra == rb &&
          before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
-    ra -= a.Glyph(before[before.size() - 1 - tail]).advance;
-    rb -= b.Glyph(after[after.size() - 1 - tail]).advance;
+    ra -= a.Cell(before[before.size() - 1 - tail]).advance;
+    rb -= b.Cell(after[after.size() - 1 - tail]).advance;
     ++tail;
   }
   // Between the two, everything.
   for (size_t i = head; i < before.size() - tail; ++i) {
     a.Cover(before[i], pa, &run);
-    pa += a.Glyph(before[i]).advance;
+    pa += a.Cell(before[i]).advance;
   }
   for (size_t i = head; i < after.size() - tail; ++i) {
     b.Cover(after[i], pb, &run);
-    pb += b.Glyph(after[i]).advance;
+    pb += b.Cell(after[i]).advance;
   }
   close();
   return true;
+}
+
+}  // namespace
+
+bool ChangedTextColumns(HPS hps, std::string_view before, std::string_view after, const RECTL& rect, ULONG flags,
+                        std::vector<ColumnSpan>* spans) {
+  spans->clear();
+  PresSpace* ps = Ps(hps);
+  if (!ps) return false;
+  FontInstance* f = TheEngine().CurrentFont(*ps);
+  if (!f) return false;
+  return Columns(f, (ps->selection & FATTR_SEL_BOLD) != 0, before, after, rect, flags, spans);
+}
+
+bool ChangedTextColumns(const char* pres_font, std::string_view before, std::string_view after, const RECTL& rect,
+                        ULONG flags, std::vector<ColumnSpan>* spans) {
+  spans->clear();
+  Engine& e = TheEngine();
+  FontInstance* f = nullptr;
+  bool bold = false;
+  if (pres_font) {
+    if (const Engine::PresFont* p = FindPresFont(pres_font)) {
+      f = p->font;
+      bold = (p->selection & FATTR_SEL_BOLD) != 0;
+    }
+  }
+  if (!f) f = e.fonts.Default();
+  if (!f) return false;
+  return Columns(f, bold, before, after, rect, flags, spans);
 }
 
 LONG TextWidthUtf8(HPS hps, std::string_view utf8, bool mnemonic) {

@@ -103,18 +103,25 @@ bool ReadPresFont(const char* size_dot_face, Engine::PresFont* out) {
 
 }  // namespace
 
-bool SetPSFontFromPresParam(HPS hps, const char* size_dot_face) {
+const Engine::PresFont* FindPresFont(const char* size_dot_face) {
+  if (!size_dot_face) return nullptr;
   Engine& e = TheEngine();
-  PresSpace* ps = e.Ps(hps);
-  if (!ps || !size_dot_face) return false;
   auto it = e.pres_fonts.find(std::string_view(size_dot_face));
   if (it == e.pres_fonts.end()) {
     Engine::PresFont read;
-    if (!ReadPresFont(size_dot_face, &read)) return false;
+    if (!ReadPresFont(size_dot_face, &read)) return nullptr;
     it = e.pres_fonts.emplace(size_dot_face, read).first;
   }
-  ps->font = it->second.font;
-  ps->selection = it->second.selection;
+  return &it->second;
+}
+
+bool SetPSFontFromPresParam(HPS hps, const char* size_dot_face) {
+  PresSpace* ps = TheEngine().Ps(hps);
+  if (!ps) return false;
+  const Engine::PresFont* font = FindPresFont(size_dot_face);
+  if (!font) return false;
+  ps->font = font->font;
+  ps->selection = font->selection;
   ps->charset = LCID_DEFAULT;
   return true;
 }

@@ -6,14 +6,6 @@
 
 namespace os2host::gpi {
 
-bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
-  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return false;
-  *out = r;
-  return true;
-}
-
 namespace {
 
 // Pieces of r that lie outside cut (at most four).
@@ -43,6 +35,13 @@ std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int 
   for (const RECTL& raw : rects) {
     RECTL r;
     if (!Intersect(raw, bounds, &r)) continue;
+    // Mostly the rectangles of a clip are already apart (an update's
+    // changed places): nothing to cut.
+    RECTL scratch;
+    if (std::none_of(result.begin(), result.end(), [&](const RECTL& have) { return Intersect(have, r, &scratch); })) {
+      result.push_back(r);
+      continue;
+    }
     std::vector<RECTL> pieces{r};
     for (const RECTL& have : result) {
       std::vector<RECTL> next;
@@ -137,26 +136,6 @@ void DrawLine(const Target& t, POINTL a, POINTL b, uint32_t color, Mix mix) {
 void BlendPixel(const Target& t, int x, int y, uint8_t coverage, uint32_t color, Mix mix) {
   if (coverage == 0 || !t.fb || !Inside(t, x, y)) return;
   Blend(t.fb->RowFromBottom(y) + x, coverage, color, mix);
-}
-
-void Blend(uint32_t* p, uint8_t coverage, uint32_t color, Mix mix) {
-  if (coverage == 0) return;
-  if (mix != Mix::Overpaint && mix != Mix::Or) {
-    if (coverage >= 128) *p = ApplyMix(*p, color, mix);
-    return;
-  }
-  if (coverage == 255) {
-    *p = ApplyMix(*p, color, mix);
-    return;
-  }
-  uint32_t src = mix == Mix::Or ? (*p | color) : color;
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    uint32_t d = (*p >> shift) & 0xFF, s = (src >> shift) & 0xFF;
-    uint32_t v = (s * coverage + d * (255u - coverage) + 127u) / 255u;
-    out |= v << shift;
-  }
-  *p = out;
 }
 
 }  // namespace os2host::gpi

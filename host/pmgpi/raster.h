@@ -3,6 +3,7 @@
 #ifndef OS2HOST_PMGPI_RASTER_H
 #define OS2HOST_PMGPI_RASTER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,14 @@ struct Target {
 
 // Rectangles as disjoint pieces, cut to the framebuffer's bounds.
 std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int height);
-bool Intersect(const RECTL& a, const RECTL& b, RECTL* out);
+// Inline: glyphs and fills meet each rectangle of a clip through it.
+inline bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
+  const RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+                std::min(a.yTop, b.yTop)};
+  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return false;
+  *out = r;
+  return true;
+}
 
 uint32_t ApplyMix(uint32_t dst, uint32_t src, Mix mix);
 
@@ -33,8 +41,27 @@ void DrawLine(const Target& t, POINTL a, POINTL b, uint32_t color, Mix mix);
 // Coverage 0..255 of color over the pixel; mixes other than overpaint and or
 // take the pixel as set at half coverage or more.
 void BlendPixel(const Target& t, int x, int y, uint8_t coverage, uint32_t color, Mix mix);
-// The same on a pixel the caller has clipped already.
-void Blend(uint32_t* pixel, uint8_t coverage, uint32_t color, Mix mix);
+// The same on a pixel the caller has clipped already; inline, since an
+// anti-aliased glyph's edge pixels each come through it.
+inline void Blend(uint32_t* p, uint8_t coverage, uint32_t color, Mix mix) {
+  if (coverage == 0) return;
+  if (mix != Mix::Overpaint && mix != Mix::Or) {
+    if (coverage >= 128) *p = ApplyMix(*p, color, mix);
+    return;
+  }
+  if (coverage == 255) {
+    *p = ApplyMix(*p, color, mix);
+    return;
+  }
+  uint32_t src = mix == Mix::Or ? (*p | color) : color;
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    uint32_t d = (*p >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+    uint32_t v = (s * coverage + d * (255u - coverage) + 127u) / 255u;
+    out |= v << shift;
+  }
+  *p = out;
+}
 
 }  // namespace os2host::gpi
 

@@ -33,6 +33,11 @@ struct ColumnSpan {
 };
 bool ChangedTextColumns(HPS hps, std::string_view before, std::string_view after, const RECTL& rect, ULONG flags,
                         std::vector<ColumnSpan>* spans);
+// The same in the font a new PS of a window has once its presentation-
+// parameter font `pres_font` ("10.System Monospaced", null for none) is
+// set, without making one: measured from the font's cached cells.
+bool ChangedTextColumns(const char* pres_font, std::string_view before, std::string_view after, const RECTL& rect,
+                        ULONG flags, std::vector<ColumnSpan>* spans);
 
 }  // namespace os2host::gpi
 

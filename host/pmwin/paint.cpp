@@ -56,9 +56,10 @@ void MarkDirty(Window* w, const Region& in_window) {
 std::vector<RECTL> ToFb(Window* w, const Region& in_window) {
   Window* top = TopOf(w);
   POINTL o = w == top ? POINTL{0, 0} : OriginInTop(w);
-  Region r = in_window;
-  r.Offset(o.x, o.y);
-  return r.Rects();
+  std::vector<RECTL> out;
+  out.reserve(in_window.Rects().size());
+  for (const RECTL& r : in_window.Rects()) out.push_back(RectOffset(r, o.x, o.y));
+  return out;
 }
 
 // A few rectangles that leave most of their bounds out are presented one
@@ -174,9 +175,12 @@ void InvalidateAll(Window* w) {
 // Windows whose style asks for synchronous painting get WM_PAINT now.
 void SyncPaint() {
   if (!WM().sync_paint_due) return;
+  // Kept from call to call: a text set at every refresh ends here. A paint
+  // dispatched below may search again, but only once this search is over.
+  static std::vector<Window*> stack;
   for (int guard = 0; guard < 64; ++guard) {
     HWND target = 0;
-    std::vector<Window*> stack{Desktop()};
+    stack.assign(1, Desktop());
     while (!stack.empty() && !target) {
       Window* w = stack.back();
       stack.pop_back();
@@ -322,7 +326,7 @@ static bool EndPS(HPS hps, bool end_paint) {
     gpi::DestroyPS(hps);
     return false;
   }
-  PaintPS p = *it;
+  PaintPS p = std::move(*it);
   list.erase(it);
   Window* w = WinQuiet(p.hwnd);
   if (w) {

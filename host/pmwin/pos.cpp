@@ -25,11 +25,19 @@ bool IsMenuWindow(const Window* w) {
   return name.size() == 2 && name[0] == '#' && name[1] == '4';
 }
 
-bool IsOpenMenu(const Window* w) { return w && (w->style & WS_VISIBLE) && IsTop(w) && IsMenuWindow(w); }
+bool IsOpenMenu(const Window* w) {
+  return w && (w->style & WS_VISIBLE) && w->parent == HWND_DESKTOP && IsMenuWindow(w);
+}
 
 void KeepMenusInFront() {
   auto& c = Desktop()->children;
-  std::stable_partition(c.begin(), c.end(), [](HWND h) { return IsOpenMenu(WinQuiet(h)); });
+  const WindowManager& wm = WM();
+  auto open = [&wm](HWND h) { return IsOpenMenu(WinIn(wm, h)); };
+  // Mostly no menu is open, or the open ones are in front already: then
+  // nothing moves, and no partition takes a buffer for it.
+  const auto rest = std::find_if_not(c.begin(), c.end(), open);
+  if (std::find_if(rest, c.end(), open) == c.end()) return;
+  std::stable_partition(rest, c.end(), open);
 }
 
 HWND FrontmostOrdinary() {
@@ -99,8 +107,9 @@ void RaiseTopSurface(Window* t, bool activate) {
     if (d && d->surface && (d->style & WS_VISIBLE) && WaitsOn(dlg, t->hwnd)) Drv().RaiseSurface(d->surface, false);
   }
   const auto& c = Desktop()->children;
+  const WindowManager& wm = WM();
   for (auto it = c.rbegin(); it != c.rend(); ++it) {
-    Window* m = WinQuiet(*it);
+    Window* m = WinIn(wm, *it);
     if (IsOpenMenu(m) && m->surface) Drv().RaiseSurface(m->surface, false);
   }
 }

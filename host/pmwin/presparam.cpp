@@ -87,6 +87,7 @@ extern "C" BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG idAttrType, ULONG cbAt
   } else {
     w->pres.push_back(PresParam{idAttrType, std::move(v)});
   }
+  ++WM().pres_serial;
   Announce(hwnd, idAttrType, true);
   SyncPaint();
   return TRUE;
@@ -98,6 +99,7 @@ extern "C" BOOL APIENTRY WinRemovePresParam(HWND hwnd, ULONG idAttrType) {
   auto it = std::find_if(w->pres.begin(), w->pres.end(), [&](const PresParam& p) { return p.id == idAttrType; });
   if (it == w->pres.end()) return FALSE;
   w->pres.erase(it);
+  ++WM().pres_serial;
   Announce(hwnd, idAttrType, true);
   SyncPaint();
   return TRUE;

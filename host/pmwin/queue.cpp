@@ -125,13 +125,13 @@ bool ResolveKey(const RawInput& in, QMSG* q) {
 
 // The first window, parents before children, top-level windows front to
 // back, that waits for WM_PAINT.
-HWND FindPaint(Window* w, HWND filter) {
+HWND FindPaint(const WindowManager& wm, Window* w, HWND filter) {
   for (HWND c : w->children) {
-    Window* k = WinQuiet(c);
+    Window* k = WinIn(wm, c);
     if (!k || !(k->style & WS_VISIBLE)) continue;
-    if (IsTop(k) && (k->style & WS_MINIMIZED)) continue;
+    if (k->parent == HWND_DESKTOP && (k->style & WS_MINIMIZED)) continue;
     if (!k->update.Empty() && !k->in_paint && (!filter || IsAncestorOf(filter, c))) return c;
-    if (HWND h = FindPaint(k, filter)) return h;
+    if (HWND h = FindPaint(wm, k, filter)) return h;
   }
   return 0;
 }
@@ -216,7 +216,7 @@ bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool rem
   }
   // Paint.
   if (MatchFilter(0, WM_PAINT, 0, first, last) && wm.paint_due) {
-    const HWND h = FindPaint(Desktop(), hwnd_filter);
+    const HWND h = FindPaint(wm, Desktop(), hwnd_filter);
     if (!h && !hwnd_filter) wm.paint_due = false;
     if (h) {
       *out = QMSG{};

@@ -56,6 +56,22 @@ static void SubtractOne(const RECTL& a, const RECTL& b, std::vector<RECTL>* out)
 
 void Region::Add(const RECTL& r) {
   if (RectEmpty(r)) return;
+  // Mostly the rectangle meets none of those there (or lies in one), and
+  // needs no pieces cut.
+  bool meets = false;
+  for (const RECTL& have : rects_) {
+    if (r.xLeft >= have.xRight || r.xRight <= have.xLeft || r.yBottom >= have.yTop || r.yTop <= have.yBottom)
+      continue;
+    if (r.xLeft >= have.xLeft && r.xRight <= have.xRight && r.yBottom >= have.yBottom && r.yTop <= have.yTop)
+      return;
+    meets = true;
+    break;
+  }
+  if (!meets) {
+    rects_.push_back(r);
+    if (rects_.size() > 64) rects_.assign(1, Bounds());
+    return;
+  }
   // Keep the rectangles disjoint: add only what is not yet covered.
   std::vector<RECTL> pieces{r};
   for (const RECTL& have : rects_) {
@@ -78,6 +94,9 @@ void Region::Add(const Region& r) {
 
 void Region::Subtract(const RECTL& r) {
   if (RectEmpty(r)) return;
+  // A rectangle that misses the region leaves it as it is.
+  if (std::none_of(rects_.begin(), rects_.end(), [&](const RECTL& a) { return !RectEmpty(RectIntersect(a, r)); }))
+    return;
   std::vector<RECTL> out;
   for (const RECTL& a : rects_) SubtractOne(a, r, &out);
   rects_.swap(out);
@@ -87,16 +106,21 @@ void Region::Subtract(const Region& r) {
   for (const RECTL& x : r.rects_) Subtract(x);
 }
 
+// In place: each rectangle only shrinks or goes, in the same order.
 void Region::Intersect(const RECTL& r) {
-  std::vector<RECTL> out;
+  size_t kept = 0;
   for (const RECTL& a : rects_) {
     RECTL i = RectIntersect(a, r);
-    if (!RectEmpty(i)) out.push_back(i);
+    if (!RectEmpty(i)) rects_[kept++] = i;
   }
-  rects_.swap(out);
+  rects_.resize(kept);
 }
 
 void Region::Intersect(const Region& r) {
+  if (r.rects_.size() == 1) {
+    Intersect(r.rects_[0]);
+    return;
+  }
   std::vector<RECTL> out;
   for (const RECTL& a : rects_)
     for (const RECTL& b : r.rects_) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/pmgpi/ps.h"
 #include "host/pmgpi/text.h"
 #include "host/pmwin/wm_state.h"
 #include "os2/pmwin.h"
@@ -19,22 +18,9 @@ bool OnePlainLine(std::string_view text, ULONG flags) {
   return true;
 }
 
-// Measures in a PS of its own that draws nowhere, so that nothing is
-// presented for it.
-bool Columns(HWND hwnd, const char* pres_font, const RECTL& box, ULONG flags, std::string_view before,
-             std::string_view after, std::vector<gpi::ColumnSpan>* spans) {
-  static Framebuffer nowhere;
-  const HPS hps = gpi::CreatePS(&nowhere, POINTL{0, 0}, {}, hwnd);
-  if (!hps) return false;
-  if (pres_font) gpi::SetPSFontFromPresParam(hps, pres_font);
-  const bool ok = gpi::ChangedTextColumns(hps, before, after, box, flags, spans);
-  gpi::DestroyPS(hps);
-  return ok;
-}
-
 }  // namespace
 
-Region ChangedTextRegion(HWND hwnd, const char* pres_font, const RECTL& box, ULONG flags, std::string_view before,
+Region ChangedTextRegion(HWND /*hwnd*/, const char* pres_font, const RECTL& box, ULONG flags, std::string_view before,
                          std::string_view after) {
   Region changed;
   if (before == after) return changed;
@@ -42,7 +28,7 @@ Region ChangedTextRegion(HWND hwnd, const char* pres_font, const RECTL& box, ULO
   // Kept from call to call: a clock's title is measured at every tick.
   static std::vector<gpi::ColumnSpan> spans;
   if ((flags & kMoreThanALine) || !OnePlainLine(before, flags) || !OnePlainLine(after, flags) ||
-      !Columns(hwnd, pres_font, box, flags, before, after, &spans))
+      !gpi::ChangedTextColumns(pres_font, before, after, box, flags, &spans))
     return Region(box);
   // A pixel more each side for the bold strike and the rounding of blends.
   for (const gpi::ColumnSpan& s : spans) {

@@ -15,7 +15,7 @@ namespace os2host {
 
 namespace {
 
-std::unique_ptr<WindowManager>& State() {
+[[gnu::always_inline]] inline std::unique_ptr<WindowManager>& State() {
   static std::unique_ptr<WindowManager> wm = std::make_unique<WindowManager>();
   return wm;
 }
@@ -93,8 +93,12 @@ void ResetWindowManagerForTests() {
 
 void SetError(ULONG code) { WM().last_error = (SEVERITY_ERROR << 16) | code; }
 
-Window* WinQuiet(HWND hwnd) {
-  WindowManager& wm = WM();
+namespace {
+
+// Every call of the window manager looks handles up, a refresh some hundred
+// times: this is kept where the compiler can fold it into its callers.
+inline Window* Lookup(HWND hwnd) {
+  WindowManager& wm = *State();
   if (wm.slots.empty()) MakeSpecialWindows(wm);
   uint32_t index = hwnd & 0xFFFF;
   if (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return wm.slots[hwnd].get();
@@ -104,31 +108,35 @@ Window* WinQuiet(HWND hwnd) {
   return w;
 }
 
+}  // namespace
+
+Window* WinQuiet(HWND hwnd) { return Lookup(hwnd); }
+
 Window* Win(HWND hwnd) {
-  Window* w = WinQuiet(hwnd);
+  Window* w = Lookup(hwnd);
   if (!w) SetError(PMERR_INVALID_HWND);
   return w;
 }
 
-bool IsWindowHandle(HWND hwnd) { return WinQuiet(hwnd) != nullptr; }
+bool IsWindowHandle(HWND hwnd) { return Lookup(hwnd) != nullptr; }
 
-Window* Desktop() { return WinQuiet(HWND_DESKTOP); }
+Window* Desktop() { return Lookup(HWND_DESKTOP); }
 
 bool IsTop(const Window* w) { return w && w->parent == HWND_DESKTOP; }
 
 Window* TopOf(Window* w) {
-  while (w && w->parent && w->parent != HWND_DESKTOP && w->parent != HWND_OBJECT) w = WinQuiet(w->parent);
+  while (w && w->parent && w->parent != HWND_DESKTOP && w->parent != HWND_OBJECT) w = Lookup(w->parent);
   if (w && (w->parent == HWND_DESKTOP)) return w;
   return nullptr;
 }
 
 HWND TopLevelOf(HWND hwnd) {
-  Window* t = TopOf(WinQuiet(hwnd));
+  Window* t = TopOf(Lookup(hwnd));
   return t ? t->hwnd : 0;
 }
 
 bool IsAncestorOf(HWND ancestor, HWND hwnd) {
-  for (Window* w = WinQuiet(hwnd); w; w = w->parent ? WinQuiet(w->parent) : nullptr) {
+  for (Window* w = Lookup(hwnd); w; w = w->parent ? Lookup(w->parent) : nullptr) {
     if (w->hwnd == ancestor) return true;
     if (w->hwnd == HWND_DESKTOP || w->hwnd == HWND_OBJECT) break;
   }
@@ -140,7 +148,7 @@ bool IsReallyVisible(const Window* w) {
     if (w->hwnd == HWND_DESKTOP) return true;
     if (w->hwnd == HWND_OBJECT) return false;
     if (!(w->style & WS_VISIBLE)) return false;
-    w = WinQuiet(w->parent);
+    w = Lookup(w->parent);
   }
   return false;
 }
@@ -150,7 +158,7 @@ POINTL ScreenOrigin(const Window* w) {
   while (w && w->hwnd != HWND_DESKTOP && w->hwnd != HWND_OBJECT) {
     p.x += w->x;
     p.y += w->y;
-    w = WinQuiet(w->parent);
+    w = Lookup(w->parent);
   }
   return p;
 }
@@ -160,7 +168,7 @@ POINTL OriginInTop(const Window* w) {
   while (w && !IsTop(w) && w->hwnd != HWND_DESKTOP && w->hwnd != HWND_OBJECT) {
     p.x += w->x;
     p.y += w->y;
-    w = WinQuiet(w->parent);
+    w = Lookup(w->parent);
   }
   return p;
 }
@@ -218,7 +226,7 @@ extern "C" BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
   // Windows of the thread go with its queue.
   std::vector<HWND> tops = Desktop()->children;
   for (HWND h : tops) WinDestroyWindow(h);
-  std::vector<HWND> objs = WinQuiet(HWND_OBJECT)->children;
+  std::vector<HWND> objs = Lookup(HWND_OBJECT)->children;
   for (HWND h : objs) WinDestroyWindow(h);
   wm.posted.clear();
   wm.input.clear();
@@ -297,7 +305,7 @@ static void InsertChild(Window* parent, HWND child, HWND behind) {
   }
   // A window put on top while a menu is open goes under the menu, and an
   // owner put on top goes under the modal dialog it waits for.
-  if (parent == Desktop() && !IsMenuWindow(WinQuiet(child))) {
+  if (parent == Desktop() && !IsMenuWindow(Lookup(child))) {
     KeepModalDialogsInFront();
     KeepMenusInFront();
   }
@@ -407,22 +415,22 @@ extern "C" HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ ps
   cs.pszClass = const_cast<PSZ>(pszClass);
   cs.hwndParent = hwndParent;
   MRESULT refuse = WinSendMsg(hwnd, WM_CREATE, MPFROMP(pCtlData), MPFROMP(&cs));
-  w = WinQuiet(hwnd);
+  w = Lookup(hwnd);
   if (!w) return 0;
   if (refuse) {
     WinDestroyWindow(hwnd);
     return 0;
   }
   if (w->cx || w->cy) WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(w->cx, w->cy));
-  if ((flStyle & WS_VISIBLE) && WinQuiet(hwnd)) WinShowWindow(hwnd, TRUE);
-  return WinQuiet(hwnd) ? hwnd : 0;
+  if ((flStyle & WS_VISIBLE) && Lookup(hwnd)) WinShowWindow(hwnd, TRUE);
+  return Lookup(hwnd) ? hwnd : 0;
 }
 
 // --- Destruction ---------------------------------------------------------------
 
 static void FreeWindow(Window* w) {
   WindowManager& wm = WM();
-  Window* parent = WinQuiet(w->parent);
+  Window* parent = Lookup(w->parent);
   if (parent) {
     auto& c = parent->children;
     c.erase(std::remove(c.begin(), c.end(), w->hwnd), c.end());
@@ -460,7 +468,7 @@ extern "C" BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     } else {
       WinSetFocus(HWND_DESKTOP, w->parent);
     }
-    w = WinQuiet(hwnd);
+    w = Lookup(hwnd);
     if (!w) return TRUE;
     if (wm.focus && IsAncestorOf(hwnd, wm.focus)) {
       wm.focus = 0;
@@ -472,7 +480,7 @@ extern "C" BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
   // Hide it: the parent repaints where it was.
   if (w->style & WS_VISIBLE) {
     if (!top) {
-      Window* parent = WinQuiet(w->parent);
+      Window* parent = Lookup(w->parent);
       if (parent) Invalidate(parent, Region(MakeRect(w->x, w->y, w->cx, w->cy)), true);
     } else if (w->surface) {
       Drv().ShowSurface(w->surface, false);
@@ -484,13 +492,13 @@ extern "C" BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
   std::vector<HWND> kids = w->children;
   for (HWND k : kids) WinDestroyWindow(k);
   ReleaseTimersOf(hwnd);
-  if (WinQuiet(hwnd)) WinSendMsg(hwnd, WM_DESTROY, MPVOID, MPVOID);
-  w = WinQuiet(hwnd);
+  if (Lookup(hwnd)) WinSendMsg(hwnd, WM_DESTROY, MPVOID, MPVOID);
+  w = Lookup(hwnd);
   if (!w) return TRUE;
   // Children created during WM_DESTROY go too.
   kids = w->children;
   for (HWND k : kids) WinDestroyWindow(k);
-  w = WinQuiet(hwnd);
+  w = Lookup(hwnd);
   if (!w) return TRUE;
   if (top) NoteState(w, "destroyed");
   ReleaseTimersOf(hwnd);
@@ -503,17 +511,17 @@ extern "C" BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
 
 // --- The tree --------------------------------------------------------------
 
-extern "C" BOOL APIENTRY WinIsWindow(HAB, HWND hwnd) { return WinQuiet(hwnd) != nullptr; }
+extern "C" BOOL APIENTRY WinIsWindow(HAB, HWND hwnd) { return Lookup(hwnd) != nullptr; }
 
 extern "C" BOOL APIENTRY WinIsChild(HWND hwnd, HWND hwndParent) {
-  if (!WinQuiet(hwnd) || !WinQuiet(hwndParent)) return FALSE;
+  if (!Lookup(hwnd) || !Lookup(hwndParent)) return FALSE;
   return IsAncestorOf(hwndParent, hwnd);
 }
 
 extern "C" HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
   Window* w = Win(hwnd);
   if (!w) return 0;
-  Window* parent = WinQuiet(w->parent);
+  Window* parent = Lookup(w->parent);
   auto sib = [&](int delta) -> HWND {
     if (!parent) return 0;
     auto& c = parent->children;
@@ -528,7 +536,7 @@ extern "C" HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
     case QW_PREV: return sib(-1);
     case QW_TOP: return w->children.empty() ? 0 : w->children.front();
     case QW_BOTTOM: return w->children.empty() ? 0 : w->children.back();
-    case QW_OWNER: return WinQuiet(w->owner) ? w->owner : 0;
+    case QW_OWNER: return Lookup(w->owner) ? w->owner : 0;
     case QW_PARENT: return w->parent;
     case QW_NEXTTOP: {
       Window* t = TopOf(w);
@@ -539,7 +547,7 @@ extern "C" HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
       return t ? WinQueryWindow(t->hwnd, QW_PREV) : 0;
     }
     case QW_FRAMEOWNER: {
-      for (Window* o = WinQuiet(w->owner); o; o = WinQuiet(o->parent)) {
+      for (Window* o = Lookup(w->owner); o; o = Lookup(o->parent)) {
         if (o->is_frame) return o->hwnd;
         if (o->hwnd == HWND_DESKTOP) break;
       }
@@ -555,7 +563,7 @@ extern "C" HWND APIENTRY WinWindowFromID(HWND hwndParent, ULONG id) {
   Window* p = Win(hwndParent);
   if (!p) return 0;
   for (HWND c : p->children) {
-    Window* k = WinQuiet(c);
+    Window* k = Lookup(c);
     if (k && k->id == static_cast<USHORT>(id)) return c;
   }
   return 0;
@@ -571,7 +579,7 @@ extern "C" BOOL APIENTRY WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
     SetError(PMERR_INVALID_PARAMETERS);
     return FALSE;
   }
-  Window* op = WinQuiet(w->parent);
+  Window* op = Lookup(w->parent);
   if (op) {
     auto& c = op->children;
     c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
@@ -735,9 +743,9 @@ extern "C" BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
   wp.cchText = static_cast<ULONG>(text.size());
   wp.pszText = text.data();
   BOOL ok = WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), MPVOID) ? TRUE : FALSE;
-  w = WinQuiet(hwnd);
+  w = Lookup(hwnd);
   if (ok && w) {
-    Window* parent = WinQuiet(w->parent);
+    Window* parent = Lookup(w->parent);
     // The transcript shows texts as they change, not every time they are set.
     if ((IsTop(w) || (w->id == FID_TITLEBAR && parent && IsTop(parent))) && before != text) {
       w->text = text;
@@ -768,16 +776,16 @@ MRESULT DefWindowParams(Window* w, ULONG msg, PWNDPARAMS wp) {
 }
 
 void SetWindowIsDialog(HWND hwnd, bool dialog) {
-  if (Window* w = WinQuiet(hwnd)) w->is_dialog = dialog;
+  if (Window* w = Lookup(hwnd)) w->is_dialog = dialog;
 }
 
 bool WindowIsDialog(HWND hwnd) {
-  Window* w = WinQuiet(hwnd);
+  Window* w = Lookup(hwnd);
   return w && w->is_dialog;
 }
 
 ULONG FrameCreateFlags(HWND frame) {
-  Window* w = WinQuiet(frame);
+  Window* w = Lookup(frame);
   return w && w->is_frame ? w->fcf : 0;
 }
 

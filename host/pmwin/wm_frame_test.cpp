@@ -367,5 +367,29 @@ TEST_F(FrameTest, TitleBarPaintsTheColoursOfItsActivationState) {
   EXPECT_EQ(corner(), 0x800000u);
 }
 
+// The bar keeps what it read of its colours between paints; a colour its
+// frame gets later, which the bar inherits, must still reach its pixels.
+TEST_F(FrameTest, TitleBarFollowsAColourItsFrameGetsAfterItPainted) {
+  HWND client;
+  ULONG fcf = FCF_TITLEBAR | FCF_BORDER;
+  HWND f = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, nullptr, "Tarnvik", 0, 0, 100, &client);
+  WinSetWindowPos(f, HWND_TOP, 100, 400, 160, 22, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  HWND tb = WinWindowFromID(f, FID_TITLEBAR);
+  Pump();
+  POINTL o;
+  Framebuffer* fb = WindowFramebuffer(tb, &o);
+  ASSERT_NE(fb, nullptr);
+  auto corner = [&] { return fb->RowFromBottom(o.y + 1)[o.x + 1]; };
+  EXPECT_EQ(corner(), 0xCCCCCCu);
+  for (ULONG rgb : {0x00FF00u, 0x0000FFu}) {
+    WinSetPresParam(f, PP_INACTIVECOLOR, 4, &rgb);
+    Pump();
+    EXPECT_EQ(corner(), rgb);
+  }
+  WinRemovePresParam(f, PP_INACTIVECOLOR);
+  Pump();
+  EXPECT_EQ(corner(), 0xCCCCCCu);
+}
+
 }  // namespace
 }  // namespace os2host::wmtest

@@ -125,6 +125,10 @@ struct WindowManager {
   // paint, so that a queue with nothing to paint does not walk the windows
   // at every look.
   bool paint_due = true;
+  // Counts every change of a presentation parameter anywhere, so that a
+  // window may keep what it read of them (inherited ones too) until the
+  // count moves.
+  uint64_t pres_serial = 0;
   HAB hab = 0;
   HMQ hmq = 0;
   ERRORID last_error = 0;
@@ -196,6 +200,14 @@ Driver& Drv();
 // Lookup. Null for a stale or made-up handle (and records the error).
 Window* Win(HWND hwnd);
 Window* WinQuiet(HWND hwnd);
+// WinQuiet for loops that look up every top-level window, as each raise
+// does: the window manager is asked for once, before the loop.
+inline Window* WinIn(const WindowManager& wm, HWND hwnd) {
+  const uint32_t index = hwnd & 0xFFFF;
+  if (hwnd == 0 || index >= wm.slots.size()) return nullptr;
+  Window* w = wm.slots[index].get();
+  return w && w->hwnd == hwnd ? w : nullptr;
+}
 void SetError(ULONG code);
 
 // The desktop and object windows are real windows with fixed handles.

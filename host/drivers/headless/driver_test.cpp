@@ -422,6 +422,27 @@ TEST(HeadlessWatchdog, EndsARunThatMakesNoProgress) {
   std::remove(path.c_str());
 }
 
+// Window texts are noted for a transcript someone can read, not for one
+// named /dev/null.
+TEST(HeadlessTranscript, IsKeptUnlessItGoesToTheNullDevice) {
+  const std::string file = ::testing::TempDir() + "headless_kept.txt";
+  for (const std::string& path : {std::string("/dev/null"), file}) {
+    SCOPED_TRACE(path);
+    HeadlessOptions o;
+    o.scripted = true;
+    o.script_text = "quit\n";
+    o.transcript_path = path;
+    o.watchdog_ms = 0;
+    o.install_hooks = false;
+    o.exit = [](int) {};
+    std::string error;
+    auto d = HeadlessDriver::Create(o, &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->KeepsTranscript(), path == file);
+  }
+  std::remove(file.c_str());
+}
+
 // Screen composition needs no window manager: surfaces and pixels only.
 TEST(HeadlessScreen, ComposesVisibleSurfacesInZOrderOnTheDesktop) {
   HeadlessOptions o;

@@ -1,6 +1,7 @@
 #include "host/drivers/headless/headless_driver.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,15 @@ namespace os2host {
 using headless::ScriptCommand;
 
 namespace {
+
+// The transcript named is the null device (OS2HOST_TRANSCRIPT=/dev/null).
+// Standard output sent there is not asked about: what a run writes must not
+// depend on where its output goes.
+bool IsDevNull(std::FILE* out) {
+  struct stat st, null;
+  return out && ::fstat(::fileno(out), &st) == 0 && ::stat("/dev/null", &null) == 0 && S_ISCHR(st.st_mode) &&
+         st.st_rdev == null.st_rdev;
+}
 
 int64_t RealMonotonicMs() {
   using namespace std::chrono;
@@ -112,6 +122,7 @@ std::unique_ptr<HeadlessDriver> HeadlessDriver::Create(HeadlessOptions options, 
 
   std::unique_ptr<HeadlessDriver> d(new HeadlessDriver(std::move(options)));
   d->transcript_ = std::make_unique<headless::Transcript>(out, owned);
+  d->transcript_discarded_ = owned && IsDevNull(out);
   if (d->options_.scripted) {
     headless::ScriptError bad;
     if (!headless::ParseScript(d->options_.script_text, &d->commands_, &bad)) {

@@ -59,7 +59,9 @@ class HeadlessDriver : public Driver {
   ~HeadlessDriver() override;
 
   const char* Name() const override { return "headless"; }
-  bool KeepsTranscript() const override { return true; }
+  // Not when the transcript goes to /dev/null: no one reads what a ticking
+  // title would cost to write down.
+  bool KeepsTranscript() const override { return !transcript_discarded_; }
 
   SurfaceId CreateSurface(const SurfaceDesc& desc) override;
   void DestroySurface(SurfaceId id) override;
@@ -146,6 +148,7 @@ class HeadlessDriver : public Driver {
 
   HeadlessOptions options_;
   std::unique_ptr<headless::Transcript> transcript_;
+  bool transcript_discarded_ = false;
   mutable std::mutex transcript_mutex_;
   headless::VirtualClock clock_;
   struct ClockHook;
