@@ -3,6 +3,7 @@
 // that looks at what the server shows.
 #include <gtest/gtest.h>
 
+#include "host/drivers/signals/end_signals.h"
 #include "host/drivers/x11/x11_display.h"
 #include "host/drivers/x11/x11_driver.h"
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +46,16 @@ class XvfbServer {
   static XvfbServer& Get16() {
     static XvfbServer server("1024x768x16");
     return server;
+  }
+  // A server of the test's own, for a test that kills it.
+  static std::unique_ptr<XvfbServer> Own(const char* screen) {
+    return std::unique_ptr<XvfbServer>(new XvfbServer(screen));
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
   bool ok() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
@@ -280,6 +292,39 @@ TEST(CreateX11Driver, NoDisplayIsAMessageNotACrash) {
     EXPECT_NE(error.find(*display ? "cannot open the X display \":97\"" : "DISPLAY is not set"), std::string::npos)
         << error;
   }
+  setenv("DISPLAY", keep.c_str(), 1);
+}
+
+// The server dies while the program is still drawing: a window made or
+// resized after that gets pixels all the same (the first request that finds
+// the connection dead is the one asking for shared memory), and presenting
+// them does nothing, so the program ends in order.
+TEST(X11LostDisplay, PixelsAskedForAfterTheServerDiedAreStillMemory) {
+  auto x = XvfbServer::Own("320x200x24");
+  if (!x->ok()) GTEST_SKIP() << x->why();
+  const char* saved = std::getenv("DISPLAY");
+  const std::string keep = saved ? saved : "";
+  setenv("DISPLAY", x->display().c_str(), 1);
+  InstallEndSignals();  // the loss asks for the end a signal brings
+  std::string error;
+  std::unique_ptr<Driver> driver = CreateX11Driver(&error);
+  ASSERT_NE(driver, nullptr) << error;
+  std::shared_ptr<PixelStore> store = driver->PixelMemory();
+  ASSERT_NE(store, nullptr) << "Xvfb has shared memory; the path must really be taken";
+  SurfaceDesc desc;
+  desc.rect = {10, 10, 40, 30};
+  const SurfaceId id = driver->CreateSurface(desc);
+
+  x->Kill();
+  Framebuffer fb(store);
+  fb.Resize(40, 30, 0x00ff00);
+  ASSERT_EQ(fb.pixels.size(), 40u * 30u);
+  fb.pixels.data()[0] = 0x123456;
+  EXPECT_EQ(fb.pixels.data()[0], 0x123456u);
+  EXPECT_EQ(fb.pixels.data()[40 * 30 - 1], 0x00ff00u);
+  driver->Present(id, fb, {0, 0, 40, 30});
+  EXPECT_TRUE(TakeEndSignal()) << "the loss did not ask for the end";
+  driver.reset();
   setenv("DISPLAY", keep.c_str(), 1);
 }
 

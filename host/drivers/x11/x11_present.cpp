@@ -31,9 +31,13 @@ uint32_t* ShmPixels::Allocate(size_t count) {
   if (addr == reinterpret_cast<void*>(-1)) return nullptr;
   seg->shmaddr = static_cast<char*>(addr);
   seg->readOnly = True;
-  ArmTrap(dpy_);
-  XShmAttach(dpy_, seg.get());
-  if (!DisarmTrap(dpy_)) {
+  // The sync may find the connection dead, and the loss cuts us off from
+  // the display at once; the display itself lives on, quiet, until the
+  // driver closes it, so this request goes to it and not to nothing.
+  Display* dpy = dpy_;
+  ArmTrap(dpy);
+  XShmAttach(dpy, seg.get());
+  if (!DisarmTrap(dpy)) {
     shmdt(addr);
     refused_ = true;  // a server on another machine cannot see our memory
     return nullptr;
