@@ -17,8 +17,11 @@ real=$(readlink -f "$dest/bin/tarnvik2")
 dir=$(dirname "$real")
 [[ -e "$dir/libos2host.so" ]] || fail "libos2host.so is not beside the program"
 # The libraries are found through the program's own RUNPATH, not the build.
-if ldd "$real" | grep -q "$BUILD_DIR"; then fail "the installed program still uses the build's libraries"; fi
-ldd "$real" | grep -q "libos2host.so => $dir/libos2host.so" || fail "libos2host.so is not found beside the program"
+# (Read whole first: a grep that stops at its match would end ldd by SIGPIPE,
+# which pipefail takes for a failure.)
+libs=$(ldd "$real")
+if grep -q "$BUILD_DIR" <<<"$libs"; then fail "the installed program still uses the build's libraries"; fi
+grep -q "libos2host.so => $dir/libos2host.so" <<<"$libs" || fail "libos2host.so is not found beside the program"
 [[ -s "$dest/share/applications/tarnvik2.desktop" ]] || fail "no menu entry"
 grep -qx 'Exec=tarnvik2' "$dest/share/applications/tarnvik2.desktop" || fail "the menu entry does not start tarnvik2"
 for size in 16 32 48 256; do
