@@ -140,7 +140,8 @@ wait_for 5 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "Enter did
 sleep 0.5
 above "$fonts" "$log" || fail "the font dialog fell behind the log window: $(stacking | tr '\n' ' ')"
 xdotool key Escape
-wait_for 5 bash -c "! xwininfo -id $fonts 2>/dev/null | grep -q IsViewable" || fail "Esc did not close the font dialog"
+wait_for 5 bash -c "! xwininfo -id $fonts 2>/dev/null | grep -q IsViewable" ||
+  fail "Esc did not close the font dialog $fonts (log $log, monitor $monitor; $(xprop -root _NET_ACTIVE_WINDOW))"
 echo "the font dialog stays in front of the log window after its Help and Enter"
 
 # Maximized and clicked, the log window comes in front of the monitor; the
