@@ -30,6 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 failures=0
+unsteady=0
 fail() {
   echo "FAIL [$who]: $*" >&2
   failures=$((failures + 1))
@@ -174,7 +175,9 @@ EOS
       fail "child $child: want private $((uss * 1024)) and shared $(((rss - uss) * 1024)), the log says: $row"
     fi
   done
-  ((checked > 0)) || fail "neither child held its memory still for smem"
+  # On a busy machine even a sleeping child's pages may change between the
+  # readings; then nothing could be compared and the case is run again.
+  ((checked > 0)) || unsteady=1
 
   # The list: every process alive in both readings with the same parent
   # and name is listed with them (threads come and go in between); the
@@ -210,9 +213,21 @@ EOS
   fi
 }
 
-check_case "$(id -un)"
+run_case() {
+  local try before
+  for try in 1 2 3; do
+    unsteady=0
+    before=$failures
+    check_case "$1"
+    ((unsteady && failures == before)) || break
+    echo "truth_check [$1]: neither child held its memory still for smem; once more" >&2
+  done
+  ((!unsteady)) || fail "neither child held its memory still for smem in $try tries"
+}
+
+run_case "$(id -un)"
 if [[ $(id -u) -eq 0 ]] && id nobody >/dev/null 2>&1; then
-  check_case nobody
+  run_case nobody
 else
   echo "truth_check: not root, the case as nobody is left out" >&2
 fi
