@@ -291,6 +291,41 @@ TEST_F(DialogTest, AMessageBoxOfTheWaitingOwnerHandsTheActivationBackToTheDialog
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner) << "the dialog's end gives the owner the activation";
 }
 
+// A window manager may hand the keyboard to the window a dialog waits on
+// (when a message box over the dialog closed): the dialog takes it back,
+// on the display too, so that its keys still reach it.
+TEST_F(DialogTest, TheDisplaysFocusOnAWaitingOwnerGoesToItsDialog) {
+  HWND client = 0;
+  HWND owner = Frame(300, FCF_TITLEBAR, &client);
+  WinSetActiveWindow(HWND_DESKTOP, owner);
+  HWND dialog = 0, after = 0;
+  SurfaceId dialog_surface = 0;
+  std::vector<SurfaceId> activated;
+  seen.onInit = [&](HWND dlg) {
+    dialog = dlg;
+    Then([&] {
+      dialog_surface = drv->surface_of[dialog];
+      InputEvent out;
+      out.kind = InputEvent::Kind::FocusOut;
+      out.surface = dialog_surface;
+      InputEvent in;
+      in.kind = InputEvent::Kind::FocusIn;
+      in.surface = drv->surface_of[owner];
+      drv->events.push_back(out);
+      drv->events.push_back(in);
+      drv->activated.clear();
+      Then([&] {
+        after = WinQueryActiveWindow(HWND_DESKTOP);
+        activated = drv->activated;
+        WinDismissDlg(dialog, 3);
+      });
+    });
+  };
+  EXPECT_EQ(Run(owner), 3u);
+  EXPECT_EQ(after, dialog);
+  EXPECT_EQ(activated, std::vector<SurfaceId>{dialog_surface}) << "the display was not asked to focus the dialog";
+}
+
 // An owner that puts itself on top while its dialog runs (the monitor does
 // at every refresh) goes just under the dialog, still above the others.
 TEST_F(DialogTest, TheOwnerRaisingItselfStaysUnderItsDialog) {

@@ -487,6 +487,14 @@ void HandleDriverEvent(const InputEvent& ev) {
         wm.display_focus = top->hwnd;
         WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
         WM().display_focus = saved;
+      } else if (top && (top->style & WS_DISABLED)) {
+        // The display gave the keyboard to a window that waits for its
+        // dialog (a window manager's choice when a message box closed):
+        // the dialog takes it, on the display too, or no window would.
+        const HWND dlg = ModalDialogWaitingOn(top->hwnd);
+        Window* d = TopOf(WinQuiet(dlg));
+        if (d && wm.active != d->hwnd) WinSetActiveWindow(HWND_DESKTOP, d->hwnd);
+        else if (d && d->surface) Drv().ActivateSurface(d->surface);
       }
       return;
     case K::FocusOut:
