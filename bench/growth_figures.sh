@@ -22,14 +22,7 @@ if [[ ! -x "$tarnvik2" || ! -x "$settings_tool" ]]; then
   echo "growth_figures: tarnvik2 or settings_tool is not built in $build"
   exit 0
 fi
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/bench_lib.sh"
 
 host() {  # host NAME CMD...
   local w=$work/$1
@@ -56,8 +49,6 @@ prepare() {
     "ExcludedDrives=$excluded" >/dev/null || echo "growth_figures: cannot write the profile of $name"
 }
 
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
-wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s + 0 }'; }
 
 prepare none 0x3FFFFFC  # C: to Z:
 prepare twenty 0        # C: to V:

@@ -21,14 +21,7 @@ if [[ ! -x "$tarnvik2" || ! -x "$settings_tool" ]]; then
   echo "idle_figures: tarnvik2 or settings_tool is not built in $build"
   exit 0
 fi
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/bench_lib.sh"
 
 # prepare NAME: a prefix whose CONFIG.SYS puts the swap file on S: and a
 # profile C:\TARNVIK2.INI with the default record.
@@ -51,7 +44,6 @@ host() {  # host NAME CMD...
 }
 
 # Summed over the process's threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 switches() {  # switches PID voluntary|nonvoluntary
   cat /proc/"$1"/task/*/status 2>/dev/null | awk -v k="$2_ctxt_switches:" '$1 == k { s += $2 } END { print s + 0 }'
 }

@@ -25,14 +25,7 @@ for f in "$tarnvik2" "$settings_tool" "$floor"; do
 done
 if ! command -v Xvfb >/dev/null; then echo "side_by_side: Xvfb is not installed"; exit 0; fi
 if ! command -v xclock >/dev/null; then echo "side_by_side: xclock is not installed (x11-apps)"; exit 0; fi
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/bench_lib.sh"
 
 # A prefix with fixed drive figures and a profile with the drive list on, so
 # that no dialog asks and the refresh lists two drives.
@@ -57,8 +50,6 @@ done
 if [[ ! -s "$work/display" ]]; then echo "side_by_side: Xvfb did not start"; exit 0; fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
-wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s + 0 }'; }
 written() { awk '$1 == "wchar:" { print $2 }' "/proc/$1/io" 2>/dev/null || echo 0; }
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 pss_kb() { awk '$1 == "Pss:" { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }

@@ -1,0 +1,16 @@
+# Sourced by the figure scripts of bench/: a scratch folder $work and the
+# list $pids of what a script starts, both gone when it ends, and the
+# kernel's own accounts of a process over all its threads.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# cpu_ns PID: the CPU time of all its threads, in nanoseconds (schedstat).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+# wakeups PID: the voluntary context switches of all its threads.
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s + 0 }'; }
