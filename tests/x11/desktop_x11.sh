@@ -61,15 +61,8 @@ echo "a minimized log window comes back"
 # Dragged there by its title, as a user moves it.
 read -r lx ly lw lh < <(geometry "$log")
 read -r mx my mw mh < <(geometry "$monitor")
-drag() {
-  xdotool mousemove $((mx + 20)) $((my + 8)) sleep 0.1 mousedown 1 sleep 0.1 mousemove $((mx + 60)) $((my - 100)) \
-    sleep 0.1 mousemove $((lx + 120)) $((ly + 158)) sleep 0.1 mouseup 1
-}
-moved() { local x y; read -r x y _ _ < <(geometry "$monitor"); ((x == lx + 100 && y == ly + 150)); }
-drag
-# A loaded machine may run the press before the window is ready for it: once more.
-wait_for 5 moved || drag
-wait_for 5 moved || fail "the drag did not move the monitor over the log window: $(geometry "$monitor")"
+drag_title "$monitor" $((lx + 100 - mx)) $((ly + 150 - my)) ||
+  fail "the drag did not move the monitor over the log window: $(geometry "$monitor")"
 wait_for 5 on_top "$monitor" || fail "the monitor is not on top after the move"
 sleep 0.7
 read -r mx my mw mh < <(geometry "$monitor")

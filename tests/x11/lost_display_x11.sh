@@ -25,15 +25,7 @@ wait_for 20 find_monitor || fail "no monitor window: $(cat "$work/tarnvik2.log")
 
 # Dragged by its title to a place of the user's choosing.
 read -r mx my _ _ < <(geometry "$monitor")
-drag() {
-  xdotool mousemove $((mx + 20)) $((my + 8)) sleep 0.1 mousedown 1 sleep 0.1 mousemove $((mx + 60)) $((my - 60)) \
-    sleep 0.1 mousemove $((mx + 320)) $((my - 192)) sleep 0.1 mouseup 1
-}
-moved() { local x y; read -r x y _ _ < <(geometry "$monitor"); ((x == mx + 300 && y == my - 200)); }
-drag
-# A loaded machine may run the press before the window is ready for it: once more.
-wait_for 5 moved || drag
-wait_for 5 moved || fail "the drag did not move the monitor: $(geometry "$monitor"), was at $mx $my"
+drag_title "$monitor" 300 -200 || fail "the drag did not move the monitor: $(geometry "$monitor"), was at $mx $my"
 sleep 0.5
 
 kill -KILL "$xvfb_pid"

@@ -92,15 +92,7 @@ echo "the next start's minimized log window comes back from the task bar"
 
 # Dragged by its title, then the hang-up at logout.
 read -r mx my _ _ < <(geometry "$monitor")
-drag() {
-  xdotool mousemove $((mx + 20)) $((my + 8)) sleep 0.1 mousedown 1 sleep 0.1 mousemove $((mx + 60)) $((my - 40)) \
-    sleep 0.1 mousemove $((mx + 220)) $((my - 142)) sleep 0.1 mouseup 1
-}
-moved() { local x y; read -r x y _ _ < <(geometry "$monitor"); ((x == mx + 200 && y == my - 150)); }
-drag
-# A loaded machine may run the press before the window is ready for it: once more.
-wait_for 5 moved || drag
-wait_for 5 moved || fail "the drag did not move the monitor: $(geometry "$monitor"), was at $mx $my"
+drag_title "$monitor" 200 -150 || fail "the drag did not move the monitor: $(geometry "$monitor"), was at $mx $my"
 sleep 0.5
 end HUP
 record | grep -qx "MonitorX=$((mx + 200))" || fail "SIGHUP: the record lost the monitor's place: $(record | grep Monitor)"

@@ -80,14 +80,7 @@ echo "with the action None the monitor is an ordinary window"
 # opened at a point just left of the gap, and the Logging submenu beside
 # it stay on that monitor, not cut by the gap.
 read -r x y w h < <(geometry "$monitor")
-gap_drag() {
-  xdotool mousemove $((x + 20)) $((y + 8)) sleep 0.1 mousedown 1 sleep 0.1 mousemove $((x - 40)) $((y + 8)) \
-    sleep 0.1 mousemove 740 $((y + 8)) sleep 0.1 mouseup 1
-}
-at_gap() { local nx; read -r nx _ _ _ < <(geometry "$monitor"); ((nx == 720)); }
-gap_drag
-wait_for 5 at_gap || gap_drag
-wait_for 5 at_gap || fail "the drag did not put the monitor over the gap: $(geometry "$monitor")"
+drag_title "$monitor" $((720 - x)) 0 || fail "the drag did not put the monitor over the gap: $(geometry "$monitor")"
 menus=()
 shown_menus() { # the pop-up menus on the screen, at least $1 of them
   local id

@@ -80,6 +80,22 @@ wait_for() {
   done
 }
 
+# drag_title WIN DX DY: WIN dragged by its title bar by DX, DY pixels, as
+# a user moves it, and waited for in its new place. A loaded machine may
+# run the press before the window is ready for it: then once more.
+drag_title() {
+  local win=$1 dx=$2 dy=$3 x y try
+  read -r x y _ _ < <(geometry "$win")
+  for try in 1 2; do
+    xdotool mousemove $((x + 20)) $((y + 8)) sleep 0.1 mousedown 1 sleep 0.1 \
+      mousemove $((x + 20 + dx / 2)) $((y + 8 + dy / 2)) sleep 0.1 \
+      mousemove $((x + 20 + dx)) $((y + 8 + dy)) sleep 0.1 mouseup 1
+    wait_for 5 at_place "$win" $((x + dx)) $((y + dy)) && return 0
+  done
+  return 1
+}
+at_place() { local nx ny; read -r nx ny _ _ < <(geometry "$1"); ((nx == $2 && ny == $3)); }
+
 # The X window of ours with that title, once the program has drawn it.
 drawn_window() {
   local id
