@@ -405,6 +405,17 @@ TEST_F(Files, SwapperDatIsTheSwapInUseAndBigSizesSaturate) {
   DosFindClose(h);
 }
 
+// One search for one file, as the monitor makes it: "NAME SIZE", or the
+// return code.
+std::string FindOne(const char* path) {
+  HDIR h = HDIR_SYSTEM;
+  FILEFINDBUF3 f;
+  ULONG count = 1;
+  APIRET rc = DosFindFirst(path, &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD);
+  DosFindClose(h);
+  return rc == NO_ERROR ? std::string(f.achName) + " " + std::to_string(f.cbFile) : "rc " + std::to_string(rc);
+}
+
 // The monitor asks for its swap file at every refresh, also where there is
 // none; the answer "not there" is remembered, yet a file that appears, in
 // whatever spelling, is found at the very next search.
@@ -413,14 +424,6 @@ TEST_F(Files, AMissingFileIsFoundAsSoonAsItAppears) {
   // A directory last changed a while ago, so that its answers are kept.
   const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   auto age = [&] { ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), old, 0), 0); };
-  auto find = [](const char* path) {
-    HDIR h = HDIR_SYSTEM;
-    FILEFINDBUF3 f;
-    ULONG count = 1;
-    APIRET rc = DosFindFirst(path, &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD);
-    DosFindClose(h);
-    return rc == NO_ERROR ? std::string(f.achName) + " " + std::to_string(f.cbFile) : "rc " + std::to_string(rc);
-  };
   struct Case {
     const char* on_disk;
     const char* text;
@@ -428,55 +431,47 @@ TEST_F(Files, AMissingFileIsFoundAsSoonAsItAppears) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.on_disk);
     age();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(find("D:\\SWAP\\SWAPPER.DAT"), "rc 18");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(FindOne("D:\\SWAP\\SWAPPER.DAT"), "rc 18");
     t_.File(dir + "/" + c.on_disk, c.text);
-    EXPECT_EQ(find("D:\\SWAP\\SWAPPER.DAT"), std::string(c.on_disk) + " " + std::to_string(std::strlen(c.text)));
+    EXPECT_EQ(FindOne("D:\\SWAP\\SWAPPER.DAT"), std::string(c.on_disk) + " " + std::to_string(std::strlen(c.text)));
     // Gone again: not there at the next search either.
     ASSERT_EQ(::unlink((dir + "/" + c.on_disk).c_str()), 0);
-    EXPECT_EQ(find("D:\\SWAP\\SWAPPER.DAT"), "rc 18");
+    EXPECT_EQ(FindOne("D:\\SWAP\\SWAPPER.DAT"), "rc 18");
   }
   // The directory replaced by another of the same name with the file in it.
   age();
-  EXPECT_EQ(find("D:\\swap\\swapper.dat"), "rc 18");
+  EXPECT_EQ(FindOne("D:\\swap\\swapper.dat"), "rc 18");
   const std::string other = t_.Dir("other");
   t_.File(other + "/Swapper.Dat", "x");
   ::utimensat(AT_FDCWD, other.c_str(), old, 0);
   std::filesystem::remove_all(dir);
   std::filesystem::rename(other, dir);
-  EXPECT_EQ(find("D:\\swap\\swapper.dat"), "Swapper.Dat 1");
+  EXPECT_EQ(FindOne("D:\\swap\\swapper.dat"), "Swapper.Dat 1");
 }
 
 // A file asked for by the same name at every refresh: each search tells its
 // size of the moment, finds it gone, finds it again in another spelling, and
 // follows the drive to another directory when the map changes.
 TEST_F(Files, AFileSearchedByNameAgainIsMeasuredAgain) {
-  auto find = [](const char* path) {
-    HDIR h = HDIR_SYSTEM;
-    FILEFINDBUF3 f;
-    ULONG count = 1;
-    APIRET rc = DosFindFirst(path, &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARD);
-    DosFindClose(h);
-    return rc == NO_ERROR ? std::string(f.achName) + " " + std::to_string(f.cbFile) : "rc " + std::to_string(rc);
-  };
   const std::string file = d_ + "/Logs/b.txt";
-  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 2");
+  EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "b.txt 2");
   t_.File(file, "bbbbb");
-  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 5");
-  EXPECT_EQ(find("D:\\Logs\\Old.Log"), "Old.Log 8");
-  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 5");
+  EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "b.txt 5");
+  EXPECT_EQ(FindOne("D:\\Logs\\Old.Log"), "Old.Log 8");
+  EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "b.txt 5");
 
   const std::string e = t_.Dir("e");
   t_.File(e + "/Logs/b.txt", "elsewhere");
   t_.Map("C: local drive_c\nD: local " + e + "\nS: swap used=2M total=8M\n");
-  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 9");
+  EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "b.txt 9");
   t_.Map("C: local drive_c\nD: local " + d_ + "\nS: swap used=2M total=8M\n");
-  EXPECT_EQ(find("D:\\Logs\\b.txt"), "b.txt 5");
+  EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "b.txt 5");
 
   ASSERT_EQ(::unlink(file.c_str()), 0);
-  EXPECT_EQ(find("D:\\Logs\\b.txt"), "rc 18");
+  EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "rc 18");
   t_.File(d_ + "/Logs/B.TXT", "B");
-  EXPECT_EQ(find("D:\\Logs\\b.txt"), "B.TXT 1");
-  EXPECT_EQ(find("D:\\Logs\\b.txt"), "B.TXT 1");
+  EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "B.TXT 1");
+  EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "B.TXT 1");
 }
 
 }  // namespace
