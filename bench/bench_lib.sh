@@ -14,3 +14,20 @@ trap cleanup EXIT
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 # wakeups PID: the voluntary context switches of all its threads.
 wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s + 0 }'; }
+
+# start_xvfb [ARG...]: a private Xvfb with a display number of its own
+# choosing, in $xvfb (ended with the script); DISPLAY names it. False when
+# it did not start.
+start_xvfb() {
+  bash -c 'exec Xvfb -displayfd 3 "$@" -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$0" >/dev/null 2>&1' \
+    "$work/display" "$@" &
+  xvfb=$!
+  pids+=("$xvfb")
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+  done
+  [[ -s "$work/display" ]] || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+}

@@ -94,17 +94,10 @@ if ! command -v Xvfb >/dev/null; then
   echo "x11: Xvfb is not installed"
   exit 0
 fi
-bash -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1" >/dev/null 2>&1' _ "$work/display" &
-pids+=($!)
-for ((i = 0; i < 100; i++)); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-if [[ ! -s "$work/display" ]]; then
-  echo "x11: Xvfb did not start"
-  exit 0
-fi
-display=":$(head -n1 "$work/display")"
+start_xvfb || { echo "x11: Xvfb did not start"; exit 0; }
+# Given only to the runs on X.
+display=$DISPLAY
+unset DISPLAY
 measure x11 x11 DISPLAY="$display"
 
 # A dialog open all the while: its icons tick six times a second besides the

@@ -40,15 +40,7 @@ tenv=(env -u DPATH -u HELP HOME="$w/home" XDG_DATA_HOME="$w/home/.local/share" X
 "${tenv[@]}" OS2HOST_DRIVER=headless "$settings_tool" write 'C:\TARNVIK2.INI' ShowDrives=1 >/dev/null ||
   echo "side_by_side: cannot write the profile"
 
-bash -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1" >/dev/null 2>&1' _ "$work/display" &
-xvfb=$!
-pids+=("$xvfb")
-for ((i = 0; i < 100; i++)); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-if [[ ! -s "$work/display" ]]; then echo "side_by_side: Xvfb did not start"; exit 0; fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb || { echo "side_by_side: Xvfb did not start"; exit 0; }
 
 written() { awk '$1 == "wchar:" { print $2 }' "/proc/$1/io" 2>/dev/null || echo 0; }
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }

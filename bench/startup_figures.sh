@@ -34,8 +34,7 @@ if [[ ! -x "$program" ]]; then
   echo "startup_figures: no $program (build first)"
   exit 0
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/bench_lib.sh"
 mkdir -p "$work/prefix" "$work/rt"
 chmod 700 "$work/rt"
 
@@ -104,16 +103,7 @@ if [[ ! -x "$watcher" || ! -x "$settings_tool" ]]; then
   echo "startup_figures: $watcher or $settings_tool is not built; no figures on X"
   exit 0
 fi
-bash -c 'exec Xvfb -displayfd 3 -br -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1" >/dev/null 2>&1' _ \
-  "$work/display" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for ((i = 0; i < 100; i++)); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-if [[ ! -s "$work/display" ]]; then echo "startup_figures: Xvfb did not start"; exit 0; fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb -br || { echo "startup_figures: Xvfb did not start"; exit 0; }
 
 # A prefix with fixed drive figures and a profile with the drive list on,
 # so that no question is asked before the monitor shows.

@@ -22,17 +22,7 @@ if ! command -v Xvfb >/dev/null; then
 fi
 source "$(dirname "$0")/bench_lib.sh"
 
-bash -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1" >/dev/null 2>&1' _ "$work/display" &
-pids+=($!)
-for ((i = 0; i < 100; i++)); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-if [[ ! -s "$work/display" ]]; then
-  echo "x11_idle: Xvfb did not start"
-  exit 0
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb || { echo "x11_idle: Xvfb did not start"; exit 0; }
 
 # cpu_ns PID, switches PID: from the kernel's own accounts of the process.
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
