@@ -25,6 +25,8 @@ inline constexpr Kind kExposeKind = Kind::Expose;
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+struct xcb_connection_t;
+
 #include <bitset>
 #include <cstdint>
 #include <deque>
@@ -191,6 +193,14 @@ class X11Driver final : public Driver {
   const Surface* Find(SurfaceId id) const;
   Surface* FindWindow(Window w);
   void Dispatch(XEvent& e);
+  // The connection (x11_connection.cpp): XCB's side of it, a write of
+  // what Xlib holds that reads nothing, whether XCB took in bytes since our
+  // last read, one read, and the events Xlib has queued already, in turn.
+  void OpenConnectionAccounts();
+  void SendQueued();
+  bool UnreadInput() const;
+  void ReadInput();
+  void TakeQueued();
   void InitHandlers();
   void InitInputMethod();
   void EnsureInputMethod();
@@ -259,6 +269,12 @@ class X11Driver final : public Driver {
   bool WaitForWindowEvent(int type, Window w, XEvent* out, int timeout_ms, Atom atom = None);
 
   Display* dpy_ = nullptr;
+  xcb_connection_t* xcb_ = nullptr;
+  uint64_t read_mark_ = 0;  // XCB's count of bytes read at our last read
+  // The last wait ended at its deadline with the connection silent: a look
+  // without waiting right after it has nothing to find (what comes later
+  // wakes the next wait at once), and makes no system call.
+  bool quiet_ = false;
   bool lost_ = false;  // the connection is gone; see OnLostDisplay
   int64_t lost_at_ms_ = 0;
   // How long a program whose display is gone has to end after the close

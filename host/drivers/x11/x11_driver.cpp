@@ -152,6 +152,7 @@ bool X11Driver::Open(std::string* error) {
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIOError);
   XSetIOErrorExitHandler(dpy_, &X11Driver::OnLostDisplay, this);
+  OpenConnectionAccounts();
   // A request written after the server died must come back as an error
   // that ends us in order, not as SIGPIPE that ends us on the spot. A
   // handler, not SIG_IGN, so the programs we start get the default again;

@@ -222,6 +222,18 @@ class X11DriverTest : public ::testing::Test {
     return out;
   }
 
+  // The window system's close request for w, as the server has it.
+  void AskToClose(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(probe_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(probe_, "WM_DELETE_WINDOW", False));
+    XSendEvent(probe_, w, False, NoEventMask, &e);
+    XSync(probe_, False);
+  }
+
   // A shown, drawn surface: safe to look at and to send input to.
   SurfaceId ShowDrawn(const SurfaceDesc& desc, Framebuffer* fb) {
     const SurfaceId id = driver_->CreateSurface(desc);
@@ -502,14 +514,7 @@ TEST_F(X11DriverTest, TheWindowSystemsCloseIsACloseRequest) {
   SurfaceDesc desc;
   desc.rect = {0, 0, 40, 40};
   const SurfaceId id = ShowDrawn(desc, &fb);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = driver_->WindowOf(id);
-  e.xclient.message_type = XInternAtom(probe_, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(probe_, "WM_DELETE_WINDOW", False));
-  XSendEvent(probe_, driver_->WindowOf(id), False, NoEventMask, &e);
-  XSync(probe_, False);
+  AskToClose(driver_->WindowOf(id));
   ASSERT_TRUE(PumpUntil([&] { return Last(Kind::CloseRequest) != nullptr; }));
   EXPECT_EQ(Last(Kind::CloseRequest)->surface, id);
 }
@@ -1002,6 +1007,54 @@ TEST_F(X11DriverTest, IdleWaitEndsWithoutAnEvent) {
   while (driver_->WaitEvent(&ev, 0)) {
   }
   EXPECT_FALSE(driver_->WaitEvent(&ev, 100));
+}
+
+// An event that reached us while the program was busy ends the next wait
+// at once, whatever the program did meanwhile: the connection may show it
+// as readable still, or the event may already have been taken in while a
+// request was written or an answer awaited, and no longer show at all. A
+// program whose timers are always due only ever looks without waiting, and
+// must see it as well.
+TEST_F(X11DriverTest, AnEventThatCameWhileTheProgramWasBusyIsNotLeftWaiting) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {0, 0, 30, 30};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  const Window w = driver_->WindowOf(id);
+  struct Case {
+    const char* busy;
+    std::function<void()> meanwhile;
+    bool waits;  // the program waits next, or only looks
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"a request queued, written by the wait", [&] { driver_->RaiseSurface(id, false); }, true},
+      {"a round trip", [&] { driver_->Sync(); }, true},
+      {"nothing, and timers always due", [] {}, false},
+      {"a request queued, and timers always due", [&] { driver_->RaiseSurface(id, false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busy);
+    InputEvent ev;
+    while (driver_->WaitEvent(&ev, 0)) {
+    }
+    // A wait that ends at its deadline: the connection was silent.
+    ASSERT_FALSE(driver_->WaitEvent(&ev, 30));
+    AskToClose(w);
+    usleep(50 * 1000);  // in our socket by now
+    c.meanwhile();
+    bool got = false;
+    if (c.waits) {
+      got = driver_->WaitEvent(&ev, 3000);
+    } else {
+      // The queue looks before every timer it takes; a few timers later
+      // the event must have come out.
+      for (int i = 0; i < 3 && !got; ++i) got = driver_->PollInput(&ev);
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(ev.kind, Kind::CloseRequest);
+    EXPECT_EQ(ev.surface, id);
+  }
 }
 
 }  // namespace

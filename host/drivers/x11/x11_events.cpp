@@ -84,14 +84,15 @@ void X11Driver::Dispatch(XEvent& e) {
 }
 
 bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
+  // A look without waiting right after a wait that found the connection
+  // silent (the queue's look before the timer that ended the wait) costs
+  // nothing: what came since wakes the next wait at once.
+  const bool look = timeout_ms != 0 || !quiet_;
+  quiet_ = false;
   const int64_t deadline = timeout_ms < 0 ? INT64_MAX : NowMs() + timeout_ms;
   for (;;) {
     if (lost_) return WaitLost(deadline);
-    while (pending_.empty() && XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-      Dispatch(e);
-    }
+    TakeQueued();
     // The press a focus gain waited for never came to us (the window
     // manager kept it, as for its own drag): the focus is news all the same.
     if (held_focus_in_ && NowMs() >= held_until_ms_) ReleaseHeldFocusIn();
@@ -100,18 +101,34 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
       pending_.pop_front();
       return true;
     }
+    // Bytes XCB took in that no read of ours handed on (while it wrote, or
+    // in a round trip): the socket shows them no more, so they are read now.
+    if (UnreadInput()) {
+      ReadInput();
+      continue;
+    }
+    if (!look) return false;
+    SendQueued();
+    if (UnreadInput()) continue;
     const int64_t now = NowMs();
-    if (now >= deadline) return false;
-    XFlush(dpy_);
+    if (timeout_ms > 0 && now >= deadline) return false;
     // The end-signal pipe wakes us too: the window manager serves it.
     pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {EndSignalFd(), POLLIN, 0}};
     const int64_t wake = held_focus_in_ ? std::min(deadline, held_until_ms_) : deadline;
     const int rc = poll(p, p[1].fd >= 0 ? 2 : 1,
                         wake == INT64_MAX ? -1 : static_cast<int>(std::clamp<int64_t>(wake - now, 0, INT_MAX)));
-    if (rc == 0 && wake == deadline) return false;
+    if (rc > 0 && p[0].revents) {
+      // Readable, or the server gone: the read finds out which, and a
+      // loss asks for the end through OnLostDisplay.
+      ReadInput();
+      continue;
+    }
     if (rc > 0 && (p[1].revents & POLLIN)) return false;
-    // rc < 0 (EINTR) and readable both go round: XPending reads, or finds
-    // the connection gone and asks for the end through OnLostDisplay.
+    if (rc == 0 && wake == deadline) {
+      quiet_ = timeout_ms > 0;
+      return false;
+    }
+    // rc < 0 (EINTR), or a held focus gain due: round again.
   }
 }
 
