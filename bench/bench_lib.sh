@@ -31,3 +31,21 @@ start_xvfb() {
   [[ -s "$work/display" ]] || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
 }
+
+# monitor_prefix DIR SETTINGS_TOOL [FIELD=VALUE...]: a home and prefix in DIR
+# for the monitor with fixed drive figures (C: and D: listed, the swap drive
+# S:) and a profile with the drive list on (and the fields given), so that
+# no dialog asks; the array `tenv` then runs a command in them.
+monitor_prefix() {
+  local w=$1 tool=$2
+  shift 2
+  mkdir -p "$w/prefix/drive_c/OS2" "$w/home" "$w/rt" "$w/d"
+  chmod 700 "$w/rt"
+  printf '%s\n' "C: local drive_c free=100M total=1G" "D: local $w/d free=2G total=4G" \
+    "S: swap used=20M total=120M" >"$w/prefix/drives"
+  printf 'SWAPPATH=S:\\ 2048 4096\r\n' >"$w/prefix/drive_c/CONFIG.SYS"
+  tenv=(env -u DPATH -u HELP HOME="$w/home" XDG_DATA_HOME="$w/home/.local/share" XDG_CACHE_HOME="$w/home/.cache"
+        XDG_RUNTIME_DIR="$w/rt" OS2HOST_PREFIX="$w/prefix")
+  "${tenv[@]}" OS2HOST_DRIVER=headless "$tool" write 'C:\TARNVIK2.INI' ShowDrives=1 "$@" >/dev/null ||
+    echo "cannot write the profile in $w"
+}

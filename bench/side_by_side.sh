@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# bench/side_by_side.sh [BUILD_DIR] [SECONDS] [WARMUP]: tarnvik2 at a
-# 1-second refresh with the drive list shown, beside `xclock -update 1` and
-# x11_floor (a bare Xlib program that reads the same figures and draws one
-# line a second), on one private Xvfb, first under no window manager, then
+# bench/side_by_side.sh [BUILD_DIR] [SECONDS] [WARMUP] [INTERVAL]: tarnvik2
+# at a refresh of INTERVAL seconds (default 1) with the drive list shown,
+# beside `xclock -update INTERVAL` and x11_floor (a bare Xlib program that
+# reads the same figures and draws one line a second, whatever the
+# interval), on one private Xvfb, first under no window manager, then
 # under openbox. After WARMUP seconds (default 10) each program is measured
 # for SECONDS (default 60) from the kernel's own accounts: CPU time
 # (schedstat), wakeups (voluntary context switches), bytes written to the
@@ -17,6 +18,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
 seconds=${2:-60}
 warmup=${3:-10}
+interval=${4:-1}
 tarnvik2=$build/bin/tarnvik2
 settings_tool=$build/bin/settings_tool
 floor=$build/bin/x11_floor
@@ -27,18 +29,8 @@ if ! command -v Xvfb >/dev/null; then echo "side_by_side: Xvfb is not installed"
 if ! command -v xclock >/dev/null; then echo "side_by_side: xclock is not installed (x11-apps)"; exit 0; fi
 source "$(dirname "$0")/bench_lib.sh"
 
-# A prefix with fixed drive figures and a profile with the drive list on, so
-# that no dialog asks and the refresh lists two drives.
-w=$work/tarnvik2
-mkdir -p "$w/prefix/drive_c/OS2" "$w/home" "$w/rt" "$w/d"
-chmod 700 "$w/rt"
-printf '%s\n' "C: local drive_c free=100M total=1G" "D: local $w/d free=2G total=4G" \
-  "S: swap used=20M total=120M" >"$w/prefix/drives"
-printf 'SWAPPATH=S:\\ 2048 4096\r\n' >"$w/prefix/drive_c/CONFIG.SYS"
-tenv=(env -u DPATH -u HELP HOME="$w/home" XDG_DATA_HOME="$w/home/.local/share" XDG_CACHE_HOME="$w/home/.cache"
-      XDG_RUNTIME_DIR="$w/rt" OS2HOST_PREFIX="$w/prefix")
-"${tenv[@]}" OS2HOST_DRIVER=headless "$settings_tool" write 'C:\TARNVIK2.INI' ShowDrives=1 >/dev/null ||
-  echo "side_by_side: cannot write the profile"
+# Fixed drive figures, so that the refresh lists two drives.
+monitor_prefix "$work/tarnvik2" "$settings_tool"
 
 start_xvfb || { echo "side_by_side: Xvfb did not start"; exit 0; }
 
@@ -57,8 +49,8 @@ start() {  # start NAME CMD... ; the pid lands in $started
 start_all() {  # start_all WHICH... -> pid_NAME variables
   for which in "$@"; do
     case $which in
-      tarnvik2) start tarnvik2 "${tenv[@]}" OS2HOST_DRIVER=x11 "$tarnvik2" '/T:1' '/I:C:\' ;;
-      xclock) start xclock xclock -update 1 ;;
+      tarnvik2) start tarnvik2 "${tenv[@]}" OS2HOST_DRIVER=x11 "$tarnvik2" "/T:$interval" '/I:C:\' ;;
+      xclock) start xclock xclock -update "$interval" ;;
       floor) start floor "$floor" "x11 floor" ;;
     esac
     printf -v "pid_$which" '%s' "$started"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/doscalls/prefix.h"
+#include "host/doscalls/kept_file.h"
 
 namespace os2host {
 
@@ -65,8 +65,9 @@ std::optional<SwapFigures> ParseProcSwaps(std::string_view text) {
 }
 
 SwapFigures MachineSwap() {
+  static KeptFile swaps("/proc/swaps");
   std::string text;
-  if (ReadWholeFile("/proc/swaps", &text))
+  if (swaps.Read(&text))
     if (auto f = ParseProcSwaps(text)) return *f;
   return FromSysinfo();
 }

@@ -33,12 +33,15 @@ void X11Driver::ReadInput() {
   if (xcb_) read_mark_ = xcb_total_read(xcb_);
 }
 
-void X11Driver::TakeQueued() {
+bool X11Driver::TakeQueued() {
+  bool took = false;
   while (pending_.empty() && XEventsQueued(dpy_, QueuedAlready) > 0) {
     XEvent e;
     XNextEvent(dpy_, &e);
     Dispatch(e);
+    took = true;
   }
+  return took;
 }
 
 }  // namespace os2host::x11

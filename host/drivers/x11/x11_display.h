@@ -195,12 +195,13 @@ class X11Driver final : public Driver {
   void Dispatch(XEvent& e);
   // The connection (x11_connection.cpp): XCB's side of it, a write of
   // what Xlib holds that reads nothing, whether XCB took in bytes since our
-  // last read, one read, and the events Xlib has queued already, in turn.
+  // last read, one read, and the events Xlib has queued already, in turn
+  // (true when it dispatched any).
   void OpenConnectionAccounts();
   void SendQueued();
   bool UnreadInput() const;
   void ReadInput();
-  void TakeQueued();
+  bool TakeQueued();
   void InitHandlers();
   void InitInputMethod();
   void EnsureInputMethod();

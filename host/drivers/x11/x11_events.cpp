@@ -89,10 +89,14 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
   // nothing: what came since wakes the next wait at once.
   const bool look = timeout_ms != 0 || !quiet_;
   quiet_ = false;
-  const int64_t deadline = timeout_ms < 0 ? INT64_MAX : NowMs() + timeout_ms;
+  // The clock is read once for a wait that finds nothing to do: its poll
+  // counts from the call. Only time spent on events makes it read again.
+  int64_t now = timeout_ms > 0 ? NowMs() : 0;
+  const int64_t deadline = timeout_ms < 0 ? INT64_MAX : now + timeout_ms;
+  bool busy = false;
   for (;;) {
     if (lost_) return WaitLost(deadline);
-    TakeQueued();
+    busy |= TakeQueued();
     // The press a focus gain waited for never came to us (the window
     // manager kept it, as for its own drag): the focus is news all the same.
     if (held_focus_in_ && NowMs() >= held_until_ms_) ReleaseHeldFocusIn();
@@ -105,12 +109,13 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
     // in a round trip): the socket shows them no more, so they are read now.
     if (UnreadInput()) {
       ReadInput();
+      busy = true;
       continue;
     }
     if (!look) return false;
     SendQueued();
     if (UnreadInput()) continue;
-    const int64_t now = NowMs();
+    if (busy || held_focus_in_) now = NowMs();
     if (timeout_ms > 0 && now >= deadline) return false;
     // The end-signal pipe wakes us too: the window manager serves it.
     pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {EndSignalFd(), POLLIN, 0}};
@@ -121,6 +126,7 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
       // Readable, or the server gone: the read finds out which, and a
       // loss asks for the end through OnLostDisplay.
       ReadInput();
+      busy = true;
       continue;
     }
     if (rc > 0 && (p[1].revents & POLLIN)) return false;
@@ -129,6 +135,7 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
       return false;
     }
     // rc < 0 (EINTR), or a held focus gain due: round again.
+    busy = true;
   }
 }
 
