@@ -682,7 +682,9 @@ struct LastMeasured {
   int64_t when = 0;
   Measurement m;
 };
-thread_local LastMeasured t_measured;
+// The library is loaded with the program, never opened later, so its few
+// bytes of thread storage are reached without a call.
+[[gnu::tls_model("initial-exec")]] thread_local LastMeasured t_measured;
 
 }  // namespace
 
