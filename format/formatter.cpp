@@ -109,17 +109,20 @@ void Formatter::SetUnit(uint32_t unitId) {
 }
 
 size_t Formatter::FormatSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode) {
-  char digits[24];
   const uint64_t q = Quotient(bytes, Divisor, Rounding);
+  if (mode == kSizeMeasure) {
+    // Every drive of the list is measured at every refresh: its groups are
+    // counted without writing its digits.
+    uint32_t groups = 0;
+    for (uint64_t rest = q; rest >= 1000; rest /= 1000) ++groups;
+    if (groups > MaxGroupCount) MaxGroupCount = groups;
+    return 0;
+  }
+  char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, q);
   (void)ec;  // 20 digits at most: always fits
   const size_t count = static_cast<size_t>(end - digits);
   const uint32_t groups = static_cast<uint32_t>((count - 1) / 3);
-
-  if (mode == kSizeMeasure) {
-    if (groups > MaxGroupCount) MaxGroupCount = groups;
-    return 0;
-  }
   if (buffer == nullptr || capacity == 0) return 0;
 
   Appender out(buffer, capacity);
