@@ -160,8 +160,8 @@ class AnswerBoard {
 
 AnswerBoard& Board();
 
-// "host free DRIVE BYTES", by drive, as bytes + 1 (0: none): read by every
-// space query, published or not.
+// "host free DRIVE BYTES", by drive, as bytes + 1 (0: none; the largest
+// count is taken one byte short): read by every space query, published or not.
 constinit std::array<std::atomic<uint64_t>, 26> g_fixed_free = {};
 
 std::optional<uint64_t> FixedFree(int index) {
@@ -758,7 +758,7 @@ void HostViewSetFree(char drive, uint64_t bytes) {
   if (i < 0) return;
   HostView* v;
   auto lock = LockView(&v);
-  g_fixed_free[static_cast<size_t>(i)].store(bytes == UINT64_MAX ? bytes : bytes + 1, std::memory_order_relaxed);
+  g_fixed_free[static_cast<size_t>(i)].store(bytes < UINT64_MAX ? bytes + 1 : UINT64_MAX, std::memory_order_relaxed);
   v->Force();
 }
 
