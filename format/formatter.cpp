@@ -24,18 +24,32 @@ class Appender {
     full_ = length_ + 1 >= capacity_;
   }
 
+  // A title and a drive line are put together at every refresh: runs are
+  // copied whole, as far as the room goes.
   void repeat(char c, uint64_t count) {
-    while (count-- > 0 && !full_) put(c);
+    if (full_) return;
+    const size_t n = static_cast<size_t>(count < Room() ? count : Room());
+    std::memset(buffer_ + length_, c, n);
+    Advance(n);
   }
 
   void text(const char* s) {
-    if (s == nullptr) return;
-    while (*s != '\0' && !full_) put(*s++);
+    if (s == nullptr || full_) return;
+    const size_t n = strnlen(s, Room());
+    std::memcpy(buffer_ + length_, s, n);
+    Advance(n);
   }
 
   size_t length() const { return length_; }
 
  private:
+  size_t Room() const { return capacity_ - 1 - length_; }
+  void Advance(size_t n) {
+    length_ += n;
+    buffer_[length_] = '\0';
+    full_ = length_ + 1 >= capacity_;
+  }
+
   char* buffer_;
   size_t capacity_;
   size_t length_ = 0;
