@@ -12,7 +12,8 @@
 # X server's and the window manager's CPU can be put down to one of them.
 # Figures are per minute, and each is also given as a ratio to xclock's of
 # the same run, since the machine may be busy with other work. Prints
-# figures; never fails a build.
+# figures; never fails a build. WMS="none" in the environment leaves
+# openbox out (default: "none openbox").
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
@@ -115,7 +116,7 @@ ratios() {  # from the last measure's lines in $work/figures
 
 pid_xserver=$xvfb
 pid_wm=
-for wm in none openbox; do
+for wm in ${WMS:-none openbox}; do
   if [[ $wm == openbox ]]; then
     if ! command -v openbox >/dev/null; then echo "side_by_side: openbox is not installed"; break; fi
     openbox >/dev/null 2>&1 &
