@@ -17,11 +17,13 @@ namespace os2host::x11 {
 
 void X11Driver::OpenConnectionAccounts() { xcb_ = XGetXCBConnection(dpy_); }
 
-void X11Driver::SendQueued() {
+bool X11Driver::SendQueued() {
   // Nothing buffered: no system call at all.
   LockDisplay(dpy_);
+  const bool any = dpy_->bufptr != dpy_->buffer;
   _XSend(dpy_, nullptr, 0);
   UnlockDisplay(dpy_);
+  return any;
 }
 
 bool X11Driver::UnreadInput() const { return xcb_ && xcb_total_read(xcb_) != read_mark_; }

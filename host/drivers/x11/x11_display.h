@@ -196,9 +196,9 @@ class X11Driver final : public Driver {
   // The connection (x11_connection.cpp): XCB's side of it, a write of
   // what Xlib holds that reads nothing, whether XCB took in bytes since our
   // last read, one read, and the events Xlib has queued already, in turn
-  // (true when it dispatched any).
+  // (SendQueued and TakeQueued are true when they wrote or dispatched any).
   void OpenConnectionAccounts();
-  void SendQueued();
+  bool SendQueued();
   bool UnreadInput() const;
   void ReadInput();
   bool TakeQueued();

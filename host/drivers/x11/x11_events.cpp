@@ -90,7 +90,8 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
   const bool look = timeout_ms != 0 || !quiet_;
   quiet_ = false;
   // The clock is read once for a wait that finds nothing to do: its poll
-  // counts from the call. Only time spent on events makes it read again.
+  // counts from the call. Only time spent on events or writing makes it
+  // read again.
   int64_t now = timeout_ms > 0 ? NowMs() : 0;
   const int64_t deadline = timeout_ms < 0 ? INT64_MAX : now + timeout_ms;
   bool busy = false;
@@ -113,7 +114,8 @@ bool X11Driver::WaitEvent(InputEvent* ev, int64_t timeout_ms) {
       continue;
     }
     if (!look) return false;
-    SendQueued();
+    // A write can wait for a server that is slow to take it.
+    busy |= SendQueued();
     if (UnreadInput()) continue;
     if (busy || held_focus_in_) now = NowMs();
     if (timeout_ms > 0 && now >= deadline) return false;
