@@ -1,6 +1,6 @@
 #include "monitor/monitor_paint.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "monitor/monitor_state.h"
@@ -11,7 +11,11 @@ namespace tarnvik {
 
 size_t DriveLine(char* buffer, size_t capacity, Formatter& f, const DriveEntry& e, char swapLetter) {
   if (buffer == nullptr || capacity == 0) return 0;
-  std::snprintf(buffer, capacity, " %c: ", e.Letter);
+  // Written in place: every changed row is formatted three times a refresh.
+  const char head[] = {' ', e.Letter, ':', ' ', '\0'};
+  const size_t n = std::min(sizeof head - 1, capacity - 1);
+  std::memcpy(buffer, head, n);
+  buffer[n] = '\0';
   return f.FormatSize(buffer, capacity, e.Letter == swapLetter ? " * " : "", e.FreeBytes, kSizeAligned);
 }
 
