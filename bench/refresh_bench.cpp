@@ -24,6 +24,7 @@
 //
 //   refresh_bench                        Google Benchmark figures
 //   refresh_bench --refreshes=N --drives=D [--display=default|clock|drive|drives] [--x11] [--no-swap-file]
+//                 [--transcript=FILE]
 //                                        N refreshes and nothing else, for
 //                                        refresh_figures.sh to count under
 //                                        strace and callgrind; with --x11 on
@@ -31,7 +32,10 @@
 //                                        the bytes written to it per refresh;
 //                                        with --no-swap-file the swap file is
 //                                        looked for where there is none, as
-//                                        on a machine without swap
+//                                        on a machine without swap; with
+//                                        --transcript the headless transcript
+//                                        goes to FILE, as a headless run's
+//                                        does, not to the null device
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -90,13 +94,13 @@ struct Fixture {
   uint64_t c_free = 100 << 20;
   uint64_t fallen = 0;  // what every drive lost in the drives display
 
-  explicit Fixture(bool x11) {
+  Fixture(bool x11, const char* transcript) {
     char tmpl[] = "/tmp/refresh-bench-XXXXXX";
     root = ::mkdtemp(tmpl);
     const std::string prefix = root + "/prefix";
     ::setenv("OS2HOST_PREFIX", prefix.c_str(), 1);
     ::setenv("OS2HOST_DRIVER", x11 ? "x11" : "headless", 1);
-    ::setenv("OS2HOST_TRANSCRIPT", "/dev/null", 1);
+    ::setenv("OS2HOST_TRANSCRIPT", transcript, 1);
     ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     ::setenv("TZ", "UTC", 1);
@@ -238,9 +242,10 @@ struct Fixture {
 };
 
 bool g_x11 = false;
+const char* g_transcript = "/dev/null";
 
 Fixture& F() {
-  static Fixture f(g_x11);
+  static Fixture f(g_x11, g_transcript);
   return f;
 }
 
@@ -292,6 +297,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--display=drive") == 0) display = Display::Drive;
     if (std::strcmp(argv[i], "--display=drives") == 0) display = Display::Drives;
     if (std::strcmp(argv[i], "--x11") == 0) g_x11 = true;
+    if (std::strncmp(argv[i], "--transcript=", 13) == 0) g_transcript = argv[i] + 13;
   }
   if (refreshes >= 0) {
     F();  // the fixture first: it names the swap file
