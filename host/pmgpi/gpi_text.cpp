@@ -1,7 +1,7 @@
 // Logical fonts, font enumeration, text output and measuring.
 #include <algorithm>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
