@@ -24,18 +24,32 @@ class Appender {
     full_ = length_ + 1 >= capacity_;
   }
 
+  // A title and a drive line are put together at every refresh: runs are
+  // copied whole, as far as the room goes.
   void repeat(char c, uint64_t count) {
-    while (count-- > 0 && !full_) put(c);
+    if (full_) return;
+    const size_t n = static_cast<size_t>(count < Room() ? count : Room());
+    std::memset(buffer_ + length_, c, n);
+    Advance(n);
   }
 
   void text(const char* s) {
-    if (s == nullptr) return;
-    while (*s != '\0' && !full_) put(*s++);
+    if (s == nullptr || full_) return;
+    const size_t n = strnlen(s, Room());
+    std::memcpy(buffer_ + length_, s, n);
+    Advance(n);
   }
 
   size_t length() const { return length_; }
 
  private:
+  size_t Room() const { return capacity_ - 1 - length_; }
+  void Advance(size_t n) {
+    length_ += n;
+    buffer_[length_] = '\0';
+    full_ = length_ + 1 >= capacity_;
+  }
+
   char* buffer_;
   size_t capacity_;
   size_t length_ = 0;
@@ -109,17 +123,20 @@ void Formatter::SetUnit(uint32_t unitId) {
 }
 
 size_t Formatter::FormatSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode) {
-  char digits[24];
   const uint64_t q = Quotient(bytes, Divisor, Rounding);
+  if (mode == kSizeMeasure) {
+    // Every drive of the list is measured at every refresh: its groups are
+    // counted without writing its digits.
+    uint32_t groups = 0;
+    for (uint64_t rest = q; rest >= 1000; rest /= 1000) ++groups;
+    if (groups > MaxGroupCount) MaxGroupCount = groups;
+    return 0;
+  }
+  char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, q);
   (void)ec;  // 20 digits at most: always fits
   const size_t count = static_cast<size_t>(end - digits);
   const uint32_t groups = static_cast<uint32_t>((count - 1) / 3);
-
-  if (mode == kSizeMeasure) {
-    if (groups > MaxGroupCount) MaxGroupCount = groups;
-    return 0;
-  }
   if (buffer == nullptr || capacity == 0) return 0;
 
   Appender out(buffer, capacity);

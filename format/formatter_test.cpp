@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -120,6 +121,18 @@ TEST(Formatter, MeasuringOnlyWidensMaxGroupCount) {
   EXPECT_EQ(f.MaxGroupCount, 2u);
   EXPECT_EQ(f.FormatSize(nullptr, 0, nullptr, 12, kSizeMeasure), 0u);
   EXPECT_EQ(f.MaxGroupCount, 2u) << "a smaller value never narrows the column";
+}
+
+// A measure counts exactly the separators the written figure has, at every
+// edge of a group and at the largest count.
+TEST(Formatter, MeasuringCountsTheGroupsTheFigureIsWrittenWith) {
+  for (uint64_t v : {0ull, 9ull, 999ull, 1000ull, 999999ull, 1000000ull, 4294967295ull, 18446744073709551615ull}) {
+    Formatter f = Program(1);
+    f.MaxGroupCount = 0;
+    f.FormatSize(nullptr, 0, nullptr, v, kSizeMeasure);
+    const std::string text = Size(f, v);
+    EXPECT_EQ(f.MaxGroupCount, static_cast<uint32_t>(std::count(text.begin(), text.end(), '.'))) << text;
+  }
 }
 
 TEST(Formatter, AnUnmeasuredWiderValueGetsNoPadding) {

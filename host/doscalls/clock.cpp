@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace os2host {
@@ -37,8 +40,40 @@ ClockSource& Clock() {
 }  // namespace
 
 void ClockSource::LocalTime(int64_t wall_ms, struct tm* out) {
-  time_t t = static_cast<time_t>(FloorDiv(wall_ms, 1000));
-  if (!localtime_r(&t, out)) std::memset(out, 0, sizeof *out);
+  const time_t t = static_cast<time_t>(FloorDiv(wall_ms, 1000));
+  const int64_t minute = FloorDiv(t, 60);
+  const int second = static_cast<int>(t - minute * 60);
+  // A monitor converts the time of every refresh, mostly within the minute
+  // of the last one. Zones change their offset only at whole minutes, so
+  // within one the local time differs in its seconds alone: kept while the
+  // zone is the one converted in (tzset names its zone anew), and only where
+  // the local seconds are the clock's (an offset of whole minutes, no leap
+  // second).
+  struct Converted {
+    int64_t minute = INT64_MIN;
+    const char* zone[2] = {nullptr, nullptr};
+    long offset = 0;
+    struct tm local {};
+  };
+  [[gnu::tls_model("initial-exec")]] thread_local Converted last;
+  if (minute == last.minute && last.zone[0] == tzname[0] && last.zone[1] == tzname[1] && last.offset == timezone) {
+    *out = last.local;
+    out->tm_sec = second;
+    return;
+  }
+  if (!localtime_r(&t, out)) {
+    std::memset(out, 0, sizeof *out);
+    return;
+  }
+  if (out->tm_sec == second) {
+    last.minute = minute;
+    last.zone[0] = tzname[0];
+    last.zone[1] = tzname[1];
+    last.offset = timezone;
+    last.local = *out;
+  } else {
+    last.minute = INT64_MIN;
+  }
 }
 
 void ClockSource::SleepMs(int64_t ms) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "bsedossys.h"
 #include "host/doscalls/clock.h"
@@ -83,6 +84,47 @@ TEST_F(ClockTest, LocalTimeUsesTheTimeZone) {
   struct tm tm;
   EXPECT_FALSE(HostLocalTime(INT64_MAX, &tm));
   EXPECT_EQ(HostLocalTime(0, nullptr), FALSE);
+}
+
+// A refresh converts the time of every second: each conversion is the C
+// library's, in whatever zone is set, across a change of the offset, in a
+// zone whose offset has seconds, and after the zone changes within a minute.
+TEST_F(ClockTest, LocalTimeIsTheLibrarysAtEverySecond) {
+  struct Case {
+    const char* tz;
+    int64_t from;  // seconds since the epoch
+  } cases[] = {
+      {"UTC", 1797861900},
+      {"EST5EDT,M3.2.0,M11.1.0", 1772953140},  // 2026-03-08 06:59 UTC: clocks go forward at its end
+      {"EST5EDT,M3.2.0,M11.1.0", 1793512740},  // 2026-11-01 05:59 UTC: and back
+      {"XST-0:30:30", 1797861900},             // an offset of whole seconds
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.tz, 1);
+    tzset();
+    for (int64_t t = c.from - 5; t < c.from + 125; ++t) {
+      struct tm ours, libc;
+      ASSERT_TRUE(HostLocalTime(t, &ours));
+      const time_t tt = static_cast<time_t>(t);
+      ASSERT_NE(localtime_r(&tt, &libc), nullptr);
+      ASSERT_EQ(std::mktime(&ours), std::mktime(&libc)) << c.tz << " at " << t;
+      ASSERT_EQ(ours.tm_sec, libc.tm_sec) << c.tz << " at " << t;
+      ASSERT_EQ(ours.tm_min, libc.tm_min) << c.tz << " at " << t;
+      ASSERT_EQ(ours.tm_hour, libc.tm_hour) << c.tz << " at " << t;
+      ASSERT_EQ(ours.tm_isdst, libc.tm_isdst) << c.tz << " at " << t;
+      ASSERT_EQ(ours.tm_gmtoff, libc.tm_gmtoff) << c.tz << " at " << t;
+    }
+  }
+  // The zone changes in the middle of a minute already converted.
+  struct tm tm;
+  setenv("TZ", "UTC", 1);
+  tzset();
+  ASSERT_TRUE(HostLocalTime(1797861907, &tm));
+  setenv("TZ", "EST5", 1);
+  tzset();
+  ASSERT_TRUE(HostLocalTime(1797861908, &tm));
+  EXPECT_EQ(tm.tm_hour, 9);
+  EXPECT_EQ(tm.tm_sec, 8);
 }
 
 TEST_F(ClockTest, RealClockIsTheDefault) {

@@ -76,25 +76,24 @@ APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFS
   if (upper < 'A' || upper > 'Z' || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
   const char letter = upper;
 
-  uint32_t type = 0;
-  std::string fs;
-  if (APIRET rc = HostViewAttach(letter, &type, &fs)) return rc;
+  AttachFigures fs;
+  if (APIRET rc = HostViewAttach(letter, &fs)) return rc;
 
   const char name[3] = {letter, ':', 0};
-  size_t need = offsetof(FSQBUFFER2, szName) + sizeof name + fs.size() + 1 + 1;
+  size_t need = offsetof(FSQBUFFER2, szName) + sizeof name + fs.length + 1 + 1;
   if (*pcbBuffLength < need) {
     *pcbBuffLength = static_cast<ULONG>(need);
     return ERROR_BUFFER_OVERFLOW;
   }
-  pfsqb->iType = static_cast<USHORT>(type);
+  pfsqb->iType = static_cast<USHORT>(fs.type);
   pfsqb->cbName = 2;
-  pfsqb->cbFSDName = static_cast<USHORT>(fs.size());
+  pfsqb->cbFSDName = static_cast<USHORT>(fs.length);
   pfsqb->cbFSAData = 0;
   UCHAR* p = pfsqb->szName;
   std::memcpy(p, name, sizeof name);
   p += sizeof name;
-  std::memcpy(p, fs.c_str(), fs.size() + 1);
-  p += fs.size() + 1;
+  std::memcpy(p, fs.name, fs.length + 1);
+  p += fs.length + 1;
   *p = 0;
   *pcbBuffLength = static_cast<ULONG>(need);
   return NO_ERROR;

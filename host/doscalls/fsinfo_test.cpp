@@ -1,10 +1,16 @@
 // The calls of the drive scan and the free-space query, as the monitor makes them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "bsedosfile.h"
 #include "host/doscalls/hostview_testing.h"
@@ -190,6 +196,92 @@ TEST_F(Drives, FreeSpaceOfARealDirectoryIsItsFileSystems) {
   EXPECT_GT(total, 0u);
   uint64_t free64 = l.cUnitAvail * l.cSectorUnit * l.cbSector;
   EXPECT_EQ(Free32(a), std::min<uint64_t>(free64, 0xFFFFFFFFu));
+}
+
+uint64_t FreeBytes(ULONG drive) {
+  FSALLOCATEL l;
+  if (DosQueryFSInfo(drive, FSIL_ALLOCL, &l, sizeof l) != NO_ERROR) return 0;
+  return l.cUnitAvail * l.cSectorUnit * l.cbSector;
+}
+
+// A figure asked for after a write shows it: alone, and as the drive scan
+// asks, after the attachment (whose look at the drive the space query may
+// take), within one change-check window and without one.
+TEST_F(Drives, FreeSpaceIsTrueAfterAWrite) {
+  const std::string file = t_.prefix() + "/drive_c/FILL.DAT";
+  constexpr uint64_t kBytes = 64u << 20;
+  constexpr uint64_t kSeen = kBytes / 2;  // other programs share the file system
+  bool seen = false;
+  for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+    std::filesystem::remove(file);
+    ASSERT_EQ(QueryAttach("C:").rc, NO_ERROR);
+    const uint64_t before = FreeBytes(3);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::posix_fallocate(fd, 0, static_cast<off_t>(kBytes)), 0);
+    ::fsync(fd);
+    ::close(fd);
+    const uint64_t alone = FreeBytes(3);
+    ASSERT_EQ(QueryAttach("C:").rc, NO_ERROR);
+    const uint64_t scanned = FreeBytes(3);
+    seen = before >= alone + kSeen && before >= scanned + kSeen;
+  }
+  std::filesystem::remove(file);
+  EXPECT_TRUE(seen) << "a write of 64 MiB did not show in the free space";
+}
+
+// Nothing in the map or the mounts changes when a drive's directory goes:
+// the next call finds it not ready all the same, and the one after it comes
+// back finds it again.
+TEST_F(Drives, ADirectoryGoneIsNotReadyAtTheNextCallAndBackWhenItReturns) {
+  t_.Map("C: local drive_c\nD: local " + t_.Dir("disk") + "\n");
+  FSALLOCATE a;
+  ASSERT_EQ(QueryAttach("D:").rc, NO_ERROR);
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+  std::filesystem::remove(t_.root() + "/disk");
+  EXPECT_EQ(QueryAttach("D:").rc, ERROR_NOT_READY);
+  EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), ERROR_NOT_READY);
+  t_.Dir("disk");
+  EXPECT_EQ(QueryAttach("D:").rc, NO_ERROR);
+  EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+}
+
+// Workers ask about drives while the map changes under them, as drives that
+// may hang are asked: every answer is one that the map before or after a
+// change gives, and the drive handles of the threads never mix.
+TEST(DrivesFromWorkers, EveryAnswerIsTheMapsBeforeOrAfterAChange) {
+  TestPrefix t;
+  const std::string dir = t.Dir("d");
+  const std::string before = "C: local drive_c\nD: local " + dir + " free=1000 total=5000\n";
+  const std::string after = "C: local drive_c\nD: notready\nE: local " + dir + " free=2000 total=5000\n";
+  t.Map(before);
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0}, rounds{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      while (!stop) {
+        const Attach d = QueryAttach("D:");
+        if (d.rc == NO_ERROR ? d.type != FSAT_LOCALDRV : d.rc != ERROR_NOT_READY) ++wrong;
+        FSALLOCATE a;
+        const APIRET d_space = DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a);
+        if (d_space == NO_ERROR ? Free32(a) != 1000 : d_space != ERROR_NOT_READY) ++wrong;
+        const APIRET e_space = DosQueryFSInfo(5, FSIL_ALLOC, &a, sizeof a);
+        if (e_space == NO_ERROR ? Free32(a) != 2000 : e_space != ERROR_INVALID_DRIVE) ++wrong;
+        BYTE answer = 7;
+        const APIRET e_removable = AskRemovable("E:", &answer);
+        if (e_removable == NO_ERROR ? answer != 1 : e_removable != ERROR_INVALID_DRIVE) ++wrong;
+        ++rounds;
+      }
+    });
+  for (int change = 0; change < 200; ++change) {
+    t.Map(change % 2 ? before : after);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  stop = true;
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_GT(rounds.load(), 0);
 }
 
 TEST_F(Drives, FreeSpaceErrors) {

@@ -3,15 +3,17 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,31 +45,129 @@ struct Measurement {
   uint32_t unit = 0;
 };
 
-// One look at a drive's file system, as its map entry describes it. The
-// callback, for a worker, waits out delay= and tells whether to give up.
-template <typename SleepCancelled>
-Measurement Measure(const DriveMapEntry& e, const SleepCancelled& sleep_cancelled) {
-  if constexpr (!std::is_same_v<SleepCancelled, std::nullptr_t>)
-    if (e.delay_ms && sleep_cancelled()) return {};
+// One look at a file system (a directory of none: the map's figures alone),
+// with the map's fixed figures over what it says.
+Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
+                       const std::optional<uint64_t>& total) {
   Measurement m;
-  if (!e.dir.empty()) {
-    struct statvfs sv;
-    if (::statvfs(e.dir.c_str(), &sv) != 0) return m;
-    uint64_t frsize = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
+  if (!dir.empty()) {
+    // statfs, not statvfs: the mount flags that statvfs adds are not needed.
+    struct statfs sv;
+    if (::statfs(dir.c_str(), &sv) != 0) return m;
+    const uint64_t frsize = static_cast<uint64_t>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
     m.total = static_cast<uint64_t>(sv.f_blocks) * frsize;
     m.free = static_cast<uint64_t>(sv.f_bavail) * frsize;
     m.unit = static_cast<uint32_t>(frsize);
   } else {
     m.unit = 512;
   }
-  if (e.free) {
-    m.free = *e.free;
+  if (free) {
+    m.free = *free;
     if (m.free % m.unit) m.unit = 1;
   }
-  if (e.total) m.total = *e.total;
+  if (total) m.total = *total;
   if (m.total < m.free) m.total = m.free;
   m.rc = NO_ERROR;
   return m;
+}
+
+// One look at a drive's file system, as its map entry describes it. The
+// callback, for a worker, waits out delay= and tells whether to give up.
+template <typename SleepCancelled>
+Measurement Measure(const DriveMapEntry& e, const SleepCancelled& sleep_cancelled) {
+  if constexpr (!std::is_same_v<SleepCancelled, std::nullptr_t>)
+    if (e.delay_ms && sleep_cancelled()) return {};
+  return MeasureDir(e.dir, e.free, e.total);
+}
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+constexpr int64_t kCheckWindowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(kCheckWindow).count();
+
+// How a call about a drive is answered.
+enum class Way : uint8_t {
+  kAnswer,   // from the published answer alone
+  kMeasure,  // a statfs of its directory, on the caller's thread
+  kAsk,      // through the view, locked: the swap figures, or a worker for a drive that may hang
+};
+
+// What the calls about one letter answer while the map and the mounts stay.
+struct DriveAnswer {
+  bool mapped = false;
+  DriveKind kind = DriveKind::kNotReady;
+  Way attach = Way::kAnswer, space = Way::kAnswer;
+  APIRET attach_rc = ERROR_INVALID_DRIVE;  // with Way::kAnswer
+  APIRET space_rc = ERROR_INVALID_DRIVE;   // with Way::kAnswer
+  AttachFigures figures;                   // once the attachment is NO_ERROR
+  APIRET removable_rc = ERROR_INVALID_DRIVE;
+  bool removable = false;
+  std::string dir;
+  std::optional<uint64_t> free, total;  // the map's fixed figures
+};
+
+struct DriveAnswers {
+  uint32_t generation = 0;
+  std::array<DriveAnswer, 26> drives;
+};
+
+// The answers of all letters, published as a whole. Two tables take turns:
+// the view (locked) writes the one no reader is in and then makes it the
+// current one; a reader marks the table it reads, so the next but one
+// publication waits for it. A reader reads only answers whose change check is
+// no older than the window: after that, or after a fixture or a reset, the
+// call goes through the view, whose check publishes again when anything
+// changed.
+class AnswerBoard {
+ public:
+  const DriveAnswers* Enter(int* slot, int64_t* now) {
+    const int64_t checked = checked_ns_.load(std::memory_order_acquire);
+    *now = NowNs();
+    if (checked == 0 || *now - checked >= kCheckWindowNs) return nullptr;
+    for (;;) {
+      const int s = current_.load();
+      if (s < 0) return nullptr;
+      readers_[s].fetch_add(1);
+      if (current_.load() == s) {
+        *slot = s;
+        return &tables_[s];
+      }
+      readers_[s].fetch_sub(1);
+    }
+  }
+  void Leave(int slot) { readers_[slot].fetch_sub(1, std::memory_order_release); }
+
+  // With the view locked.
+  DriveAnswers& Draft() {
+    const int c = current_.load(std::memory_order_relaxed);
+    draft_ = c < 0 ? 0 : 1 - c;
+    // Readers hold a table for the few instructions of a call and one statfs.
+    while (readers_[draft_].load(std::memory_order_acquire) != 0) std::this_thread::yield();
+    return tables_[draft_];
+  }
+  void Publish() { current_.store(draft_); }
+  bool Published() const { return current_.load(std::memory_order_relaxed) >= 0; }
+  void Checked(int64_t now_ns) { checked_ns_.store(now_ns, std::memory_order_release); }
+  void Stale() { checked_ns_.store(0, std::memory_order_release); }
+
+ private:
+  std::atomic<int64_t> checked_ns_{0};
+  std::atomic<int> current_{-1};
+  std::atomic<int> readers_[2] = {0, 0};
+  int draft_ = 0;
+  DriveAnswers tables_[2];
+};
+
+AnswerBoard& Board();
+
+// "host free DRIVE BYTES", by drive, as bytes + 1 (0: none; the largest
+// count is taken one byte short): read by every space query, published or not.
+constinit std::array<std::atomic<uint64_t>, 26> g_fixed_free = {};
+
+std::optional<uint64_t> FixedFree(int index) {
+  const uint64_t v = g_fixed_free[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+  if (v == 0) return std::nullopt;
+  return v - 1;
 }
 
 // The background query of a remote drive. statvfs on a dead NFS or SSHFS
@@ -255,6 +355,81 @@ class HostView {
     for (auto& m : measured_) m.reset();
     swap_cache_.reset();
     loaded_ = true;
+    if (changed || mounts_changed || !Board().Published()) Publish();
+    Board().Checked(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
+  }
+
+  // The change checks run at the next call, whatever the window.
+  void Force() {
+    force_ = true;
+    Board().Stale();
+  }
+
+  // The answers of every letter, for the calls that read them unlocked.
+  void Publish() {
+    DriveAnswers& d = Board().Draft();
+    d.generation = generation_;
+    for (size_t i = 0; i < d.drives.size(); ++i) Answer(map_.drives[i] ? &*map_.drives[i] : nullptr, d.drives[i]);
+    Board().Publish();
+  }
+  void Answer(const DriveMapEntry* e, DriveAnswer& a) {
+    a.mapped = e != nullptr;
+    a.kind = e ? e->kind : DriveKind::kNotReady;
+    a.attach = a.space = Way::kAnswer;
+    a.attach_rc = a.space_rc = a.removable_rc = ERROR_INVALID_DRIVE;
+    a.figures = {};
+    a.removable = false;
+    a.dir.clear();
+    a.free.reset();
+    a.total.reset();
+    if (!e) return;
+    a.dir = e->dir;
+    a.free = e->free;
+    a.total = e->total;
+    auto attached = [&](uint32_t type, std::string_view name) {
+      a.attach_rc = NO_ERROR;
+      a.figures.type = type;
+      a.figures.length = static_cast<uint32_t>(std::min(name.size(), sizeof a.figures.name - 1));
+      std::memcpy(a.figures.name, name.data(), a.figures.length);
+      a.figures.name[a.figures.length] = 0;
+    };
+    const bool here = !e->delay_ms && (e->dir.empty() || Facts(*e).in_kernel);
+    a.removable_rc = NO_ERROR;
+    switch (e->kind) {
+      case DriveKind::kNotReady:
+        a.attach_rc = a.space_rc = a.removable_rc = ERROR_NOT_READY;
+        break;
+      case DriveKind::kPseudo:
+        attached(FSAT_PSEUDODEV, "PSEUDO");
+        a.space = here ? Way::kMeasure : Way::kAsk;
+        a.removable_rc = ERROR_NOT_SUPPORTED;
+        break;
+      case DriveKind::kSwap:
+        // There with swap or without: the monitor's swap drive must never be
+        // given up as empty for the rest of a run.
+        attached(FSAT_LOCALDRV, "SWAP");
+        a.space = Way::kAsk;
+        break;
+      case DriveKind::kRemovable:
+        a.removable = true;
+        [[fallthrough]];
+      case DriveKind::kLocal: {
+        const DriveFacts& f = Facts(*e);
+        if (!f.ready) {
+          a.attach_rc = a.space_rc = ERROR_NOT_READY;
+        } else if (here) {
+          attached(FSAT_LOCALDRV, e->dir.empty() ? std::string_view("LOCAL") : std::string_view(f.fs_name));
+          a.attach = a.space = Way::kMeasure;
+        } else {
+          a.attach = a.space = Way::kAsk;
+        }
+        break;
+      }
+      case DriveKind::kRemote:
+        a.attach = a.space = Way::kAsk;
+        a.removable_rc = ERROR_NOT_SUPPORTED;
+        break;
+    }
   }
 
   const DriveMapEntry* Entry(char letter) {
@@ -397,7 +572,6 @@ class HostView {
   std::optional<std::string> fx_proc_swaps;
   bool mounts_dirty_ = false;
   uint32_t generation_ = 0;
-  std::array<std::optional<uint64_t>, 26> fx_free;
   std::map<std::string, uint64_t> fx_file_size;
   bool force_ = true;
   MountTable mounts_;
@@ -470,11 +644,47 @@ namespace {
 struct ViewHolder {
   std::mutex mu;
   std::unique_ptr<HostView> view;
+  AnswerBoard board;
 };
-// Made before any code runs (both members are constant-initialised), so a
+// Made before any code runs (its members are constant-initialised), so a
 // call of the view asks no guard whether it exists yet.
 constinit ViewHolder g_holder;
 ViewHolder& Holder() { return g_holder; }
+AnswerBoard& Board() { return g_holder.board; }
+
+// A reader's hold on the published answers, for the length of one call.
+class Answered {
+ public:
+  Answered() : answers_(Board().Enter(&slot_, &now_)) {}
+  ~Answered() {
+    if (answers_) Board().Leave(slot_);
+  }
+  Answered(const Answered&) = delete;
+  Answered& operator=(const Answered&) = delete;
+  explicit operator bool() const { return answers_ != nullptr; }
+  const DriveAnswer& Drive(int index) const { return answers_->drives[static_cast<size_t>(index)]; }
+  uint32_t Generation() const { return answers_->generation; }
+  int64_t Now() const { return now_; }
+
+ private:
+  int slot_ = 0;
+  int64_t now_ = 0;
+  const DriveAnswers* answers_;
+};
+
+// The drive scan asks for a drive's attachment and then for its space: the
+// attachment's statfs (a drive whose directory is gone is not ready) is the
+// one the space query takes, if it comes next on the same thread within the
+// window.
+struct LastMeasured {
+  int index = -1;
+  uint32_t generation = 0;
+  int64_t when = 0;
+  Measurement m;
+};
+// The library is loaded with the program, never opened later, so its few
+// bytes of thread storage are reached without a call.
+[[gnu::tls_model("initial-exec")]] thread_local LastMeasured t_measured;
 
 }  // namespace
 
@@ -501,13 +711,15 @@ void ResetHostViewForTests() {
   {
     std::lock_guard<std::mutex> g(h.mu);
     old = std::move(h.view);
+    h.board.Stale();
+    for (auto& f : g_fixed_free) f.store(0, std::memory_order_relaxed);
   }
 }
 
 void HostViewRecheckForTests() {
   HostView* v;
   auto lock = LockView(&v);
-  v->force_ = true;
+  v->Force();
 }
 
 void HostViewSetMountInfoForTests(std::string text) {
@@ -515,17 +727,18 @@ void HostViewSetMountInfoForTests(std::string text) {
   auto lock = LockView(&v);
   v->mounts_.SetTextForTests(std::move(text));
   v->mounts_dirty_ = true;
-  v->force_ = true;
+  v->Force();
 }
 
 void HostViewSetProcSwapsForTests(std::optional<std::string> text) {
   HostView* v;
   auto lock = LockView(&v);
   v->fx_proc_swaps = std::move(text);
-  v->force_ = true;
+  v->Force();
 }
 
 uint32_t HostViewDriveMapGeneration() {
+  if (Answered held; held) return held.Generation();
   HostView* v;
   auto lock = LockView(&v);
   v->Check();
@@ -537,7 +750,7 @@ void HostViewSetSwap(uint64_t used, std::optional<uint64_t> total) {
   auto lock = LockView(&v);
   v->fx_swap_used = used;
   if (total) v->fx_swap_total = total;
-  v->force_ = true;
+  v->Force();
 }
 
 void HostViewSetFree(char drive, uint64_t bytes) {
@@ -545,8 +758,8 @@ void HostViewSetFree(char drive, uint64_t bytes) {
   if (i < 0) return;
   HostView* v;
   auto lock = LockView(&v);
-  v->fx_free[static_cast<size_t>(i)] = bytes;
-  v->force_ = true;
+  g_fixed_free[static_cast<size_t>(i)].store(bytes < UINT64_MAX ? bytes + 1 : UINT64_MAX, std::memory_order_relaxed);
+  v->Force();
 }
 
 void HostViewSetFileSize(std::string_view os2path, uint64_t bytes) {
@@ -567,6 +780,12 @@ std::optional<DriveInfo> HostViewDrive(char letter) {
 }
 
 std::optional<DriveKind> HostViewDriveKind(char letter) {
+  if (const int i = Index(letter); i >= 0)
+    if (Answered held; held) {
+      const DriveAnswer& a = held.Drive(i);
+      if (!a.mapped) return std::nullopt;
+      return a.kind;
+    }
   HostView* v;
   auto lock = LockView(&v);
   const DriveMapEntry* e = v->Entry(letter);
@@ -599,9 +818,18 @@ APIRET HostViewDriveRoot(char letter, std::string* root) {
   return NO_ERROR;
 }
 
-static const std::string kLocalName = "LOCAL";
+namespace {
 
-APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
+void Name(AttachFigures* out, uint32_t type, std::string_view name) {
+  out->type = type;
+  out->length = static_cast<uint32_t>(std::min(name.size(), sizeof out->name - 1));
+  std::memcpy(out->name, name.data(), out->length);
+  out->name[out->length] = 0;
+}
+
+// Through the view, locked: the drives that may hang, and any call when no
+// answers are published within the window.
+APIRET AttachThroughTheView(char letter, AttachFigures* out) {
   HostView* v;
   auto lock = LockView(&v);
   const DriveMapEntry* found = v->Entry(letter);
@@ -611,60 +839,110 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
     case DriveKind::kNotReady:
       return ERROR_NOT_READY;
     case DriveKind::kPseudo:
-      *fsat_type = FSAT_PSEUDODEV;
-      *fs_name = "PSEUDO";
+      Name(out, FSAT_PSEUDODEV, "PSEUDO");
       return NO_ERROR;
     case DriveKind::kSwap:
-      // There with swap or without: the monitor's swap drive must never be
-      // given up as empty for the rest of a run.
-      *fsat_type = FSAT_LOCALDRV;
-      *fs_name = "SWAP";
+      Name(out, FSAT_LOCALDRV, "SWAP");
       return NO_ERROR;
     case DriveKind::kRemovable:
     case DriveKind::kLocal: {
       const HostView::DriveFacts& facts = v->Facts(e);
       if (!facts.ready) return ERROR_NOT_READY;
-      // Taken before Local, which may unlock the view.
-      const std::string& name = e.dir.empty() ? kLocalName : facts.fs_name;
-      if (!e.delay_ms && (e.dir.empty() || facts.in_kernel)) {
-        const Measurement m = v->Measured(e);
-        if (m.rc != NO_ERROR) return ERROR_NOT_READY;
-        *fsat_type = FSAT_LOCALDRV;
-        *fs_name = name;
-        return NO_ERROR;
-      }
-      std::string copy = name;
+      // Named before Local, which may unlock the view.
+      AttachFigures named;
+      Name(&named, FSAT_LOCALDRV, e.dir.empty() ? std::string_view("LOCAL") : std::string_view(facts.fs_name));
       auto m = v->Local(e, lock);
       if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
-      *fsat_type = FSAT_LOCALDRV;
-      *fs_name = std::move(copy);
+      *out = named;
       return NO_ERROR;
     }
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
-      std::string name = e.dir.empty() ? "REMOTE" : v->Facts(e).fs_name;
+      AttachFigures named;
+      Name(&named, FSAT_REMOTEDRV,
+           e.dir.empty() ? std::string_view("REMOTE") : std::string_view(v->Facts(e).fs_name));
       auto m = v->AskWorker(e, lock);
       // Still outstanding with nothing known yet: busy, not "not ready", so
       // that the drive is asked again at the next refresh instead of being
       // given up for the rest of the run.
       if (!m) return ERROR_NETWORK_BUSY;
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
-      *fsat_type = FSAT_REMOTEDRV;
-      *fs_name = name;
+      *out = named;
       return NO_ERROR;
     }
   }
   return ERROR_INVALID_DRIVE;
 }
 
+// What a space query gives from a measurement, the fixture's free bytes
+// over it.
+APIRET Space(Measurement m, const std::optional<uint64_t>& fixed_free, SpaceFigures* out) {
+  if (m.rc != NO_ERROR) return m.rc;
+  if (fixed_free) {
+    m.free = *fixed_free;
+    if (m.total < m.free) m.total = m.free;
+    if (m.unit == 0 || m.free % m.unit) m.unit = 1;
+  }
+  out->total = m.total;
+  out->free = m.free;
+  out->unit = m.unit ? m.unit : 1;
+  return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET HostViewAttach(char letter, AttachFigures* out) {
+  const int i = Index(letter);
+  if (i < 0) return ERROR_INVALID_DRIVE;
+  if (Answered held; held) {
+    const DriveAnswer& a = held.Drive(i);
+    if (a.attach == Way::kAnswer) {
+      if (a.attach_rc == NO_ERROR) *out = a.figures;
+      return a.attach_rc;
+    }
+    if (a.attach == Way::kMeasure) {
+      if (!a.dir.empty()) {
+        const Measurement m = MeasureDir(a.dir, a.free, a.total);
+        if (m.rc != NO_ERROR) return ERROR_NOT_READY;
+        t_measured = {i, held.Generation(), held.Now(), m};
+      }
+      *out = a.figures;
+      return NO_ERROR;
+    }
+  }
+  return AttachThroughTheView(letter, out);
+}
+
+APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
+  AttachFigures f;
+  if (APIRET rc = HostViewAttach(letter, &f)) return rc;
+  *fsat_type = f.type;
+  fs_name->assign(f.name, f.length);
+  return NO_ERROR;
+}
+
 APIRET HostViewSpace(char letter, SpaceFigures* out) {
+  const int i = Index(letter);
+  if (i < 0) return ERROR_INVALID_DRIVE;
+  const std::optional<uint64_t> fixed_free = FixedFree(i);
+  if (Answered held; held) {
+    const DriveAnswer& a = held.Drive(i);
+    if (a.space == Way::kAnswer) return a.space_rc;
+    if (a.space == Way::kMeasure) {
+      if (a.dir.empty() && !a.free && !fixed_free) return ERROR_NOT_READY;
+      LastMeasured& last = t_measured;
+      const bool taken = last.index == i && last.generation == held.Generation() &&
+                         held.Now() - last.when < kCheckWindowNs;
+      last.index = -1;
+      return Space(taken ? last.m : MeasureDir(a.dir, a.free, a.total), fixed_free, out);
+    }
+  }
   HostView* v;
   auto lock = LockView(&v);
   const DriveMapEntry* found = v->Entry(letter);
   if (!found) return ERROR_INVALID_DRIVE;
   const DriveMapEntry& e = *found;  // not to be used once Local or a probe unlocked the view
-  std::optional<uint64_t> fixed_free = v->fx_free[static_cast<size_t>(Index(letter))];
   Measurement m;
   switch (e.kind) {
     case DriveKind::kNotReady:
@@ -693,19 +971,17 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
       break;
     }
   }
-  if (m.rc != NO_ERROR) return m.rc;
-  if (fixed_free) {
-    m.free = *fixed_free;
-    if (m.total < m.free) m.total = m.free;
-    if (m.unit == 0 || m.free % m.unit) m.unit = 1;
-  }
-  out->total = m.total;
-  out->free = m.free;
-  out->unit = m.unit ? m.unit : 1;
-  return NO_ERROR;
+  return Space(m, fixed_free, out);
 }
 
 APIRET HostViewRemovable(char letter, bool* removable) {
+  const int i = Index(letter);
+  if (i < 0) return ERROR_INVALID_DRIVE;
+  if (Answered held; held) {
+    const DriveAnswer& a = held.Drive(i);
+    if (a.removable_rc == NO_ERROR) *removable = a.removable;
+    return a.removable_rc;
+  }
   HostView* v;
   auto lock = LockView(&v);
   const DriveMapEntry* e = v->Entry(letter);

@@ -6,6 +6,12 @@
 // once per short window, so that the drive scan of one refresh, which asks
 // about every letter, costs one check and not one per letter.
 //
+// What a drive's calls answer from the map and the mounts alone (its
+// attachment, whether it is removable, where its space is measured) is worked
+// out when either changes and published for all threads at once; within the
+// window a call reads it with no lock, and only the free space is asked of
+// the machine, at every call.
+//
 // All of it lives in one HostView object; ResetHostViewForTests renews it.
 #ifndef OS2HOST_DOSCALLS_HOSTVIEW_H
 #define OS2HOST_DOSCALLS_HOSTVIEW_H
@@ -65,6 +71,14 @@ SwapFigures HostViewSwap();
 
 // Attachment of a drive: NO_ERROR with the FSAT_ type and the file system's
 // name, or ERROR_NOT_READY, ERROR_INVALID_DRIVE, ERROR_NETWORK_BUSY.
+struct AttachFigures {
+  uint32_t type = 0;
+  // The kernel's name of the file system's type, in capitals ("EXT4"); names
+  // longer than the room (none of the kernel's own) are cut.
+  char name[32] = {};
+  uint32_t length = 0;
+};
+APIRET HostViewAttach(char letter, AttachFigures* out);
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name);
 struct SpaceFigures {
   uint64_t total = 0;  // bytes
