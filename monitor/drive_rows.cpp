@@ -11,11 +11,16 @@ namespace tarnvik {
 
 namespace {
 
+// How many character cells a row's changed places may add to a neighbour's
+// rectangle, beyond the places themselves, to be repainted with it.
+constexpr LONG kMergeAllowanceCells = 4;
+
 bool SameEntry(const DriveEntry& a, const DriveEntry& b) { return a.Letter == b.Letter && a.FreeBytes == b.FreeBytes; }
 
+char SwapLetter() { return static_cast<char>('A' + Monitor().SwapDrive - 1); }
+
 // The formatter that aligns the lines as they are painted with this column.
-Formatter AlignedTo(ULONG columnWidth) {
-  Formatter f = MonitorFormatter();
+Formatter AlignedTo(Formatter f, ULONG columnWidth) {
   f.MaxGroupCount = columnWidth >= 4 ? columnWidth / 4 - 1 : 0;
   return f;
 }
@@ -27,7 +32,14 @@ ShownDrives ShownDriveList(const RefreshState& r) {
   shown.Count = r.DriveCount;
   shown.ColumnWidth = r.DriveColumnWidth;
   std::copy(r.DriveTable, r.DriveTable + r.DriveCount, shown.Table);
+  shown.Look = r.DriveLook;
+  shown.SwapLetter = r.DriveSwapLetter;
   return shown;
+}
+
+void NoteDriveListLook(RefreshState& r) {
+  r.DriveLook = MonitorFormatter();
+  r.DriveSwapLetter = SwapLetter();
 }
 
 void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
@@ -37,18 +49,29 @@ void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
     WinInvalidateRect(hwnd, nullptr, FALSE);
     return;
   }
-  const bool realigned = r.DriveColumnWidth != shown.ColumnWidth;
   const MonitorState& m = Monitor();
   const FontMeasures fm = MonitorMeasures();
   const bool cells = (m.MonitorFont.Metrics.fsType & FM_TYPE_FIXED) != 0;
-  const char swapLetter = static_cast<char>('A' + m.SwapDrive - 1);
-  Formatter was = AlignedTo(shown.ColumnWidth), is = AlignedTo(r.DriveColumnWidth);
+  const char swapLetter = SwapLetter();
+  Formatter was = AlignedTo(shown.Look, shown.ColumnWidth), is = AlignedTo(MonitorFormatter(), r.DriveColumnWidth);
+  // Realigned, in another unit or separator, or marked elsewhere: a row of
+  // the same figure may read otherwise.
+  const bool restyled = !SameLook(was, is) || shown.SwapLetter != swapLetter;
   RECTL window;
   WinQueryWindowRect(hwnd, &window);
+  // Changed places of neighbouring rows are repainted as one rectangle
+  // when that paints little more than they would apart: every rectangle of
+  // an update costs its clip, its fill and a test of every glyph drawn, and
+  // rows of drives on one file system change in the same columns. A
+  // character repainted that did not change gets the pixels it had.
+  const LONG spare = kMergeAllowanceCells * fm.CharWidth * fm.LineHeight;
+  RECTL pending{0, 0, 0, 0};
+  bool held = false;
+  auto area = [](const RECTL& a) { return int64_t{a.xRight - a.xLeft} * (a.yTop - a.yBottom); };
   for (ULONG i = 0; i < r.DriveCount; ++i) {
-    if (!realigned && SameEntry(shown.Table[i], r.DriveTable[i])) continue;
+    if (!restyled && SameEntry(shown.Table[i], r.DriveTable[i])) continue;
     char before[64], after[64];
-    const size_t nb = DriveLine(before, sizeof before, was, shown.Table[i], swapLetter);
+    const size_t nb = DriveLine(before, sizeof before, was, shown.Table[i], shown.SwapLetter);
     const size_t na = DriveLine(after, sizeof after, is, r.DriveTable[i], swapLetter);
     size_t first = 0;
     while (first < nb && first < na && before[first] == after[first]) ++first;
@@ -63,8 +86,20 @@ void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
       row.xLeft = fm.CharWidth * static_cast<LONG>(1 + first) - 1;
       row.xRight = fm.CharWidth * static_cast<LONG>(1 + last) + 1;
     }
-    WinInvalidateRect(hwnd, &row, FALSE);
+    if (held) {
+      // Rows go downwards: the row lies below what is held.
+      const RECTL both{std::min(pending.xLeft, row.xLeft), row.yBottom, std::max(pending.xRight, row.xRight),
+                       pending.yTop};
+      if (area(both) - area(pending) - area(row) <= spare) {
+        pending = both;
+        continue;
+      }
+      WinInvalidateRect(hwnd, &pending, FALSE);
+    }
+    pending = row;
+    held = true;
   }
+  if (held) WinInvalidateRect(hwnd, &pending, FALSE);
 }
 
 }  // namespace tarnvik
