@@ -799,14 +799,19 @@ SwapFigures HostViewSwap() {
   return v->Swap();
 }
 
-uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size) {
+uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size, uint32_t* generation) {
   HostView* v;
   auto lock = LockView(&v);
+  v->Check();
+  if (generation) *generation = v->generation_;
   auto it = v->fx_file_size.find(host_path);
   if (it != v->fx_file_size.end()) return it->second;
-  v->Check();
   if (v->IsSwapFile(host_path)) return v->Swap().used;
   return real_size;
+}
+
+uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size) {
+  return HostViewFileSize(host_path, real_size, nullptr);
 }
 
 APIRET HostViewDriveRoot(char letter, std::string* root) {

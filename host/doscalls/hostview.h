@@ -92,6 +92,9 @@ APIRET HostViewRemovable(char letter, bool* removable);
 // Size of a file as the host view reports it: a fixture, the live swap in use
 // for the swap drive's SWAPPER.DAT, else the real size.
 uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size);
+// The same, with the count of HostViewDriveMapGeneration that the size holds
+// for, taken in the same look at the view.
+uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size, uint32_t* generation);
 
 // A count that moves whenever the drive map or the mount table changed, so
 // that a drive found not ready can be asked again when it may have come back.
