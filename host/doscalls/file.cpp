@@ -80,11 +80,6 @@ bool FileTable::Remove(HFILE h, OpenFile* removed) {
   return true;
 }
 
-FileTable& Files() {
-  static FileTable table;
-  return table;
-}
-
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
   const bool truncate = (flags & O_TRUNC) != 0;
   int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);

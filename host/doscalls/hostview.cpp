@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,8 +81,11 @@ Measurement Measure(const DriveMapEntry& e, const SleepCancelled& sleep_cancelle
   return MeasureDir(e.dir, e.free, e.total);
 }
 
+// The clock of steady_clock, asked directly: every unlocked call reads it.
 int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  struct timespec t;
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 constexpr int64_t kCheckWindowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(kCheckWindow).count();
 
