@@ -67,4 +67,20 @@ xprop -id "$win" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' ||
   fail "openbox decorates the probe: $(xprop -id "$win" _NET_FRAME_EXTENTS)"
 xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the probe is in the task bar"
 echo "undecorated, in place, out of the task bar"
+
+# A program that brings its second window forward just behind its first at
+# every tick: the first stays on top, though nothing covered it before each
+# raise, for the window manager puts the second one up only after the
+# server has passed the request on.
+spawn "$probe" --period 150 --raise --title pair --rect 450 468 200 60 --behind 480 448 200 60 >"$work/pair.log" 2>&1
+wait_for 20 drawn_window pair || fail "the pair was not drawn"
+wait_for 20 drawn_window 'pair behind' || fail "the pair's second window was not drawn"
+front=$(drawn_window pair) back=$(drawn_window 'pair behind')
+place() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | grep -n -x "$(printf '0x%x' "$1")" | cut -d: -f1; }
+for ((i = 0; i < 40; i++)); do
+  f=$(place "$front") b=$(place "$back")
+  ((f > b)) || fail "tick $i: the window raised last is under the one raised just before it (stacking places $f, $b)"
+  sleep 0.05
+done
+echo "a window raised just after another of its program's stays on top of it"
 echo "PASS"

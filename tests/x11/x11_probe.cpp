@@ -2,10 +2,13 @@
 // it: it shows one surface, repaints a strip of it on a timer and, with
 // --raise, raises itself without activation at every tick, as the monitor
 // window does at every refresh. It prints what input reaches it, one event a
-// line, so a scenario can see where the user's keys went.
+// line, so a scenario can see where the user's keys went. With --behind, a
+// second surface (titled T + " behind") is raised just before the first at
+// every tick, as a program brings its second window forward just behind
+// its first.
 //
 //   x11_probe [--period MS] [--seconds N] [--raise] [--title T]
-//             [--rect X Y W H]
+//             [--rect X Y W H] [--behind X Y W H]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
   os2host::SurfaceDesc desc;
   desc.title = "x11 probe";
   desc.rect = {100, 100, 200, 60};
+  os2host::SurfaceDesc behind;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--period" && i + 1 < argc) {
@@ -57,8 +61,12 @@ int main(int argc, char** argv) {
     } else if (a == "--rect" && i + 4 < argc) {
       desc.rect = {std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), std::atoi(argv[i + 3]), std::atoi(argv[i + 4])};
       i += 4;
+    } else if (a == "--behind" && i + 4 < argc) {
+      behind.rect = {std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), std::atoi(argv[i + 3]), std::atoi(argv[i + 4])};
+      i += 4;
     } else {
-      std::fprintf(stderr, "usage: x11_probe [--period MS] [--seconds N] [--raise] [--title T] [--rect X Y W H]\n");
+      std::fprintf(stderr, "usage: x11_probe [--period MS] [--seconds N] [--raise] [--title T] [--rect X Y W H]"
+                   " [--behind X Y W H]\n");
       return 2;
     }
   }
@@ -67,6 +75,16 @@ int main(int argc, char** argv) {
   if (!driver) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
+  }
+  // The one behind first, so that the first lies over it from the start.
+  os2host::SurfaceId second = 0;
+  os2host::Framebuffer fb2;
+  if (behind.rect.cx > 0) {
+    behind.title = desc.title + " behind";
+    second = driver->CreateSurface(behind);
+    fb2.Resize(behind.rect.cx, behind.rect.cy, 0x00808080);
+    driver->ShowSurface(second, true);
+    driver->Present(second, fb2, {0, 0, fb2.width, fb2.height});
   }
   const os2host::SurfaceId id = driver->CreateSurface(desc);
   os2host::Framebuffer fb;
@@ -88,12 +106,16 @@ int main(int argc, char** argv) {
       for (int y = 0; y < 8; ++y)
         for (int x = strip; x < strip + fb.width / 8; ++x) fb.RowFromBottom(y)[x] = ticks * 0x00102030u;
       driver->Present(id, fb, {strip, 0, fb.width / 8, 8});
+      if (second) driver->RaiseSurface(second, false);
       if (raise) driver->RaiseSurface(id, false);
       next += period;
       continue;
     }
     os2host::InputEvent ev;
     if (!driver->WaitEvent(&ev, next - now)) continue;
+    // The window manager's part: an exposed surface is presented again.
+    if (ev.kind == os2host::InputEvent::Kind::Expose && ev.surface == second && second)
+      driver->Present(second, fb2, {0, 0, fb2.width, fb2.height});
     if (const char* name = KindName(ev.kind)) std::printf("%s vk=%u ch=%u\n", name, ev.vk, ev.ch);
     if (ev.kind == os2host::InputEvent::Kind::CloseRequest) return 0;
   }

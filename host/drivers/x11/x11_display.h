@@ -13,6 +13,7 @@
 #include "host/drivers/driver.h"
 #include "host/drivers/x11/x11_input.h"
 #include "host/drivers/x11/x11_scale.h"
+#include "host/drivers/x11/x11_stacking.h"
 
 namespace os2host::x11 {
 using Kind = InputEvent::Kind;
@@ -173,12 +174,14 @@ class X11Driver final : public Driver {
   bool Beep(uint32_t, uint32_t) override { return false; }
 
   // For tests and benchmarks: the X window that shows a surface, whether
-  // images go through shared memory, and a round trip that waits until the
-  // server has done everything asked of it.
+  // images go through shared memory, a round trip that waits until the
+  // server has done everything asked of it, and the serial of the next
+  // request.
   Window WindowOf(SurfaceId id) const;
   bool UsesShm() const { return shm_available_; }
   Window ClipboardWindow() const { return helper_; }
   void Sync() { XSync(dpy_, False); }
+  unsigned long NextSerial() const { return NextRequest(dpy_); }  // moves with every request made
   void SetMaxPropertyBytes(size_t n) { max_property_bytes_ = n; }
   int Scale() const { return scale_; }
 
@@ -238,6 +241,7 @@ class X11Driver final : public Driver {
   void OnKeyPress(XEvent& e);
   void OnKeyRelease(XEvent& e);
   void OnExpose(XEvent& e);
+  void OnVisibility(XEvent& e);
   void OnConfigure(XEvent& e);
   void OnMap(XEvent& e);
   void OnUnmap(XEvent& e);
@@ -249,6 +253,9 @@ class X11Driver final : public Driver {
   void OnSelectionClear(XEvent& e);
   void OnDestroy(XEvent& e);
   void OnMappingNotify(XEvent& e);
+  // Whether a compositing manager runs, and its coming and going.
+  void WatchCompositor();
+  void OnCompositor(XEvent& e);
 
   bool AnswerTarget(Window requestor, Atom target, Atom property);
   void SendIncrChunk(IncrTransfer& t);
@@ -284,6 +291,9 @@ class X11Driver final : public Driver {
   int scale_ = 1;  // device pixels per program pixel, each way
   std::vector<SurfaceRect> screens_;  // the monitors, in PM coordinates
   int randr_event_ = -1;              // RRScreenChangeNotify, when RandR is there
+  StackingKnowledge stacking_;        // whether a raise would change anything
+  int compositor_event_ = -1;         // XFixesSelectionNotify, when XFixes is there
+  Atom compositor_selection_ = None;  // _NET_WM_CM_S<screen>
   SurfaceId next_id_ = 1;
   std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
   std::deque<InputEvent> pending_;

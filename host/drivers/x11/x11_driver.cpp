@@ -71,7 +71,8 @@ int OnXIOError(Display*) {
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 constexpr long kMotifHintsDecorations = 2;
 constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                                KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+                                KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask |
+                                VisibilityChangeMask;
 
 constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 
@@ -210,6 +211,7 @@ bool X11Driver::Open(std::string* error) {
     XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask);
   }
   ReadScreens();
+  WatchCompositor();
 
   InitHandlers();
   ReadDoubleClickTime();
@@ -437,6 +439,7 @@ void X11Driver::DestroySurface(SurfaceId id) {
   ReleaseImage(*s);
   if (s->ic) XDestroyIC(s->ic);
   XDestroyWindow(dpy_, s->win);
+  stacking_.Forget(id);
   std::erase_if(pending_, [&](const InputEvent& e) { return e.surface == id; });
   surfaces_.erase(id);
   UpdatePopupGrab();
@@ -454,6 +457,7 @@ void X11Driver::SetSurfaceRect(SurfaceId id, const SurfaceRect& rect) {
   s->desc.rect = r;
   if (!s->desc.popup) SetNormalHints(*s);
   s->configure_serial = NextRequest(dpy_);
+  stacking_.MayCover(id);
   const DeviceRect d = ToDevice(r);
   XMoveResizeWindow(dpy_, s->win, d.x, d.y, static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
   XFlush(dpy_);
@@ -496,8 +500,10 @@ void X11Driver::ShowSurface(SurfaceId id, bool visible) {
     } else {
       XMapRaised(dpy_, s->win);
     }
+    stacking_.MayCover(id);
   } else {
     s->focus_wanted = false;
+    stacking_.Forget(id);
     if (s->desc.popup)
       XUnmapWindow(dpy_, s->win);
     else
@@ -505,17 +511,6 @@ void X11Driver::ShowSurface(SurfaceId id, bool visible) {
     if (grab_ == s->win) UpdatePopupGrab();
   }
   XFlush(dpy_);
-}
-
-void X11Driver::RaiseSurface(SurfaceId id, bool activate) {
-  Surface* s = Find(id);
-  if (!s) return;
-  if (!activate && !s->desc.popup) SetUserTimeZero(*s);
-  XRaiseWindow(dpy_, s->win);
-  // Activating flushes; a raise alone goes with the next flush, when the
-  // program has nothing more to do, so a refresh's raise and its pixels
-  // reach the server in one write.
-  if (activate) ActivateSurface(id);
 }
 
 void X11Driver::SetUserTimeZero(Surface& s) {
@@ -558,6 +553,7 @@ void X11Driver::ApplyFocus(Surface& s) {
     s.user_time_zero = false;
   }
   XSetInputFocus(dpy_, s.win, RevertToPointerRoot, CurrentTime);
+  stacking_.MayCover(s.id);  // a window manager may raise what has the focus
 }
 
 void X11Driver::GiveFocusBack() {
@@ -591,6 +587,7 @@ void X11Driver::GiveFocusBack() {
   ArmTrap(dpy_);
   XSetInputFocus(dpy_, target ? target : PointerRoot, RevertToPointerRoot, CurrentTime);
   DisarmTrap(dpy_);
+  stacking_.MayRestack();  // and raise it over ours
   focus_before_ = 0;
 }
 
@@ -600,12 +597,14 @@ void X11Driver::MinimizeSurface(SurfaceId id, bool minimized) {
   s->minimized = minimized;
   if (!s->visible) return;  // takes effect when shown
   if (minimized) {
+    stacking_.Forget(id);
     if (WindowManagerRunning())
       XIconifyWindow(dpy_, s->win, screen_);
     else
       XUnmapWindow(dpy_, s->win);  // nobody keeps icons; hidden is the nearest
   } else {
     XMapRaised(dpy_, s->win);
+    stacking_.MayCover(id);
   }
   XFlush(dpy_);
 }
@@ -630,6 +629,7 @@ void X11Driver::SetSurfaceOwner(SurfaceId id, SurfaceId owner) {
     XSetTransientForHint(dpy_, s->win, o->win);
   else
     XDeleteProperty(dpy_, s->win, XA_WM_TRANSIENT_FOR);
+  stacking_.MayRestack();  // a window manager keeps what is transient above its owner
   XFlush(dpy_);
 }
 
@@ -674,6 +674,7 @@ void X11Driver::SetSurfaceMaximized(SurfaceId id, bool maximized) {
   Surface* s = Find(id);
   if (!s || s->desc.popup || s->maximized == maximized) return;
   s->maximized = maximized;
+  stacking_.MayCover(id);
   const bool wm = WindowManagerRunning();
   const SurfaceRect& r = s->desc.rect;
   if (maximized && wm && r.x <= 0 && r.y <= 0 && r.cx >= ScreenWidth() && r.cy >= ScreenHeight()) {
@@ -699,6 +700,10 @@ void X11Driver::SetSurfaceKeepAbove(SurfaceId id, bool above) {
   Surface* s = Find(id);
   if (!s || s->desc.popup || s->above == above) return;
   s->above = above;
+  if (above)
+    stacking_.MayCover(id);
+  else
+    stacking_.MayRestack();
   ChangeNetWmState(*s, above, atom_.net_wm_state_above);
   XFlush(dpy_);
 }

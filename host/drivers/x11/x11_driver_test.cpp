@@ -753,6 +753,97 @@ TEST_F(X11DriverTest, RaisingWithoutActivationLeavesTheFocusWhereItIs) {
   XDestroyWindow(probe_, other);
 }
 
+// The monitor raises itself at every refresh. A raise goes out only when it
+// may change the screen: the window is covered, or a request of ours since
+// its last raise may have put another of our windows over it (the server
+// reports what that did only later).
+TEST_F(X11DriverTest, ARaiseGoesOutOnlyWhenSomethingMayCoverTheWindow) {
+  Framebuffer fa, fb;
+  SurfaceDesc desc;
+  desc.rect = {100, 400, 120, 60};
+  const SurfaceId a = ShowDrawn(desc, &fa);
+  desc.rect = {150, 420, 120, 60};  // over a part of a
+  const SurfaceId b = ShowDrawn(desc, &fb);
+  const Window wa = driver_->WindowOf(a);
+  auto sends = [&](SurfaceId id) {
+    const unsigned long before = driver_->NextSerial();
+    driver_->RaiseSurface(id, false);
+    return driver_->NextSerial() != before;
+  };
+  // Which of `candidates` the server has highest, once it did all we asked.
+  auto highest = [&](std::vector<Window> candidates) {
+    driver_->Sync();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    XQueryTree(probe_, DefaultRootWindow(probe_), &root, &parent, &children, &n);
+    Window top = 0;
+    for (unsigned int i = 0; i < n; ++i)
+      if (std::find(candidates.begin(), candidates.end(), children[i]) != candidates.end()) top = children[i];
+    if (children) XFree(children);
+    return top;
+  };
+
+  // Shown last, b lies over a: a's raise goes out, and once the server has
+  // said that nothing covers a, its raises stop.
+  EXPECT_TRUE(sends(a));
+  ASSERT_TRUE(PumpUntil([&] { return !sends(a); }));
+  EXPECT_FALSE(sends(a));
+  EXPECT_EQ(highest({wa, driver_->WindowOf(b)}), wa);
+
+  // Knowledge spoilt by a request of ours: b brought over a in the same turn
+  // as a's raise, before the server could say so.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } kChanges[] = {
+      {"b raised", [&] { driver_->RaiseSurface(b, false); }},
+      {"b raised and activated", [&] { driver_->RaiseSurface(b, true); }},
+      {"b hidden and shown", [&] { driver_->ShowSurface(b, false), driver_->ShowSurface(b, true); }},
+      {"b minimized and restored", [&] { driver_->MinimizeSurface(b, true), driver_->MinimizeSurface(b, false); }},
+      {"b moved", [&] { driver_->SetSurfaceRect(b, {140, 410, 120, 60}); }},
+  };
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(PumpUntil([&] { return !sends(a); }));
+    c.change();
+    EXPECT_TRUE(sends(a));
+    EXPECT_EQ(highest({wa, driver_->WindowOf(b)}), wa);
+  }
+  // And in the turn after, with the server's word on b in between.
+  ASSERT_TRUE(PumpUntil([&] { return !sends(a); }));
+  driver_->RaiseSurface(b, false);
+  Pump(100);
+  EXPECT_TRUE(sends(a));
+
+  // Another program's window over a: a's next raise goes out, once the
+  // server has said so, and brings a back over it.
+  ASSERT_TRUE(PumpUntil([&] { return !sends(a); }));
+  Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 90, 768 - 400 - 70, 60, 40, 0, 0, 0xff0000);
+  XSetWindowAttributes attr;
+  attr.override_redirect = True;
+  XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &attr);
+  XMapRaised(probe_, cover);
+  XSync(probe_, False);
+  EXPECT_TRUE(PumpUntil([&] { return sends(a); }));
+  EXPECT_EQ(highest({wa, cover}), wa);
+  EXPECT_TRUE(PumpUntil([&] { return !sends(a); }));
+  XDestroyWindow(probe_, cover);
+  XSync(probe_, False);
+
+  // Under a compositing manager the server calls every window uncovered:
+  // every raise goes out while one runs.
+  const Atom cm = XInternAtom(probe_, "_NET_WM_CM_S0", False);
+  Window manager = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(probe_, cm, manager, CurrentTime);
+  XSync(probe_, False);
+  EXPECT_TRUE(PumpUntil([&] { return sends(a); }));
+  EXPECT_TRUE(sends(a));
+  EXPECT_TRUE(sends(a));
+  XDestroyWindow(probe_, manager);  // the manager gone, its selection with it
+  XSync(probe_, False);
+  EXPECT_TRUE(PumpUntil([&] { return !sends(a); }));
+}
+
 // A click-to-focus window manager holds the user's press, focuses the
 // window and only then lets the press through, at once or a while later.
 // The window must hear of the press first, or it takes the focus for one

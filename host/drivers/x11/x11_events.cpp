@@ -52,6 +52,7 @@ void X11Driver::InitHandlers() {
   handlers_[KeyPress] = &X11Driver::OnKeyPress;
   handlers_[KeyRelease] = &X11Driver::OnKeyRelease;
   handlers_[Expose] = &X11Driver::OnExpose;
+  handlers_[VisibilityNotify] = &X11Driver::OnVisibility;
   handlers_[ConfigureNotify] = &X11Driver::OnConfigure;
   handlers_[MapNotify] = &X11Driver::OnMap;
   handlers_[UnmapNotify] = &X11Driver::OnUnmap;
@@ -77,6 +78,10 @@ void X11Driver::Dispatch(XEvent& e) {
   if (type == randr_event_) {
     XRRUpdateConfiguration(&e);
     ReadScreens();
+    return;
+  }
+  if (type == compositor_event_) {
+    OnCompositor(e);
     return;
   }
   if (type < 0 || type >= LASTEvent) return;
@@ -332,6 +337,7 @@ void X11Driver::OnUnmap(XEvent& e) {
   Surface* s = FindWindow(e.xunmap.window);
   if (!s) return;
   s->mapped = false;
+  stacking_.Forget(s->id);
   if (s->win == grab_) UpdatePopupGrab();
 }
 
