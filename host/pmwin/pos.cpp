@@ -106,9 +106,15 @@ bool RaisedInPlace(Window* w) {
   if (w->parent != HWND_DESKTOP || desktop->children.empty() || desktop->children.front() != w->hwnd ||
       !ModalStack().empty() || IsMenuWindow(w))
     return false;
-  const WindowManager& wm = WM();
-  for (HWND h : desktop->children)
-    if (IsOpenMenu(WinIn(wm, h))) return false;
+  // Every top-level window is looked at: the slot table is read once for
+  // the loop, and a hidden window (most are) is passed over at its style.
+  const std::unique_ptr<Window>* slots = WM().slots.data();
+  const size_t count = WM().slots.size();
+  for (HWND h : desktop->children) {
+    const size_t index = h & 0xFFFF;
+    const Window* m = index < count ? slots[index].get() : nullptr;
+    if (m && (m->style & WS_VISIBLE) && m->hwnd == h && IsOpenMenu(m)) return false;
+  }
   SyncFramebuffer(w);
   if (w->style & WS_VISIBLE) RaiseOnDisplay(w, false);
   SyncPaint();
