@@ -93,7 +93,8 @@ constexpr int64_t kCheckWindowNs = std::chrono::duration_cast<std::chrono::nanos
 enum class Way : uint8_t {
   kAnswer,   // from the published answer alone
   kMeasure,  // a statfs of its directory, on the caller's thread
-  kAsk,      // through the view, locked: the swap figures, or a worker for a drive that may hang
+  kAsk,      // through the view, locked: a worker for a drive that may hang
+  kSwap,     // the swap figures of the window, as the view last worked them out; else kAsk
 };
 
 // What the calls about one letter answer while the map and the mounts stay.
@@ -124,8 +125,9 @@ struct DriveAnswers {
 // changed.
 class AnswerBoard {
  public:
-  const DriveAnswers* Enter(int* slot, int64_t* now) {
+  const DriveAnswers* Enter(int* slot, int64_t* now, int64_t* checked_ns) {
     const int64_t checked = checked_ns_.load(std::memory_order_acquire);
+    *checked_ns = checked;
     *now = NowNs();
     if (checked == 0 || *now - checked >= kCheckWindowNs) return nullptr;
     for (;;) {
@@ -163,6 +165,39 @@ class AnswerBoard {
 };
 
 AnswerBoard& Board();
+
+// The swap figures the view worked out last, with the change check they hold
+// for: the swap drive's space query takes them unlocked within the same
+// window (the file search of SWAPPER.DAT has mostly asked for them just
+// before). Written with the view locked; read as a sequence lock.
+class SwapBoard {
+ public:
+  void Put(int64_t checked_ns, const SwapFigures& f) {
+    const uint64_t s = seq_.load(std::memory_order_relaxed);
+    seq_.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    checked_.store(checked_ns, std::memory_order_relaxed);
+    used_.store(f.used, std::memory_order_relaxed);
+    total_.store(f.total, std::memory_order_relaxed);
+    seq_.store(s + 2, std::memory_order_release);
+  }
+  bool Get(int64_t checked_ns, SwapFigures* f) const {
+    const uint64_t s = seq_.load(std::memory_order_acquire);
+    if (s & 1) return false;
+    const int64_t checked = checked_.load(std::memory_order_relaxed);
+    f->used = used_.load(std::memory_order_relaxed);
+    f->total = total_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return seq_.load(std::memory_order_relaxed) == s && checked != 0 && checked == checked_ns;
+  }
+  void Forget() { Put(0, {}); }
+
+ private:
+  std::atomic<uint64_t> seq_{0};
+  std::atomic<int64_t> checked_{0};
+  std::atomic<uint64_t> used_{0}, total_{0};
+};
+SwapBoard& SwapNote();
 
 // "host free DRIVE BYTES", by drive, as bytes + 1 (0: none; the largest
 // count is taken one byte short): read by every space query, published or not.
@@ -412,7 +447,7 @@ class HostView {
         // There with swap or without: the monitor's swap drive must never be
         // given up as empty for the rest of a run.
         attached(FSAT_LOCALDRV, "SWAP");
-        a.space = Way::kAsk;
+        a.space = Way::kSwap;
         break;
       case DriveKind::kRemovable:
         a.removable = true;
@@ -459,6 +494,7 @@ class HostView {
     if (fx_swap_total) f.total = *fx_swap_total;
     if (fx_swap_used) f.used = *fx_swap_used;
     if (f.total < f.used) f.total = f.used;
+    SwapNote().Put(std::chrono::duration_cast<std::chrono::nanoseconds>(last_check_.time_since_epoch()).count(), f);
     return f;
   }
 
@@ -655,11 +691,13 @@ struct ViewHolder {
 constinit ViewHolder g_holder;
 ViewHolder& Holder() { return g_holder; }
 AnswerBoard& Board() { return g_holder.board; }
+constinit SwapBoard g_swap_note;
+SwapBoard& SwapNote() { return g_swap_note; }
 
 // A reader's hold on the published answers, for the length of one call.
 class Answered {
  public:
-  Answered() : answers_(Board().Enter(&slot_, &now_)) {}
+  Answered() : answers_(Board().Enter(&slot_, &now_, &checked_)) {}
   ~Answered() {
     if (answers_) Board().Leave(slot_);
   }
@@ -669,10 +707,12 @@ class Answered {
   const DriveAnswer& Drive(int index) const { return answers_->drives[static_cast<size_t>(index)]; }
   uint32_t Generation() const { return answers_->generation; }
   int64_t Now() const { return now_; }
+  int64_t Checked() const { return checked_; }
 
  private:
   int slot_ = 0;
   int64_t now_ = 0;
+  int64_t checked_ = 0;
   const DriveAnswers* answers_;
 };
 
@@ -716,6 +756,7 @@ void ResetHostViewForTests() {
     std::lock_guard<std::mutex> g(h.mu);
     old = std::move(h.view);
     h.board.Stale();
+    SwapNote().Forget();
     for (auto& f : g_fixed_free) f.store(0, std::memory_order_relaxed);
   }
 }
@@ -938,6 +979,11 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
     if (a.space == Way::kAnswer) return a.space_rc;
+    if (a.space == Way::kSwap) {
+      SwapFigures f;
+      if (SwapNote().Get(held.Checked(), &f) && f.total)
+        return Space(Measurement{NO_ERROR, f.total, f.total - f.used, 1024}, fixed_free, out);
+    }
     if (a.space == Way::kMeasure) {
       if (a.dir.empty() && !a.free && !fixed_free) return ERROR_NOT_READY;
       LastMeasured& last = t_measured;
