@@ -328,9 +328,11 @@ std::string HomeDir() {
 }
 
 // ASCII letters only, as drive letters are: no locale to ask at every call.
+// Clearing the bit that tells case apart folds exactly the ASCII letters
+// onto 0 to 25, in a few instructions for each of the scan's calls.
 int Index(char letter) {
-  const int c = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
-  return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
+  const unsigned c = static_cast<unsigned>(static_cast<unsigned char>(letter) & ~0x20u) - 'A';
+  return c < 26 ? static_cast<int>(c) : -1;
 }
 
 }  // namespace
