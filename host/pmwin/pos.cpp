@@ -498,7 +498,9 @@ extern "C" BOOL APIENTRY WinQueryTaskSizePos(HAB, ULONG, PSWP pswp) {
 
 extern "C" BOOL APIENTRY HostSetWindowKeepOnTop(HWND hwnd, BOOL fOnTop) {
   using namespace os2host;
-  Window* w = WinQuiet(hwnd ? TopLevelOf(hwnd) : NULLHANDLE);
+  // Asked at every refresh: the window is looked up once, and its top-level
+  // window found from there.
+  Window* w = hwnd ? TopOf(WinQuiet(hwnd)) : nullptr;
   if (!w || !IsTop(w) || IsMenuWindow(w)) return FALSE;
   if (w->surface) Drv().SetSurfaceKeepAbove(w->surface, fOnTop != FALSE);
   return TRUE;
