@@ -127,8 +127,8 @@ void PackDateTime(time_t t, FDATE* d, FTIME* tm) {
     FDATE d{};
     FTIME tm{};
   };
-  thread_local std::array<Packed, 2> last;
-  thread_local size_t next = 0;
+  [[gnu::tls_model("initial-exec")]] thread_local std::array<Packed, 2> last;
+  [[gnu::tls_model("initial-exec")]] thread_local size_t next = 0;
   for (const Packed& p : last)
     if (p.t == t) {
       *d = p.d;
