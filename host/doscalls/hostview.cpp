@@ -327,13 +327,6 @@ std::string HomeDir() {
   return "/";
 }
 
-// ASCII letters only, as drive letters are: no locale to ask at every call.
-// Clearing the bit that tells case apart folds exactly the ASCII letters
-// onto 0 to 25, in a few instructions for each of the scan's calls.
-int Index(char letter) {
-  const unsigned c = static_cast<unsigned>(static_cast<unsigned char>(letter) & ~0x20u) - 'A';
-  return c < 26 ? static_cast<int>(c) : -1;
-}
 
 }  // namespace
 
@@ -521,7 +514,7 @@ class HostView {
   }
   // Measured here and now, once per window.
   Measurement Measured(const DriveMapEntry& e) {
-    auto& slot = measured_[static_cast<size_t>(Index(e.letter))];
+    auto& slot = measured_[static_cast<size_t>(DriveIndex(e.letter))];
     if (!slot) slot = Measure(e, nullptr);
     return *slot;
   }
@@ -542,7 +535,7 @@ class HostView {
     std::string fs_name;
   };
   const DriveFacts& Facts(const DriveMapEntry& e) {
-    auto& slot = facts_[static_cast<size_t>(Index(e.letter))];
+    auto& slot = facts_[static_cast<size_t>(DriveIndex(e.letter))];
     return slot ? *slot : FindFacts(e, slot);
   }
   [[gnu::noinline]] const DriveFacts& FindFacts(const DriveMapEntry& e, std::optional<DriveFacts>& slot) {
@@ -801,7 +794,7 @@ void HostViewSetSwap(uint64_t used, std::optional<uint64_t> total) {
 }
 
 void HostViewSetFree(char drive, uint64_t bytes) {
-  int i = Index(drive);
+  int i = DriveIndex(drive);
   if (i < 0) return;
   HostView* v;
   auto lock = LockView(&v);
@@ -827,7 +820,7 @@ std::optional<DriveInfo> HostViewDrive(char letter) {
 }
 
 std::optional<DriveKind> HostViewDriveKind(char letter) {
-  if (const int i = Index(letter); i >= 0)
+  if (const int i = DriveIndex(letter); i >= 0)
     if (Answered held; held) {
       const DriveAnswer& a = held.Drive(i);
       if (!a.mapped) return std::nullopt;
@@ -945,7 +938,7 @@ APIRET Space(Measurement m, const std::optional<uint64_t>& fixed_free, SpaceFigu
 }  // namespace
 
 APIRET HostViewAttach(char letter, AttachFigures* out) {
-  const int i = Index(letter);
+  const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
@@ -975,7 +968,7 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
 }
 
 APIRET HostViewSpace(char letter, SpaceFigures* out) {
-  const int i = Index(letter);
+  const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   const std::optional<uint64_t> fixed_free = FixedFree(i);
   if (Answered held; held) {
@@ -1032,7 +1025,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
 }
 
 APIRET HostViewRemovable(char letter, bool* removable) {
-  const int i = Index(letter);
+  const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
