@@ -10,12 +10,17 @@
 # repaints), which tells the queries from the painting. After their start-up
 # all idle SECONDS (default 30); the kernel's own accounts of all their
 # threads give the CPU time (schedstat) and the wakeups (voluntary context
-# switches) per refresh, and the ratios to the empty list. Prints figures;
-# never fails a build.
+# switches) per refresh, and the ratios to the empty list. With a third
+# argument `instructions` the copies run under callgrind instead and the
+# instructions of their refreshes are counted (exact where CPU times on a
+# shared machine are not; the real figures still change with what the
+# machine writes meanwhile). Prints figures; never fails a build.
+#   bench/growth_figures.sh [BUILD_DIR] [SECONDS] [instructions]
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
 seconds=${2:-30}
+mode=${3:-cpu}
 tarnvik2=$build/bin/tarnvik2
 settings_tool=$build/bin/settings_tool
 if [[ ! -x "$tarnvik2" || ! -x "$settings_tool" ]]; then
@@ -55,14 +60,40 @@ prepare twenty 0        # C: to V:
 prepare fixed 0 "free=2G total=4G"
 names=(none twenty fixed)
 declare -A pid c0 w0
+declare -A label=([none]="no drive listed" [twenty]="20 drives, real figures" [fixed]="20 drives, fixed figures")
+runner=()
+if [[ $mode == instructions ]]; then
+  if ! command -v valgrind >/dev/null || ! command -v callgrind_control >/dev/null; then
+    echo "growth_figures: valgrind is not installed"
+    exit 0
+  fi
+fi
 for name in "${names[@]}"; do
+  [[ $mode == instructions ]] &&
+    runner=(valgrind --tool=callgrind --instr-atstart=no "--callgrind-out-file=$work/$name/callgrind")
   (exec env -u DISPLAY -u DPATH -u HELP OS2HOST_DRIVER=headless OS2HOST_TRANSCRIPT="$work/$name/transcript" \
      HOME="$work/$name/home" XDG_DATA_HOME="$work/$name/home/.local/share" XDG_CACHE_HOME="$work/$name/home/.cache" \
      XDG_RUNTIME_DIR="$work/$name/rt" OS2HOST_PREFIX="$work/$name/prefix" \
-     "$tarnvik2" '/I:C:\' '/T:1' >/dev/null 2>"$work/$name/stderr") &
+     "${runner[@]}" "$tarnvik2" '/I:C:\' '/T:1' >/dev/null 2>"$work/$name/stderr") &
   pid[$name]=$!
   pids+=("${pid[$name]}")
 done
+if [[ $mode == instructions ]]; then
+  # Counted from after the start-up, which valgrind makes slow.
+  sleep 10
+  for name in "${names[@]}"; do callgrind_control -i on "${pid[$name]}" >/dev/null 2>&1; done
+  sleep "$seconds"
+  for name in "${names[@]}"; do callgrind_control -d "${pid[$name]}" >/dev/null 2>&1; done
+  sleep 1
+  echo "growth_figures: instructions per refresh, headless at a 1-second refresh with the drive list on, over $seconds s ($(basename "$build") build)"
+  declare -A count
+  for name in "${names[@]}"; do
+    count[$name]=$(cat "$work/$name"/callgrind* 2>/dev/null | awk -v s="$seconds" '/^summary:/ { t += $2 } END { printf "%.0f", t / s }')
+    awk -v n="${label[$name]}" -v c="${count[$name]}" -v a="${count[none]}" 'BEGIN {
+      printf "  %-25s %9.0f instructions per refresh (%.2f times no drive)\n", n, c, (a > 0 ? c / a : 0) }'
+  done
+  exit 0
+fi
 sleep 3
 for name in "${names[@]}"; do
   if ! kill -0 "${pid[$name]}" 2>/dev/null; then
@@ -76,7 +107,6 @@ sleep "$seconds"
 t1=$(date +%s%N)
 echo "growth_figures: headless at a 1-second refresh with the drive list on, $seconds s ($(basename "$build") build)"
 declare -A per
-declare -A label=([none]="no drive listed" [twenty]="20 drives, real figures" [fixed]="20 drives, fixed figures")
 for name in "${names[@]}"; do
   c=$(($(cpu_ns "${pid[$name]}") - c0[$name])) w=$(($(wakeups "${pid[$name]}") - w0[$name]))
   per[$name]=$(awk -v c="$c" -v t=$(((t1 - t0) / 1000000)) 'BEGIN { printf "%.1f", c / 1e3 / (t / 1e3) }')

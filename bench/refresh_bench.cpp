@@ -9,7 +9,7 @@
 // The monitor is the program's own window, made from its template with its
 // window procedure, fonts and colours, and the log window is the one its
 // first refresh makes, so the painting is the program's. The clock moves one
-// second per refresh (/T:1). Two displays:
+// second per refresh (/T:1). Four displays:
 //   default  the stored defaults: the title alternates between the swap
 //            size and the free space, and the extremes line's times follow
 //            the clock while the size stays at its maximum and minimum;
@@ -17,10 +17,14 @@
 //            with the seconds, and the size lies between the extremes kept,
 //            so the extremes line stays as it is;
 //   drive    as clock, and the free space of C:, the first row of the list,
-//            falls by 4 KB at every refresh.
+//            falls by 4 KB at every refresh;
+//   drives   as clock, and the free space of every listed drive falls by
+//            4 KB at every refresh, as when all of them are folders of one
+//            file system that is being written to.
 //
 //   refresh_bench                        Google Benchmark figures
-//   refresh_bench --refreshes=N --drives=D [--display=default|clock|drive] [--x11] [--no-swap-file]
+//   refresh_bench --refreshes=N --drives=D [--display=default|clock|drive|drives] [--x11] [--no-swap-file]
+//                 [--transcript=FILE]
 //                                        N refreshes and nothing else, for
 //                                        refresh_figures.sh to count under
 //                                        strace and callgrind; with --x11 on
@@ -28,7 +32,10 @@
 //                                        the bytes written to it per refresh;
 //                                        with --no-swap-file the swap file is
 //                                        looked for where there is none, as
-//                                        on a machine without swap
+//                                        on a machine without swap; with
+//                                        --transcript the headless transcript
+//                                        goes to FILE, as a headless run's
+//                                        does, not to the null device
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -58,7 +65,7 @@ namespace {
 
 using namespace tarnvik;
 
-enum class Display { Default, Clock, Drive };
+enum class Display { Default, Clock, Drive, Drives };
 
 // The wall clock of a monitor refreshed every second: each refresh reads a
 // time one second later. Timers keep the real monotonic clock.
@@ -85,14 +92,15 @@ struct Fixture {
   int listed = -1;
   Display display = Display::Default;
   uint64_t c_free = 100 << 20;
+  uint64_t fallen = 0;  // what every drive lost in the drives display
 
-  explicit Fixture(bool x11) {
+  Fixture(bool x11, const char* transcript) {
     char tmpl[] = "/tmp/refresh-bench-XXXXXX";
     root = ::mkdtemp(tmpl);
     const std::string prefix = root + "/prefix";
     ::setenv("OS2HOST_PREFIX", prefix.c_str(), 1);
     ::setenv("OS2HOST_DRIVER", x11 ? "x11" : "headless", 1);
-    ::setenv("OS2HOST_TRANSCRIPT", "/dev/null", 1);
+    ::setenv("OS2HOST_TRANSCRIPT", transcript, 1);
     ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     ::setenv("TZ", "UTC", 1);
@@ -166,9 +174,22 @@ struct Fixture {
   void Tick() {
     clock.Step();
     if (display == Display::Drive) os2host::HostViewSetFree('C', c_free -= 4096);
+    if (display == Display::Drives) FallAll();
     os2host::HostViewRecheckForTests();
     MonitorTimer(monitor, MPFROMSHORT(TID_REFRESH), MPVOID);
     Drain();
+  }
+
+  // Each listed drive 4 KB less than at the last refresh, from the figures
+  // the map gives it.
+  void FallAll() {
+    fallen += 4096;
+    const SettingsState& s = Settings();
+    for (char l = 'C'; l <= 'V'; ++l) {
+      if (l == 'S' || s.ExcludedDrives[l - 'A']) continue;
+      const uint64_t mapped = l == 'C' ? uint64_t{100} << 20 : uint64_t(l - 'A') << 30;
+      os2host::HostViewSetFree(l, mapped - fallen);
+    }
   }
 
   void Drain() {
@@ -221,9 +242,10 @@ struct Fixture {
 };
 
 bool g_x11 = false;
+const char* g_transcript = "/dev/null";
 
 Fixture& F() {
-  static Fixture f(g_x11);
+  static Fixture f(g_x11, g_transcript);
   return f;
 }
 
@@ -273,7 +295,9 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--drives=", 9) == 0) drives = static_cast<int>(std::strtol(argv[i] + 9, nullptr, 10));
     if (std::strcmp(argv[i], "--display=clock") == 0) display = Display::Clock;
     if (std::strcmp(argv[i], "--display=drive") == 0) display = Display::Drive;
+    if (std::strcmp(argv[i], "--display=drives") == 0) display = Display::Drives;
     if (std::strcmp(argv[i], "--x11") == 0) g_x11 = true;
+    if (std::strncmp(argv[i], "--transcript=", 13) == 0) g_transcript = argv[i] + 13;
   }
   if (refreshes >= 0) {
     F();  // the fixture first: it names the swap file

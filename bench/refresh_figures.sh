@@ -12,7 +12,12 @@
 # stored defaults (the title alternates between swap size and free space,
 # the extremes line's times follow the clock), a clock-only refresh (the
 # swap size alone in the title with the seconds, the extremes unchanged),
-# and the same with a figure of the drive list changing.
+# the same with a figure of the drive list changing, and the same with the
+# free space of every listed drive changing (drives that are folders of one
+# file system being written to). For that last one the instructions are
+# also given by part: invalidation (finding the changed places), text
+# drawing, fills, presenting and the headless transcript, counted in a run
+# that keeps its transcript in a file as a headless copy of the program does.
 # System calls are the difference between N refreshes and none, divided by
 # N, so start-up does not count; instructions and bytes are counted inside
 # the refreshes only. Prints figures; never fails a build.
@@ -122,7 +127,7 @@ instructions() {  # instructions DRIVES DISPLAY -> "total painting title list ex
 }
 if command -v valgrind >/dev/null; then
   profile=$(mktemp)
-  for display in default clock drive; do
+  for display in default clock drive drives; do
     echo "== instructions per refresh, $display display (callgrind, over $n refreshes)"
     for d in 0 5 20; do
       read -r total paint title list extremes other damage <<<"$(instructions "$d" "$display")"
@@ -136,6 +141,30 @@ if command -v valgrind >/dev/null; then
         echo "  $d drives: callgrind gave no figure (a sanitizer build cannot run under valgrind)"
       fi
     done
+  done
+  echo "== instructions per refresh by part, drives display, transcript in a file (callgrind, over $n refreshes)"
+  for d in 0 5 20; do
+    out=$(mktemp)
+    kept=$(mktemp)
+    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*CountedRefresh*' \
+      "$bin" "--refreshes=$n" "--drives=$d" --display=drives "--transcript=$kept" >/dev/null 2>&1 || true
+    total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out")
+    # Inclusive counts; the invalidation is the finding of changed places
+    # (drive rows, and the changed characters of a text), not the
+    # synchronous paints that a control's invalidation starts. A function's
+    # own line is the one that names its object in brackets.
+    callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null | awk -v n="$n" -v d="$d" -v t="${total:-0}" '
+      !/^ *[0-9,]+ .*\[/ { next }
+      { c = $1; gsub(/,/, "", c) }
+      /tarnvik::InvalidateChangedDriveRows\(|os2host::ChangedTextRegion\(/ { inv += c }
+      / GpiCharStringAt |:GpiCharStringAt |:WinDrawText / { text += c }
+      /:WinFillRect |:WinDrawBorder / { fill += c }
+      /os2host::FlushPresent\(/ { present += c }
+      /os2host::HeadlessDriver::Line\(/ { line += c }
+      END { if (t > 0) printf "  %2d drives: %9.0f in all; invalidation %.0f, text drawing %.0f, fills %.0f, present %.0f, headless transcript %.0f\n",
+                                d, t / n, inv / n, text / n, fill / n, present / n, line / n
+            else printf "  %2d drives: callgrind gave no figure\n", d }'
+    rm -f "$out" "$kept"
   done
   if [[ -s "$profile" ]]; then
     cat "$profile"
@@ -156,7 +185,7 @@ if command -v Xvfb >/dev/null; then
     sleep 0.1
   done
   if [[ -s "$work/display" ]]; then
-    for display in default clock drive; do
+    for display in default clock drive drives; do
       echo "== bytes sent to the X server per refresh, $display display (over $n refreshes)"
       for d in 0 5 20; do
         b=$(DISPLAY=":$(head -n1 "$work/display")" "$bin" "--refreshes=$n" "--drives=$d" "--display=$display" --x11 2>/dev/null |

@@ -11,6 +11,10 @@ namespace tarnvik {
 
 namespace {
 
+// How many character cells a row's changed places may add to a neighbour's
+// rectangle, beyond the places themselves, to be repainted with it.
+constexpr LONG kMergeAllowanceCells = 4;
+
 bool SameEntry(const DriveEntry& a, const DriveEntry& b) { return a.Letter == b.Letter && a.FreeBytes == b.FreeBytes; }
 
 // The formatter that aligns the lines as they are painted with this column.
@@ -45,6 +49,15 @@ void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
   Formatter was = AlignedTo(shown.ColumnWidth), is = AlignedTo(r.DriveColumnWidth);
   RECTL window;
   WinQueryWindowRect(hwnd, &window);
+  // Changed places of neighbouring rows are repainted as one rectangle
+  // when that paints little more than they would apart: every rectangle of
+  // an update costs its clip, its fill and a test of every glyph drawn, and
+  // rows of drives on one file system change in the same columns. A
+  // character repainted that did not change gets the pixels it had.
+  const LONG spare = kMergeAllowanceCells * fm.CharWidth * fm.LineHeight;
+  RECTL pending{0, 0, 0, 0};
+  bool held = false;
+  auto area = [](const RECTL& a) { return int64_t{a.xRight - a.xLeft} * (a.yTop - a.yBottom); };
   for (ULONG i = 0; i < r.DriveCount; ++i) {
     if (!realigned && SameEntry(shown.Table[i], r.DriveTable[i])) continue;
     char before[64], after[64];
@@ -63,8 +76,20 @@ void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
       row.xLeft = fm.CharWidth * static_cast<LONG>(1 + first) - 1;
       row.xRight = fm.CharWidth * static_cast<LONG>(1 + last) + 1;
     }
-    WinInvalidateRect(hwnd, &row, FALSE);
+    if (held) {
+      // Rows go downwards: the row lies below what is held.
+      const RECTL both{std::min(pending.xLeft, row.xLeft), row.yBottom, std::max(pending.xRight, row.xRight),
+                       pending.yTop};
+      if (area(both) - area(pending) - area(row) <= spare) {
+        pending = both;
+        continue;
+      }
+      WinInvalidateRect(hwnd, &pending, FALSE);
+    }
+    pending = row;
+    held = true;
   }
+  if (held) WinInvalidateRect(hwnd, &pending, FALSE);
 }
 
 }  // namespace tarnvik

@@ -104,6 +104,12 @@ TEST_F(DriveRowsTest, OnlyTheChangedCharactersRepaintAndTheListLooksAsAfterAWhol
        {{'C', 100 * kMiB}, {'S', 2048 * kMiB}, {'T', 102400 * 1024}}, 22},
       {"a figure with a group more realigns every row",
        {{'C', 100 * kMiB}, {'D', 2048 * kMiB * 1024}, {'S', 102400 * 1024}}, 3 * 30},
+      {"every drive in the same columns",
+       {{'C', 100 * kMiB - 4096}, {'D', 2048 * kMiB - 4096}, {'S', 102400 * 1024 - 4096}}, 3},
+      {"the first and the last drive, not the one between",
+       {{'C', 100 * kMiB - 4096}, {'D', 2048 * kMiB}, {'S', 102400 * 1024 - 4096}}, 3},
+      {"a first group in one row, a last digit in the next",
+       {{'C', 300 * kMiB}, {'D', 2048 * kMiB - 4096}, {'S', 102400 * 1024}}, 8},
       {"nothing", start, 0},
   };
   for (const Case& c : cases) {

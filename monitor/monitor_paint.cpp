@@ -1,6 +1,6 @@
 #include "monitor/monitor_paint.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "monitor/monitor_state.h"
@@ -9,10 +9,61 @@
 
 namespace tarnvik {
 
+namespace {
+
+// The last line made for each drive letter, with what it was made from. A
+// refresh asks for a changed row's line as it was and as it is, and the
+// paint for it again: the same figures in the same look give the same text
+// without formatting it once more.
+struct MadeLine {
+  bool Known = false;
+  uint64_t FreeBytes = 0;
+  bool Marked = false;
+  Formatter Look;
+  char Text[48] = {};
+  size_t Length = 0;
+};
+
+struct DriveLineMemory {
+  MadeLine ByLetter[256];
+};
+
+DriveLineMemory& Made() {
+  static DriveLineMemory memory;
+  return memory;
+}
+
+// Everything of a formatter that a size's text depends on.
+bool SameLook(const Formatter& a, const Formatter& b) {
+  return a.Divisor == b.Divisor && a.Rounding == b.Rounding && a.UnitWord == b.UnitWord && a.UnitId == b.UnitId &&
+         a.Separator == b.Separator && a.MaxGroupCount == b.MaxGroupCount;
+}
+
+}  // namespace
+
 size_t DriveLine(char* buffer, size_t capacity, Formatter& f, const DriveEntry& e, char swapLetter) {
   if (buffer == nullptr || capacity == 0) return 0;
-  std::snprintf(buffer, capacity, " %c: ", e.Letter);
-  return f.FormatSize(buffer, capacity, e.Letter == swapLetter ? " * " : "", e.FreeBytes, kSizeAligned);
+  const bool marked = e.Letter == swapLetter;
+  MadeLine& made = Made().ByLetter[static_cast<unsigned char>(e.Letter)];
+  if (made.Known && made.FreeBytes == e.FreeBytes && made.Marked == marked && made.Length < capacity &&
+      SameLook(made.Look, f)) {
+    std::memcpy(buffer, made.Text, made.Length + 1);
+    return made.Length;
+  }
+  const char head[] = {' ', e.Letter, ':', ' ', '\0'};
+  const size_t n = std::min(sizeof head - 1, capacity - 1);
+  std::memcpy(buffer, head, n);
+  buffer[n] = '\0';
+  const size_t length = f.FormatSize(buffer, capacity, marked ? " * " : "", e.FreeBytes, kSizeAligned);
+  made.Known = length < sizeof made.Text && length + 1 < capacity;
+  if (made.Known) {
+    made.FreeBytes = e.FreeBytes;
+    made.Marked = marked;
+    made.Look = f;
+    made.Length = length;
+    std::memcpy(made.Text, buffer, length + 1);
+  }
+  return length;
 }
 
 MRESULT MonitorPaint(HWND hwnd) {

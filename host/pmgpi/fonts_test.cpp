@@ -2,6 +2,7 @@
 #include <iconv.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -402,6 +403,56 @@ TEST(TextOutput, OverpaintBackMixFillsTheCharacterBox) {
   EXPECT_EQ(ink.right, 1 + 2 * fm.lAveCharWidth - 1);
   EXPECT_EQ(ink.bottom, 5 - fm.lMaxDescender);
   EXPECT_EQ(ink.top, 5 + fm.lMaxAscender - 1);
+}
+
+// A list repainted where its figures changed clips each of its lines with
+// narrow rectangles of several lines: inside them a line gets exactly the
+// pixels that drawing it whole gives, outside them none.
+TEST(TextOutput, AClippedLineDrawsInsideItsClipWhatTheWholeLineDraws) {
+  const std::vector<RECTL> clip = {
+      {30, 41, 37, 56},  // one line's few characters
+      {11, 20, 21, 40},  // across two lines
+      {52, 3, 75, 40},   // across three
+      {80, 35, 88, 39},  // the top rows of one line's glyphs
+      {90, 0, 92, 2},    // below every line
+  };
+  struct Case {
+    const char* font;
+    bool back;  // the character box overpainted behind the text
+  } cases[] = {
+      {"10.System Monospaced", false},
+      {"10.System Monospaced.Bold", false},
+      {"12.Helv", false},
+      {"12.Helv", true},
+  };
+  const char* const lines[] = {" C:   1.234.496 KB  * ", " D:      20.480 KB ", " E: 102.400 KB Wj"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + (c.back ? ", box overpainted" : ""));
+    Scene whole(100, 60), part(100, 60, {0, 0}, clip);
+    for (Scene* s : {&whole, &part}) {
+      ASSERT_TRUE(SetPSFontFromPresParam(s->hps, c.font));
+      GpiSetColor(s->hps, CLR_BLACK);
+      if (c.back) {
+        GpiSetBackColor(s->hps, CLR_PALEGRAY);
+        GpiSetBackMix(s->hps, BM_OVERPAINT);
+      }
+      for (int i = 0; i < 3; ++i) {
+        POINTL at{-3 + 2 * i, 45 - 17 * i};
+        ASSERT_EQ(GpiCharStringAt(s->hps, &at, static_cast<LONG>(std::strlen(lines[i])), lines[i]), GPI_OK);
+      }
+    }
+    int differing = 0, inside = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const bool in = std::any_of(clip.begin(), clip.end(), [&](const RECTL& r) {
+          return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+        });
+        inside += in && whole.At(x, y) != 0xFFFFFF;
+        differing += part.At(x, y) != (in ? whole.At(x, y) : 0xFFFFFFu);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inside, 50) << "the clip holds drawn pixels to compare";
+  }
 }
 
 TEST(TextOutput, Cp850BytesDrawTheirUnicodeCharacters) {

@@ -1,6 +1,7 @@
 // Logical fonts, font enumeration, text output and measuring.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -86,10 +87,36 @@ int Width(FontInstance* f, std::u32string_view text) {
 int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view text, uint32_t fg, Mix mix,
             bool halftone, long underline, bool bold = false) {
   const FONTMETRICS& fm = f->Metrics();
+  // A paint of changed places in many lines of a list clips each line with
+  // the rectangles of all of them: only those that the line's glyphs reach
+  // in height are tried, so each glyph meets one or two rectangles, not all.
+  const RECTL* clip = t.clip.data();
+  size_t clips = t.clip.size();
+  RECTL near[16];
+  if (clips > 1) {
+    LONG low = INT32_MAX, high = INT32_MIN;
+    for (char32_t c : text) {
+      const Glyph& g = f->GlyphOf(c);
+      if (g.height <= 0) continue;
+      low = std::min<LONG>(low, at.y + g.top - g.height);
+      high = std::max<LONG>(high, at.y + g.top);
+    }
+    size_t kept = 0;
+    for (size_t k = 0; k < clips && kept <= std::size(near); ++k)
+      if (clip[k].yBottom < high && clip[k].yTop > low) {
+        if (kept < std::size(near)) near[kept] = clip[k];
+        ++kept;
+      }
+    if (kept <= std::size(near)) {
+      clip = near;
+      clips = kept;
+    }
+  }
   // A repaint of a few changed characters clips a whole line of text: the
   // glyphs outside the clip's bounds are passed over at once.
   RECTL bounds{0, 0, 0, 0};
-  for (const RECTL& c : t.clip) {
+  for (size_t k = 0; k < clips; ++k) {
+    const RECTL& c = clip[k];
     if (bounds.xLeft >= bounds.xRight) {
       bounds = c;
       continue;
@@ -110,10 +137,23 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     const bool across = t.fb && columns > 0 && g.height > 0 && left < bounds.xRight && left + columns > bounds.xLeft;
     const RECTL box{left, at.y + g.top - g.height, left + columns, at.y + g.top};
     const bool shown = across && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
-    for (size_t k = 0; shown && k < t.clip.size(); ++k) {
+    for (size_t k = 0; shown && k < clips; ++k) {
       RECTL part;
-      if (!Intersect(t.clip[k], box, &part)) continue;
+      if (!Intersect(clip[k], box, &part)) continue;
       if (g.solid && !halftone && !bold) {
+        if (mix == Mix::Overpaint && part.xLeft == box.xLeft && part.xRight == box.xRight &&
+            part.yBottom == box.yBottom && part.yTop == box.yTop) {
+          // The whole glyph: each run is its span, nothing to cut. A list
+          // repainted in the columns of its changed digits draws mostly these.
+          uint32_t* first = t.fb->RowFromBottom(box.yTop - 1) + box.xLeft;
+          const size_t stride = static_cast<size_t>(t.fb->width);
+          const uint32_t c = fg & 0xFFFFFF;
+          for (const Glyph::Run& run : g.runs) {
+            uint32_t* pixels = first + static_cast<size_t>(run.row) * stride;
+            for (int px = run.left; px < run.right; ++px) pixels[px] = c;
+          }
+          continue;
+        }
         for (const Glyph::Run& run : g.runs) {
           const int y = at.y + g.top - 1 - run.row;
           if (y < part.yBottom || y >= part.yTop) continue;
@@ -121,7 +161,7 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
           const int to = std::min<int>(box.xLeft + run.right, part.xRight);
           uint32_t* pixels = t.fb->RowFromBottom(y);
           if (mix == Mix::Overpaint) {
-            std::fill(pixels + from, pixels + std::max(from, to), fg & 0xFFFFFF);
+            for (int px = from; px < to; ++px) pixels[px] = fg & 0xFFFFFF;
             continue;
           }
           for (int px = from; px < to; ++px) pixels[px] = ApplyMix(pixels[px], fg, mix);
@@ -171,10 +211,38 @@ bool CharStringAt(PresSpace& ps, POINTL at, std::u32string_view text) {
   uint32_t fg;
   if (!f || !e.Resolve(ps, ps.color, false, &fg)) return false;
   POINTL fb = ToFb(ps, at);
-  const int width = Width(f, text);
+  const bool bold = (ps.selection & FATTR_SEL_BOLD) != 0;
+  // The text's advance, and the glyphs whose ink reaches the columns of the
+  // clip: a row of a list repainted where a few digits changed draws those
+  // few, not the whole row to clip the rest away.
+  LONG clipLeft = 0, clipRight = 0;
+  for (const RECTL& c : ps.target.clip) {
+    if (clipLeft >= clipRight) {
+      clipLeft = c.xLeft;
+      clipRight = c.xRight;
+    }
+    clipLeft = std::min(clipLeft, c.xLeft);
+    clipRight = std::max(clipRight, c.xRight);
+  }
+  int width = 0, firstPen = 0;
+  size_t first = text.size(), last = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Glyph& g = f->GlyphOf(text[i]);
+    const int left = fb.x + width + g.left;
+    const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
+    if (columns > 0 && g.height > 0 && left < clipRight && left + columns > clipLeft) {
+      if (first == text.size()) {
+        first = i;
+        firstPen = fb.x + width;
+      }
+      last = i + 1;
+    }
+    width += g.advance;
+  }
   const Mix mix = ForegroundMix(ps.mix);
   DrawBackground(ps, ps.target, f, fb, width);
-  int adv = DrawRun(ps.target, f, fb, text, fg, mix, false, -1, (ps.selection & FATTR_SEL_BOLD) != 0);
+  if (first < last)
+    DrawRun(ps.target, f, POINTL{firstPen, fb.y}, text.substr(first, last - first), fg, mix, false, -1, bold);
   const FONTMETRICS& fm = f->Metrics();
   if (ps.selection & FATTR_SEL_UNDERSCORE) {
     int uy = fb.y - static_cast<int>(fm.lUnderscorePosition);
@@ -184,7 +252,7 @@ bool CharStringAt(PresSpace& ps, POINTL at, std::u32string_view text) {
     int sy = fb.y + static_cast<int>(fm.lStrikeoutPosition);
     FillRect(ps.target, {fb.x, sy, fb.x + width, sy + static_cast<int>(fm.lStrikeoutSize)}, fg, mix);
   }
-  ps.pos = {at.x + adv, at.y};
+  ps.pos = {at.x + width, at.y};
   return true;
 }
 

@@ -76,7 +76,7 @@ void FillRect(const Target& t, const RECTL& r, uint32_t color, Mix mix) {
     for (LONG y = part.yBottom; y < part.yTop; ++y) {
       uint32_t* row = t.fb->RowFromBottom(y);
       if (mix == Mix::Overpaint) {
-        std::fill(row + part.xLeft, row + part.xRight, color & 0xFFFFFF);
+        FillPixels(row + part.xLeft, static_cast<size_t>(part.xRight - part.xLeft), color & 0xFFFFFF);
       } else {
         for (LONG x = part.xLeft; x < part.xRight; ++x) row[x] = ApplyMix(row[x], color, mix);
       }

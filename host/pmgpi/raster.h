@@ -4,7 +4,9 @@
 #define OS2HOST_PMGPI_RASTER_H
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "os2def.h"
@@ -33,6 +35,17 @@ inline bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
 }
 
 uint32_t ApplyMix(uint32_t dst, uint32_t src, Mix mix);
+
+// n pixels of one colour from p on. A row of a fill is a few dozen pixels:
+// the C library's wide fill stores many at once where a loop stores one.
+inline void FillPixels(uint32_t* p, size_t n, uint32_t color) {
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i) p[i] = color;
+    return;
+  }
+  std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(color), n);
+}
 
 void FillRect(const Target& t, const RECTL& r, uint32_t color, Mix mix);
 void SetPixel(const Target& t, int x, int y, uint32_t color, Mix mix);
