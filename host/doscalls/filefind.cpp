@@ -251,7 +251,7 @@ APIRET Collect(const Os2Path& p, ULONG requested, std::vector<Found>* out, Named
 // time.
 APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
   NamedSearch& named = t_named;
-  if (named.valid && named.spec == spec) {
+  if (named.valid && std::strcmp(named.spec.c_str(), spec) == 0) {
     // The stat first, then one look at the view for both its size and the
     // map it holds for: a map changed since the name was resolved, even
     // between the two, sends the search the whole way.

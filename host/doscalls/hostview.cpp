@@ -473,6 +473,10 @@ class HostView {
 
   SwapFigures Swap() {
     Check();
+    return SwapChecked();
+  }
+  // Swap, for a caller that has made the change checks already.
+  SwapFigures SwapChecked() {
     SwapFigures f;
     const DriveMapEntry* e = swap_letter_ ? map_.Find(*swap_letter_) : nullptr;
     if (!swap_cache_) {
@@ -846,7 +850,7 @@ uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size, uint
   if (generation) *generation = v->generation_;
   auto it = v->fx_file_size.find(host_path);
   if (it != v->fx_file_size.end()) return it->second;
-  if (v->IsSwapFile(host_path)) return v->Swap().used;
+  if (v->IsSwapFile(host_path)) return v->SwapChecked().used;
   return real_size;
 }
 
