@@ -17,9 +17,10 @@ constexpr LONG kMergeAllowanceCells = 4;
 
 bool SameEntry(const DriveEntry& a, const DriveEntry& b) { return a.Letter == b.Letter && a.FreeBytes == b.FreeBytes; }
 
+char SwapLetter() { return static_cast<char>('A' + Monitor().SwapDrive - 1); }
+
 // The formatter that aligns the lines as they are painted with this column.
-Formatter AlignedTo(ULONG columnWidth) {
-  Formatter f = MonitorFormatter();
+Formatter AlignedTo(Formatter f, ULONG columnWidth) {
   f.MaxGroupCount = columnWidth >= 4 ? columnWidth / 4 - 1 : 0;
   return f;
 }
@@ -31,7 +32,14 @@ ShownDrives ShownDriveList(const RefreshState& r) {
   shown.Count = r.DriveCount;
   shown.ColumnWidth = r.DriveColumnWidth;
   std::copy(r.DriveTable, r.DriveTable + r.DriveCount, shown.Table);
+  shown.Look = r.DriveLook;
+  shown.SwapLetter = r.DriveSwapLetter;
   return shown;
+}
+
+void NoteDriveListLook(RefreshState& r) {
+  r.DriveLook = MonitorFormatter();
+  r.DriveSwapLetter = SwapLetter();
 }
 
 void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
@@ -41,12 +49,14 @@ void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
     WinInvalidateRect(hwnd, nullptr, FALSE);
     return;
   }
-  const bool realigned = r.DriveColumnWidth != shown.ColumnWidth;
   const MonitorState& m = Monitor();
   const FontMeasures fm = MonitorMeasures();
   const bool cells = (m.MonitorFont.Metrics.fsType & FM_TYPE_FIXED) != 0;
-  const char swapLetter = static_cast<char>('A' + m.SwapDrive - 1);
-  Formatter was = AlignedTo(shown.ColumnWidth), is = AlignedTo(r.DriveColumnWidth);
+  const char swapLetter = SwapLetter();
+  Formatter was = AlignedTo(shown.Look, shown.ColumnWidth), is = AlignedTo(MonitorFormatter(), r.DriveColumnWidth);
+  // Realigned, in another unit or separator, or marked elsewhere: a row of
+  // the same figure may read otherwise.
+  const bool restyled = !SameLook(was, is) || shown.SwapLetter != swapLetter;
   RECTL window;
   WinQueryWindowRect(hwnd, &window);
   // Changed places of neighbouring rows are repainted as one rectangle
@@ -59,9 +69,9 @@ void InvalidateChangedDriveRows(HWND hwnd, const ShownDrives& shown) {
   bool held = false;
   auto area = [](const RECTL& a) { return int64_t{a.xRight - a.xLeft} * (a.yTop - a.yBottom); };
   for (ULONG i = 0; i < r.DriveCount; ++i) {
-    if (!realigned && SameEntry(shown.Table[i], r.DriveTable[i])) continue;
+    if (!restyled && SameEntry(shown.Table[i], r.DriveTable[i])) continue;
     char before[64], after[64];
-    const size_t nb = DriveLine(before, sizeof before, was, shown.Table[i], swapLetter);
+    const size_t nb = DriveLine(before, sizeof before, was, shown.Table[i], shown.SwapLetter);
     const size_t na = DriveLine(after, sizeof after, is, r.DriveTable[i], swapLetter);
     size_t first = 0;
     while (first < nb && first < na && before[first] == after[first]) ++first;

@@ -10,15 +10,22 @@
 
 namespace tarnvik {
 
-// What the drive list shows: the table and the column width its lines are
-// aligned to.
+// What the drive list shows: the table, the column width its lines are
+// aligned to, the look of their figures and the drive marked as the swap
+// file's.
 struct ShownDrives {
   DriveEntry Table[kMaxListedDrives] = {};
   ULONG Count = 0;
   ULONG ColumnWidth = 0;
+  Formatter Look;
+  char SwapLetter = 0;
 };
 
 ShownDrives ShownDriveList(const RefreshState& r);
+
+// Notes that the list is now shown in the monitor's present look, once its
+// changed rows are invalidated.
+void NoteDriveListLook(RefreshState& r);
 
 // Invalidates (without erasing) the characters of each row whose line now
 // differs from the one `shown` drew, whole rows when the monitor font is

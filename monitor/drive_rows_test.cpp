@@ -117,6 +117,7 @@ TEST_F(DriveRowsTest, OnlyTheChangedCharactersRepaintAndTheListLooksAsAfterAWhol
     Show(start);
     WinInvalidateRect(list_, nullptr, FALSE);
     Pump();
+    NoteDriveListLook(Refresh());
     const ShownDrives shown = ShownDriveList(Refresh());
     Show(c.after);
     g_repainted = 0;
@@ -127,6 +128,41 @@ TEST_F(DriveRowsTest, OnlyTheChangedCharactersRepaintAndTheListLooksAsAfterAWhol
     if (c.most > 0) {
       EXPECT_GT(g_repainted, 0);
     }
+    const std::vector<LONG> partial = Pixels();
+    WinInvalidateRect(list_, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(partial, Pixels());
+  }
+}
+
+// A settings change reaches rows whose figures stayed the same: the list
+// must not keep showing the old separator, unit or mark.
+TEST_F(DriveRowsTest, ALookChangedSinceTheListWasShownRepaintsTheRowsItChanges) {
+  const std::vector<DriveEntry> drives = {{'C', 100 * kMiB + 600}, {'D', 2048 * kMiB}, {'S', 102400 * 1024}};
+  struct Case {
+    const char* what;
+    void (*change)();
+  } cases[] = {
+      {"another thousands separator", [] { std::strcpy(Settings().ThousandsSeparator, ","); }},
+      {"rounded figures", [] { Settings().RoundNumbers = true; }},
+      {"another unit", [] { Settings().UnitDivisor = 1048576; }},
+      {"the swap file on another drive", [] { Monitor().SwapDrive = 'D' - 'A' + 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();  // each case from the fixture's first state
+    SetUp();
+    Show(drives);
+    WinInvalidateRect(list_, nullptr, FALSE);
+    Pump();
+    NoteDriveListLook(Refresh());
+    const ShownDrives shown = ShownDriveList(Refresh());
+    c.change();
+    Show(drives);
+    g_repainted = 0;
+    InvalidateChangedDriveRows(list_, shown);
+    Pump();
+    EXPECT_GT(g_repainted, 0);
     const std::vector<LONG> partial = Pixels();
     WinInvalidateRect(list_, nullptr, FALSE);
     Pump();

@@ -33,13 +33,12 @@ DriveLineMemory& Made() {
   return memory;
 }
 
-// Everything of a formatter that a size's text depends on.
+}  // namespace
+
 bool SameLook(const Formatter& a, const Formatter& b) {
   return a.Divisor == b.Divisor && a.Rounding == b.Rounding && a.UnitWord == b.UnitWord && a.UnitId == b.UnitId &&
          a.Separator == b.Separator && a.MaxGroupCount == b.MaxGroupCount;
 }
-
-}  // namespace
 
 size_t DriveLine(char* buffer, size_t capacity, Formatter& f, const DriveEntry& e, char swapLetter) {
   if (buffer == nullptr || capacity == 0) return 0;

@@ -10,6 +10,10 @@
 
 namespace tarnvik {
 
+// Whether two formatters write every size alike: everything of a formatter
+// that a size's text depends on.
+bool SameLook(const Formatter& a, const Formatter& b);
+
 // " C:   1.234.496 KB  * ": the letter, the free space aligned to the
 // formatter's MaxGroupCount, and the mark on the swap file's drive.
 size_t DriveLine(char* buffer, size_t capacity, Formatter& f, const DriveEntry& e, char swapLetter);

@@ -189,6 +189,7 @@ void RunRefresh(HWND hwnd) {
     // list, the border and the title keep their pixels.
     InvalidateChangedDriveRows(hwnd, shown);
   }
+  NoteDriveListLook(r);
 
   ShowText(hwnd, r.ShownTitle, title);
 

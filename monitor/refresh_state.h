@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "format/formatter.h"
 #include "os2/os2.h"
 
 namespace tarnvik {
@@ -48,6 +49,11 @@ struct RefreshState {
   // the host's drives changed, so a file system mounted again comes back.
   bool DriveNotReady[26] = {};
   ULONG DriveChanges = 0;  // HostQueryDriveChanges at the last scan
+  // The look the list was last brought up to date in: a settings change of
+  // unit, rounding or separator, or a swap file on another drive, changes
+  // rows whose figures stayed the same.
+  Formatter DriveLook;
+  char DriveSwapLetter = 0;
 
   // Layout of the title bar and the list.
   ULONG MaxTitleLength = 0;
