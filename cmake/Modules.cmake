@@ -17,6 +17,10 @@ function(host_module name)
   add_library(os2host_${name} OBJECT ${srcs})
   target_include_directories(os2host_${name} PUBLIC ${OS2HOST_INCLUDE} ${PROJECT_SOURCE_DIR})
   target_link_libraries(os2host_${name} PUBLIC ${M_LIBS})
+  # The host's own calls of its exported functions (a DosOpen finding its
+  # file table, a call of the host view) are never taken over by another
+  # library, so they may be inlined and called directly.
+  target_compile_options(os2host_${name} PRIVATE -fno-semantic-interposition)
   set_property(GLOBAL APPEND PROPERTY OS2HOST_MODULES os2host_${name})
 endfunction()
 

@@ -80,11 +80,6 @@ bool FileTable::Remove(HFILE h, OpenFile* removed) {
   return true;
 }
 
-FileTable& Files() {
-  static FileTable table;
-  return table;
-}
-
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
   const bool truncate = (flags & O_TRUNC) != 0;
   int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
@@ -125,9 +120,9 @@ using namespace os2host;
 namespace {
 
 APIRET OpenDrive(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
-  const char first = name[0];
-  const char letter = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
-  if (letter < 'A' || letter > 'Z' || name[1] != ':' || name[2] != 0) return ERROR_INVALID_NAME;
+  const int index = DriveIndex(name[0]);
+  if (index < 0 || name[1] != ':' || name[2] != 0) return ERROR_INVALID_NAME;
+  const char letter = static_cast<char>('A' + index);
   // Nothing is opened on the machine: the handle answers the disk IOCtl from
   // the drive map, and raw sectors are not offered.
   OpenFile f;

@@ -62,7 +62,12 @@ class FileTable {
   HFILE next_ = 0x100;  // handles are never reused, so a stale one stays an error
 };
 
-FileTable& Files();
+// Asked three times a drive by the drive scan: the check that the table is
+// made is inlined where it is asked for.
+inline FileTable& Files() {
+  static FileTable table;
+  return table;
+}
 
 // open(2) of a file the host opens for the program: only a regular file,
 // and never a wait in the open itself (a FIFO would block until someone

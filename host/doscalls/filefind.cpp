@@ -18,6 +18,7 @@
 
 #include "bsedosfile.h"
 #include "host/doscalls/cp850.h"
+#include "host/doscalls/file.h"
 #include "host/doscalls/hostview.h"
 #include "host/doscalls/path.h"
 
@@ -53,9 +54,10 @@ struct RemoteListing {
 
 // Open searches. HDIR_SYSTEM is the one shared handle, kept in a slot of its
 // own so that a search opened and closed at every refresh reuses its record;
-// created handles count up from 0x100 and are never reused.
+// created handles count up from 0x100 and are never reused. Its sections
+// never wait on the machine, so a spin lock guards it, as the file table.
 struct FindTable {
-  std::mutex mu;
+  TableLock mu;
   std::map<HDIR, Search> searches;
   Search system;
   bool system_open = false;
@@ -92,10 +94,9 @@ struct NamedSearch {
   std::string name;  // its last part as the program sees it
   bool valid = false;
 };
-NamedSearch& LastNamed() {
-  thread_local NamedSearch n;
-  return n;
-}
+// The library is loaded with the program, never opened later, so its
+// thread storage is reached without a call.
+[[gnu::tls_model("initial-exec")]] thread_local NamedSearch t_named;
 
 constexpr ULONG kSpecial = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
 
@@ -126,8 +127,8 @@ void PackDateTime(time_t t, FDATE* d, FTIME* tm) {
     FDATE d{};
     FTIME tm{};
   };
-  thread_local std::array<Packed, 2> last;
-  thread_local size_t next = 0;
+  [[gnu::tls_model("initial-exec")]] thread_local std::array<Packed, 2> last;
+  [[gnu::tls_model("initial-exec")]] thread_local size_t next = 0;
   for (const Packed& p : last)
     if (p.t == t) {
       *d = p.d;
@@ -156,14 +157,15 @@ void PackDateTimeNow(time_t t, FDATE* d, FTIME* tm) {
   tm->hours = static_cast<USHORT>(lt.tm_hour);
 }
 
+// size: the file's size as the host view gave it already, or null to ask.
 bool MakeFound(const std::string& full, const std::string& name, const struct stat& st,
-               ULONG requested, Found* out) {
+               ULONG requested, Found* out, const uint64_t* size = nullptr) {
   Found f;
   f.name = name;
   f.attr = AttributesOf(name, st);
   if (!Wanted(f.attr, requested)) return false;
   if (!S_ISDIR(st.st_mode)) {
-    f.size = HostViewFileSize(full, static_cast<uint64_t>(st.st_size));
+    f.size = size ? *size : HostViewFileSize(full, static_cast<uint64_t>(st.st_size));
     uint64_t blocks = static_cast<uint64_t>(st.st_blocks) * 512;
     f.alloc = f.size > blocks ? f.size : blocks;
   }
@@ -248,18 +250,25 @@ APIRET Collect(const Os2Path& p, ULONG requested, std::vector<Found>* out, Named
 // the bound (or an earlier one is still out); the drive is asked again next
 // time.
 APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
-  NamedSearch& named = LastNamed();
-  const uint32_t generation = HostViewDriveMapGeneration();
-  if (named.valid && named.generation == generation && named.spec == spec) {
+  NamedSearch& named = t_named;
+  if (named.valid && std::strcmp(named.spec.c_str(), spec) == 0) {
+    // The stat first, then one look at the view for both its size and the
+    // map it holds for: a map changed since the name was resolved, even
+    // between the two, sends the search the whole way.
     struct stat st;
-    Found f;
     if (::stat(named.host.c_str(), &st) == 0) {
-      if (!MakeFound(named.host, named.name, st, requested, &f)) return ERROR_NO_MORE_FILES;
-      out->push_back(std::move(f));
-      return NO_ERROR;
+      uint32_t generation = 0;
+      const uint64_t size = HostViewFileSize(named.host, static_cast<uint64_t>(st.st_size), &generation);
+      if (generation == named.generation) {
+        Found f;
+        if (!MakeFound(named.host, named.name, st, requested, &f, &size)) return ERROR_NO_MORE_FILES;
+        out->push_back(std::move(f));
+        return NO_ERROR;
+      }
     }
   }
   named.valid = false;
+  const uint32_t generation = HostViewDriveMapGeneration();
   Os2Path p;
   if (APIRET rc = ParseOs2Path(spec, &p, true)) return rc;
   if (HostViewDriveKind(p.drive) != DriveKind::kRemote) {
@@ -272,7 +281,7 @@ APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
   FindTable& t = Finds();
   auto job = std::make_shared<RemoteListing>();
   {
-    std::lock_guard<std::mutex> lock(t.mu);
+    std::lock_guard<TableLock> lock(t.mu);
     auto& slot = t.remote[p.drive];
     if (slot && !slot->Done()) return ERROR_NETWORK_BUSY;
     slot = job;
@@ -358,7 +367,7 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
   HDIR h = *phdir;
   Search s;
   {
-    std::lock_guard<std::mutex> lock(t.mu);
+    std::lock_guard<TableLock> lock(t.mu);
     if (h != HDIR_SYSTEM && h != HDIR_CREATE && !t.searches.count(h)) return ERROR_INVALID_HANDLE;
     if (h != HDIR_CREATE) t.Close(h);  // a handle given again starts over
     if (h == HDIR_SYSTEM) s.entries = std::move(t.system.entries);  // its room, not its entries
@@ -368,7 +377,7 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
   APIRET rc = CollectOnDrive(pszFileSpec, flAttribute, &s.entries);
   if (rc == NO_ERROR) rc = Deliver(s, pfindbuf, cbBuf, pcFileNames);
   else *pcFileNames = 0;
-  std::lock_guard<std::mutex> lock(t.mu);
+  std::lock_guard<TableLock> lock(t.mu);
   if (rc != NO_ERROR) {
     if (h == HDIR_SYSTEM) {
       s.entries.clear();
@@ -392,7 +401,7 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
 APIRET APIENTRY DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
   if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
   FindTable& t = Finds();
-  std::lock_guard<std::mutex> lock(t.mu);
+  std::lock_guard<TableLock> lock(t.mu);
   Search* s = t.Find(hDir);
   if (!s) return ERROR_INVALID_HANDLE;
   return Deliver(*s, pfindbuf, cbfindbuf, pcFilenames);
@@ -400,6 +409,6 @@ APIRET APIENTRY DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG p
 
 APIRET APIENTRY DosFindClose(HDIR hDir) {
   FindTable& t = Finds();
-  std::lock_guard<std::mutex> lock(t.mu);
+  std::lock_guard<TableLock> lock(t.mu);
   return t.Close(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

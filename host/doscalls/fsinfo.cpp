@@ -71,10 +71,9 @@ APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFS
   (void)ulOrdinal;  // only used with the levels that enumerate
   if (ulFSAInfoLevel != FSAIL_QUERYNAME) return ERROR_INVALID_LEVEL;
   if (!pszDeviceName || !pfsqb || !pcbBuffLength) return ERROR_INVALID_PARAMETER;
-  const char first = pszDeviceName[0];
-  const char upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
-  if (upper < 'A' || upper > 'Z' || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
-  const char letter = upper;
+  const int index = DriveIndex(pszDeviceName[0]);
+  if (index < 0 || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
+  const char letter = static_cast<char>('A' + index);
 
   AttachFigures fs;
   if (APIRET rc = HostViewAttach(letter, &fs)) return rc;

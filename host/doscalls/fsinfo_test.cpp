@@ -100,6 +100,12 @@ TEST_F(Drives, AttachmentTypes) {
       {"A:", ERROR_INVALID_DRIVE, 0, ""},
       {"C", ERROR_INVALID_DRIVE, 0, ""},
       {"C:\\", ERROR_INVALID_DRIVE, 0, ""},
+      // The characters next to the letters, in either case, are no drives.
+      {"@:", ERROR_INVALID_DRIVE, 0, ""},
+      {"[:", ERROR_INVALID_DRIVE, 0, ""},
+      {"`:", ERROR_INVALID_DRIVE, 0, ""},
+      {"{:", ERROR_INVALID_DRIVE, 0, ""},
+      {"\xC3:", ERROR_INVALID_DRIVE, 0, ""},
   };
   for (const auto& c : cases) {
     Attach a = QueryAttach(c.drive);

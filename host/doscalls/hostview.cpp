@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,8 +81,11 @@ Measurement Measure(const DriveMapEntry& e, const SleepCancelled& sleep_cancelle
   return MeasureDir(e.dir, e.free, e.total);
 }
 
+// The clock of steady_clock, asked directly: every unlocked call reads it.
 int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  struct timespec t;
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 constexpr int64_t kCheckWindowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(kCheckWindow).count();
 
@@ -89,7 +93,8 @@ constexpr int64_t kCheckWindowNs = std::chrono::duration_cast<std::chrono::nanos
 enum class Way : uint8_t {
   kAnswer,   // from the published answer alone
   kMeasure,  // a statfs of its directory, on the caller's thread
-  kAsk,      // through the view, locked: the swap figures, or a worker for a drive that may hang
+  kAsk,      // through the view, locked: a worker for a drive that may hang
+  kSwap,     // the swap figures of the window, as the view last worked them out; else kAsk
 };
 
 // What the calls about one letter answer while the map and the mounts stay.
@@ -120,8 +125,9 @@ struct DriveAnswers {
 // changed.
 class AnswerBoard {
  public:
-  const DriveAnswers* Enter(int* slot, int64_t* now) {
+  const DriveAnswers* Enter(int* slot, int64_t* now, int64_t* checked_ns) {
     const int64_t checked = checked_ns_.load(std::memory_order_acquire);
+    *checked_ns = checked;
     *now = NowNs();
     if (checked == 0 || *now - checked >= kCheckWindowNs) return nullptr;
     for (;;) {
@@ -159,6 +165,39 @@ class AnswerBoard {
 };
 
 AnswerBoard& Board();
+
+// The swap figures the view worked out last, with the change check they hold
+// for: the swap drive's space query takes them unlocked within the same
+// window (the file search of SWAPPER.DAT has mostly asked for them just
+// before). Written with the view locked; read as a sequence lock.
+class SwapBoard {
+ public:
+  void Put(int64_t checked_ns, const SwapFigures& f) {
+    const uint64_t s = seq_.load(std::memory_order_relaxed);
+    seq_.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    checked_.store(checked_ns, std::memory_order_relaxed);
+    used_.store(f.used, std::memory_order_relaxed);
+    total_.store(f.total, std::memory_order_relaxed);
+    seq_.store(s + 2, std::memory_order_release);
+  }
+  bool Get(int64_t checked_ns, SwapFigures* f) const {
+    const uint64_t s = seq_.load(std::memory_order_acquire);
+    if (s & 1) return false;
+    const int64_t checked = checked_.load(std::memory_order_relaxed);
+    f->used = used_.load(std::memory_order_relaxed);
+    f->total = total_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return seq_.load(std::memory_order_relaxed) == s && checked != 0 && checked == checked_ns;
+  }
+  void Forget() { Put(0, {}); }
+
+ private:
+  std::atomic<uint64_t> seq_{0};
+  std::atomic<int64_t> checked_{0};
+  std::atomic<uint64_t> used_{0}, total_{0};
+};
+SwapBoard& SwapNote();
 
 // "host free DRIVE BYTES", by drive, as bytes + 1 (0: none; the largest
 // count is taken one byte short): read by every space query, published or not.
@@ -288,11 +327,6 @@ std::string HomeDir() {
   return "/";
 }
 
-// ASCII letters only, as drive letters are: no locale to ask at every call.
-int Index(char letter) {
-  const int c = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
-  return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
-}
 
 }  // namespace
 
@@ -408,7 +442,7 @@ class HostView {
         // There with swap or without: the monitor's swap drive must never be
         // given up as empty for the rest of a run.
         attached(FSAT_LOCALDRV, "SWAP");
-        a.space = Way::kAsk;
+        a.space = Way::kSwap;
         break;
       case DriveKind::kRemovable:
         a.removable = true;
@@ -439,6 +473,10 @@ class HostView {
 
   SwapFigures Swap() {
     Check();
+    return SwapChecked();
+  }
+  // Swap, for a caller that has made the change checks already.
+  SwapFigures SwapChecked() {
     SwapFigures f;
     const DriveMapEntry* e = swap_letter_ ? map_.Find(*swap_letter_) : nullptr;
     if (!swap_cache_) {
@@ -455,6 +493,7 @@ class HostView {
     if (fx_swap_total) f.total = *fx_swap_total;
     if (fx_swap_used) f.used = *fx_swap_used;
     if (f.total < f.used) f.total = f.used;
+    SwapNote().Put(std::chrono::duration_cast<std::chrono::nanoseconds>(last_check_.time_since_epoch()).count(), f);
     return f;
   }
 
@@ -479,7 +518,7 @@ class HostView {
   }
   // Measured here and now, once per window.
   Measurement Measured(const DriveMapEntry& e) {
-    auto& slot = measured_[static_cast<size_t>(Index(e.letter))];
+    auto& slot = measured_[static_cast<size_t>(DriveIndex(e.letter))];
     if (!slot) slot = Measure(e, nullptr);
     return *slot;
   }
@@ -500,7 +539,7 @@ class HostView {
     std::string fs_name;
   };
   const DriveFacts& Facts(const DriveMapEntry& e) {
-    auto& slot = facts_[static_cast<size_t>(Index(e.letter))];
+    auto& slot = facts_[static_cast<size_t>(DriveIndex(e.letter))];
     return slot ? *slot : FindFacts(e, slot);
   }
   [[gnu::noinline]] const DriveFacts& FindFacts(const DriveMapEntry& e, std::optional<DriveFacts>& slot) {
@@ -651,11 +690,13 @@ struct ViewHolder {
 constinit ViewHolder g_holder;
 ViewHolder& Holder() { return g_holder; }
 AnswerBoard& Board() { return g_holder.board; }
+constinit SwapBoard g_swap_note;
+SwapBoard& SwapNote() { return g_swap_note; }
 
 // A reader's hold on the published answers, for the length of one call.
 class Answered {
  public:
-  Answered() : answers_(Board().Enter(&slot_, &now_)) {}
+  Answered() : answers_(Board().Enter(&slot_, &now_, &checked_)) {}
   ~Answered() {
     if (answers_) Board().Leave(slot_);
   }
@@ -665,10 +706,12 @@ class Answered {
   const DriveAnswer& Drive(int index) const { return answers_->drives[static_cast<size_t>(index)]; }
   uint32_t Generation() const { return answers_->generation; }
   int64_t Now() const { return now_; }
+  int64_t Checked() const { return checked_; }
 
  private:
   int slot_ = 0;
   int64_t now_ = 0;
+  int64_t checked_ = 0;
   const DriveAnswers* answers_;
 };
 
@@ -712,6 +755,7 @@ void ResetHostViewForTests() {
     std::lock_guard<std::mutex> g(h.mu);
     old = std::move(h.view);
     h.board.Stale();
+    SwapNote().Forget();
     for (auto& f : g_fixed_free) f.store(0, std::memory_order_relaxed);
   }
 }
@@ -754,7 +798,7 @@ void HostViewSetSwap(uint64_t used, std::optional<uint64_t> total) {
 }
 
 void HostViewSetFree(char drive, uint64_t bytes) {
-  int i = Index(drive);
+  int i = DriveIndex(drive);
   if (i < 0) return;
   HostView* v;
   auto lock = LockView(&v);
@@ -780,7 +824,7 @@ std::optional<DriveInfo> HostViewDrive(char letter) {
 }
 
 std::optional<DriveKind> HostViewDriveKind(char letter) {
-  if (const int i = Index(letter); i >= 0)
+  if (const int i = DriveIndex(letter); i >= 0)
     if (Answered held; held) {
       const DriveAnswer& a = held.Drive(i);
       if (!a.mapped) return std::nullopt;
@@ -799,14 +843,19 @@ SwapFigures HostViewSwap() {
   return v->Swap();
 }
 
-uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size) {
+uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size, uint32_t* generation) {
   HostView* v;
   auto lock = LockView(&v);
+  v->Check();
+  if (generation) *generation = v->generation_;
   auto it = v->fx_file_size.find(host_path);
   if (it != v->fx_file_size.end()) return it->second;
-  v->Check();
-  if (v->IsSwapFile(host_path)) return v->Swap().used;
+  if (v->IsSwapFile(host_path)) return v->SwapChecked().used;
   return real_size;
+}
+
+uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size) {
+  return HostViewFileSize(host_path, real_size, nullptr);
 }
 
 APIRET HostViewDriveRoot(char letter, std::string* root) {
@@ -893,7 +942,7 @@ APIRET Space(Measurement m, const std::optional<uint64_t>& fixed_free, SpaceFigu
 }  // namespace
 
 APIRET HostViewAttach(char letter, AttachFigures* out) {
-  const int i = Index(letter);
+  const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
@@ -923,12 +972,17 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
 }
 
 APIRET HostViewSpace(char letter, SpaceFigures* out) {
-  const int i = Index(letter);
+  const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   const std::optional<uint64_t> fixed_free = FixedFree(i);
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
     if (a.space == Way::kAnswer) return a.space_rc;
+    if (a.space == Way::kSwap) {
+      SwapFigures f;
+      if (SwapNote().Get(held.Checked(), &f) && f.total)
+        return Space(Measurement{NO_ERROR, f.total, f.total - f.used, 1024}, fixed_free, out);
+    }
     if (a.space == Way::kMeasure) {
       if (a.dir.empty() && !a.free && !fixed_free) return ERROR_NOT_READY;
       LastMeasured& last = t_measured;
@@ -975,7 +1029,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
 }
 
 APIRET HostViewRemovable(char letter, bool* removable) {
-  const int i = Index(letter);
+  const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);

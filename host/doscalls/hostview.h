@@ -51,6 +51,14 @@ struct DriveInfo {
   uint32_t delay_ms = 0;  // a slow server, for tests: delay= of the map
 };
 
+// A drive letter of either case as 0 (A:) to 25 (Z:), else -1. Clearing the
+// bit that tells case apart folds exactly the ASCII letters onto them, in a
+// few instructions for each of the drive scan's calls.
+inline int DriveIndex(char letter) {
+  const unsigned c = static_cast<unsigned>(static_cast<unsigned char>(letter) & ~0x20u) - 'A';
+  return c < 26 ? static_cast<int>(c) : -1;
+}
+
 // How long a query of a remote drive (its space, its attachment, a listing
 // of its directories) waits for the background answer before it gives up.
 inline constexpr auto kRemoteQueryBound = std::chrono::milliseconds(150);
@@ -92,6 +100,9 @@ APIRET HostViewRemovable(char letter, bool* removable);
 // Size of a file as the host view reports it: a fixture, the live swap in use
 // for the swap drive's SWAPPER.DAT, else the real size.
 uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size);
+// The same, with the count of HostViewDriveMapGeneration that the size holds
+// for, taken in the same look at the view.
+uint64_t HostViewFileSize(const std::string& host_path, uint64_t real_size, uint32_t* generation);
 
 // A count that moves whenever the drive map or the mount table changed, so
 // that a drive found not ready can be asked again when it may have come back.

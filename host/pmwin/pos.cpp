@@ -17,18 +17,6 @@ void SurfaceFollow(Window* w) {
 
 }  // namespace
 
-// Asked for every top-level window whenever one is raised: the class name
-// is told by its two characters, without a string comparison.
-bool IsMenuWindow(const Window* w) {
-  if (!w || !w->cls) return false;
-  const std::string& name = w->cls->name;
-  return name.size() == 2 && name[0] == '#' && name[1] == '4';
-}
-
-bool IsOpenMenu(const Window* w) {
-  return w && (w->style & WS_VISIBLE) && w->parent == HWND_DESKTOP && IsMenuWindow(w);
-}
-
 void KeepMenusInFront() {
   auto& c = Desktop()->children;
   const WindowManager& wm = WM();
@@ -98,10 +86,45 @@ void KeepModalDialogsInFront() {
   }
 }
 
-void RaiseTopSurface(Window* t, bool activate) {
-  if (!t || !t->surface || t->hwnd == WM().display_focus) return;
+namespace {
+
+// The display's raise of one window; the window that has the display's focus
+// is up there already.
+bool RaiseOnDisplay(Window* t, bool activate) {
+  if (!t || !t->surface || t->hwnd == WM().display_focus) return false;
   Drv().RaiseSurface(t->surface, activate);
-  if (IsMenuWindow(t)) return;
+  return true;
+}
+
+// A window asked to the top at every refresh is mostly there already, first
+// among the desktop's children, with no menu open and no dialog running:
+// then our order stays as it is and only the display is asked again (a
+// window manager restacks on clicks we never hear of). Anything else takes
+// the whole way.
+bool RaisedInPlace(Window* w) {
+  const Window* desktop = Desktop();
+  if (w->parent != HWND_DESKTOP || desktop->children.empty() || desktop->children.front() != w->hwnd ||
+      !ModalStack().empty() || IsMenuWindow(w))
+    return false;
+  // Every top-level window is looked at: the slot table is read once for
+  // the loop, and a hidden window (most are) is passed over at its style.
+  const std::unique_ptr<Window>* slots = WM().slots.data();
+  const size_t count = WM().slots.size();
+  for (HWND h : desktop->children) {
+    const size_t index = h & 0xFFFF;
+    const Window* m = index < count ? slots[index].get() : nullptr;
+    if (m && (m->style & WS_VISIBLE) && m->hwnd == h && IsOpenMenu(m)) return false;
+  }
+  SyncFramebuffer(w);
+  if (w->style & WS_VISIBLE) RaiseOnDisplay(w, false);
+  SyncPaint();
+  return true;
+}
+
+}  // namespace
+
+void RaiseTopSurface(Window* t, bool activate) {
+  if (!RaiseOnDisplay(t, activate) || IsMenuWindow(t)) return;
   for (HWND dlg : ModalStack()) {
     Window* d = WinQuiet(dlg);
     if (d && d->surface && (d->style & WS_VISIBLE) && WaitsOn(dlg, t->hwnd)) Drv().RaiseSurface(d->surface, false);
@@ -134,6 +157,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
                                          ULONG fl) {
   Window* w = Win(hwnd);
   if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
+  if (fl == SWP_ZORDER && hwndInsertBehind == HWND_TOP && RaisedInPlace(w)) return TRUE;
   WindowManager& wm = WM();
   // Positions and sizes far beyond any screen are brought within a range in
   // which every sum of coordinates the window manager forms stays a LONG.
@@ -474,7 +498,9 @@ extern "C" BOOL APIENTRY WinQueryTaskSizePos(HAB, ULONG, PSWP pswp) {
 
 extern "C" BOOL APIENTRY HostSetWindowKeepOnTop(HWND hwnd, BOOL fOnTop) {
   using namespace os2host;
-  Window* w = WinQuiet(hwnd ? TopLevelOf(hwnd) : NULLHANDLE);
+  // Asked at every refresh: the window is looked up once, and its top-level
+  // window found from there.
+  Window* w = hwnd ? TopOf(WinQuiet(hwnd)) : nullptr;
   if (!w || !IsTop(w) || IsMenuWindow(w)) return FALSE;
   if (w->surface) Drv().SetSurfaceKeepAbove(w->surface, fOnTop != FALSE);
   return TRUE;

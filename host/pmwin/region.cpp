@@ -14,20 +14,11 @@ RECTL RectIntersect(const RECTL& a, const RECTL& b) {
   return r;
 }
 
-namespace {
-
-// A sum of two coordinates, held at the ends of LONG rather than wrapping.
-LONG Add(LONG a, LONG b) {
-  return static_cast<LONG>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
 RECTL RectOffset(const RECTL& r, LONG dx, LONG dy) {
-  return RECTL{Add(r.xLeft, dx), Add(r.yBottom, dy), Add(r.xRight, dx), Add(r.yTop, dy)};
+  return RECTL{CoordinateSum(r.xLeft, dx), CoordinateSum(r.yBottom, dy), CoordinateSum(r.xRight, dx),
+               CoordinateSum(r.yTop, dy)};
 }
 
-RECTL MakeRect(LONG x, LONG y, LONG cx, LONG cy) { return RECTL{x, y, Add(x, cx), Add(y, cy)}; }
 
 RECTL Region::Bounds() const {
   if (rects_.empty()) return RECTL{0, 0, 0, 0};

@@ -4,6 +4,7 @@
 #ifndef OS2HOST_PMWIN_REGION_H
 #define OS2HOST_PMWIN_REGION_H
 
+#include <cstdint>
 #include <vector>
 
 #include "os2/os2def.h"
@@ -13,7 +14,13 @@ namespace os2host {
 bool RectEmpty(const RECTL& r);
 RECTL RectIntersect(const RECTL& a, const RECTL& b);
 RECTL RectOffset(const RECTL& r, LONG dx, LONG dy);
-RECTL MakeRect(LONG x, LONG y, LONG cx, LONG cy);
+// A sum of two coordinates, held at the ends of LONG rather than wrapping.
+inline LONG CoordinateSum(LONG a, LONG b) {
+  const int64_t s = int64_t{a} + b;
+  return static_cast<LONG>(s < INT32_MIN ? INT32_MIN : s > INT32_MAX ? INT32_MAX : s);
+}
+// Made by most calls of the window manager: inlined where it is asked for.
+inline RECTL MakeRect(LONG x, LONG y, LONG cx, LONG cy) { return RECTL{x, y, CoordinateSum(x, cx), CoordinateSum(y, cy)}; }
 
 class Region {
  public:

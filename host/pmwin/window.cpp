@@ -19,11 +19,13 @@ namespace {
   static std::unique_ptr<WindowManager> wm = std::make_unique<WindowManager>();
   return wm;
 }
-std::unique_ptr<Driver>& DriverSlot() {
+// Asked for by every call that reaches the display, several times a refresh:
+// inlined, each slot read once.
+[[gnu::always_inline]] inline std::unique_ptr<Driver>& DriverSlot() {
   static std::unique_ptr<Driver> d;
   return d;
 }
-std::unique_ptr<Driver>& TestDriverSlot() {
+[[gnu::always_inline]] inline std::unique_ptr<Driver>& TestDriverSlot() {
   static std::unique_ptr<Driver> d;
   return d;
 }
@@ -62,8 +64,8 @@ void MakeSpecialWindows(WindowManager& wm) {
 WindowManager& WM() { return *State(); }
 
 Driver& Drv() {
-  if (DriverSlot()) return *DriverSlot();
-  if (TestDriverSlot()) return *TestDriverSlot();
+  if (Driver* d = DriverSlot().get()) return *d;
+  if (Driver* d = TestDriverSlot().get()) return *d;
   return NullDriver();
 }
 

@@ -244,8 +244,17 @@ void RefreshPSClips();
 void ZOrderInsert(Window* parent, HWND child, HWND behind);
 // Menus that are open stay above every other top-level window, so that a
 // window raising itself (the monitor at every refresh) never covers them.
-bool IsMenuWindow(const Window* w);
-bool IsOpenMenu(const Window* w);
+// Asked for every top-level window whenever one is raised: the class name
+// is told by its two characters, without a string comparison, and the
+// visibility first, as most windows out there are hidden.
+inline bool IsMenuWindow(const Window* w) {
+  if (!w || !w->cls) return false;
+  const std::string& name = w->cls->name;
+  return name.size() == 2 && name[0] == '#' && name[1] == '4';
+}
+inline bool IsOpenMenu(const Window* w) {
+  return w && (w->style & WS_VISIBLE) && w->parent == HWND_DESKTOP && IsMenuWindow(w);
+}
 void KeepMenusInFront();
 // A running modal dialog stays in front of the top-level window that owns
 // it, so an owner raising itself never covers the dialog it waits for.
