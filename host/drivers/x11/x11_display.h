@@ -130,6 +130,7 @@ struct Surface {
   XShmSegmentInfo shm{};
   bool shm_used = false;
   unsigned long configure_serial = 0;  // our last move; older ConfigureNotify is stale
+  bool framed = false;  // a window manager's frame holds it, not the root
 };
 
 // A transfer of the CLIPBOARD to another client too big for one request.
@@ -264,6 +265,7 @@ class X11Driver final : public Driver {
   void OnSelectionClear(XEvent& e);
   void OnDestroy(XEvent& e);
   void OnMappingNotify(XEvent& e);
+  void OnReparent(XEvent& e);
   // Whether a compositing manager runs, and its coming and going.
   void WatchCompositor();
   void OnCompositor(XEvent& e);

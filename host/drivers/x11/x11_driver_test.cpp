@@ -489,6 +489,80 @@ TEST_F(X11DriverTest, OwnMovesAreNotReportedBack) {
   EXPECT_EQ(m->rect.cy, 40);
 }
 
+// The server's notice of a restack alone (the monitor raising itself at
+// every refresh, another program's window put over it) tells nothing new
+// of a window on the root: it costs no request, so no round trip. A window
+// in a frame is told its place relative to the frame, so there the server
+// is asked; a window manager's synthetic notice carries the screen place.
+TEST_F(X11DriverTest, ARestackCostsNoRoundTripAndEveryPlaceStaysRight) {
+  Framebuffer fb;
+  SurfaceDesc desc;
+  desc.rect = {100, 400, 80, 40};
+  const SurfaceId id = ShowDrawn(desc, &fb);
+  pixels_of_.erase(id);  // an Expose (the frame's remapping) presents nothing: only notices are counted
+  const Window w = driver_->WindowOf(id);
+  const Window root = DefaultRootWindow(probe_);
+  Window other = XCreateSimpleWindow(probe_, root, 600, 10, 20, 20, 0, 0, 0);  // apart from ours
+  XMapWindow(probe_, other);
+  Window frame = XCreateSimpleWindow(probe_, root, 400, 100, 300, 300, 0, 0, 0);
+  Window decoration = XCreateSimpleWindow(probe_, frame, 0, 0, 5, 5, 0, 0, 0);  // apart from ours in it
+  XMapWindow(probe_, decoration);
+  XMapWindow(probe_, frame);
+  XSync(probe_, False);
+  Pump(50);
+  auto synthetic = [&](int x, int y) {
+    XEvent e{};
+    e.xconfigure.type = ConfigureNotify;
+    e.xconfigure.event = e.xconfigure.window = w;
+    e.xconfigure.x = x, e.xconfigure.y = y, e.xconfigure.width = 80, e.xconfigure.height = 40;
+    XSendEvent(probe_, w, False, StructureNotifyMask, &e);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool asks;     // the driver makes a request to learn its place
+    int x, y_top;  // the place reported since, in X coordinates; -1: none
+  } kSteps[] = {
+      {"lowered on the root", [&] { XLowerWindow(probe_, w); }, false, -1, 0},
+      {"raised over another", [&] { XRaiseWindow(probe_, w); }, false, -1, 0},
+      {"moved on the root", [&] { XMoveWindow(probe_, w, 120, 300); }, false, 120, 300},
+      {"given a border", [&] { XSetWindowBorderWidth(probe_, w, 3); }, false, 123, 303},
+      {"restacked with its border", [&] { XLowerWindow(probe_, w); }, false, -1, 0},
+      {"framed", [&] { XReparentWindow(probe_, w, frame, 10, 20); }, false, -1, 0},
+      {"moved in the frame", [&] { XMoveWindow(probe_, w, 12, 25); }, true, 415, 128},
+      {"frame moved, told by the manager", [&] { XMoveWindow(probe_, frame, 500, 150), synthetic(515, 178); },
+       false, 515, 178},
+      {"frame moved untold, then restacked", [&] { XMoveWindow(probe_, frame, 510, 160), XLowerWindow(probe_, w); },
+       true, 525, 188},
+      {"back on the root and restacked", [&] { XReparentWindow(probe_, w, root, 40, 50), XLowerWindow(probe_, w); },
+       false, 43, 53},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    events_.clear();
+    step.act();
+    XSync(probe_, False);  // every notice is on its way to the driver now
+    const unsigned long before = driver_->NextSerial();
+    Pump(150);
+    EXPECT_EQ(driver_->NextSerial() != before, step.asks);
+    const InputEvent* m = Last(Kind::Moved);
+    if (step.x < 0) {
+      EXPECT_EQ(m, nullptr);
+      continue;
+    }
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->surface, id);
+    EXPECT_EQ(m->rect.x, step.x);
+    EXPECT_EQ(m->rect.y, 768 - step.y_top - 40);
+    EXPECT_EQ(m->rect.cx, 80);
+    EXPECT_EQ(m->rect.cy, 40);
+  }
+  driver_->DestroySurface(id);
+  XDestroyWindow(probe_, other);
+  XDestroyWindow(probe_, frame);
+  XSync(probe_, False);
+}
+
 TEST_F(X11DriverTest, MinimizeWithoutAWindowManagerHidesAndRestoreShowsTheSamePixels) {
   Framebuffer fb;
   SurfaceDesc desc;
@@ -998,7 +1072,7 @@ TEST_F(X11DriverTest, TheMainWindowIsOnEveryWorkspace) {
   desc.in_task_bar = true;
   const SurfaceId id = driver_->CreateSurface(desc);
   driver_->SetSurfaceOnAllWorkspaces(id, true);
-  XSync(probe_, False);
+  driver_->Sync();  // the property written, not only asked for
   const Atom sticky = XInternAtom(probe_, "_NET_WM_STATE_STICKY", False);
   const std::vector<Atom> state = AtomList(driver_->WindowOf(id), "_NET_WM_STATE");
   EXPECT_NE(std::find(state.begin(), state.end(), sticky), state.end());

@@ -64,6 +64,7 @@ void X11Driver::InitHandlers() {
   handlers_[SelectionClear] = &X11Driver::OnSelectionClear;
   handlers_[DestroyNotify] = &X11Driver::OnDestroy;
   handlers_[MappingNotify] = &X11Driver::OnMappingNotify;
+  handlers_[ReparentNotify] = &X11Driver::OnReparent;
 }
 
 void X11Driver::Dispatch(XEvent& e) {
@@ -333,9 +334,16 @@ void X11Driver::OnConfigure(XEvent& e) {
   Surface* s = FindWindow(c.window);
   // Anything older than our own last move describes a place we have left.
   if (!s || c.serial < s->configure_serial) return;
-  int x = c.x, y = c.y;
-  if (!c.send_event && !s->desc.popup) {
-    // Real events of a reparented window are relative to the frame.
+  // Synthetic events (a window manager's word) carry the place on the
+  // screen. Real ones are relative to the parent: for a child of the root
+  // that is the place itself, inside the border, so the real event every
+  // restack brings (the monitor's raise at each refresh, another program's
+  // window put over ours) costs no round trip. Where a frame holds the
+  // window, only the server knows the frame's origin.
+  int x = c.x + c.border_width, y = c.y + c.border_width;
+  if (c.send_event) {
+    x = c.x, y = c.y;
+  } else if (s->framed) {
     Window child = 0;
     XTranslateCoordinates(dpy_, s->win, root_, 0, 0, &x, &y, &child);
   }
@@ -348,6 +356,12 @@ void X11Driver::OnConfigure(XEvent& e) {
   ev.surface = s->id;
   ev.rect = r;
   pending_.push_back(ev);
+}
+
+void X11Driver::OnReparent(XEvent& e) {
+  // Told in order with the ConfigureNotify that follow, so each of those is
+  // read against the parent it was made for.
+  if (Surface* s = FindWindow(e.xreparent.window)) s->framed = e.xreparent.parent != root_;
 }
 
 void X11Driver::OnMap(XEvent& e) {
