@@ -124,6 +124,7 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     bounds = {std::min(bounds.xLeft, c.xLeft), std::min(bounds.yBottom, c.yBottom), std::max(bounds.xRight, c.xRight),
               std::max(bounds.yTop, c.yTop)};
   }
+  OverpaintBlends& blends = f->Blends();
   int x = at.x;
   for (size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = f->GlyphOf(text[i]);
@@ -183,7 +184,10 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
             pixels[px] = fg & 0xFFFFFF;
             continue;
           }
-          Blend(pixels + px, cov, fg, mix);
+          if (mix == Mix::Overpaint)
+            blends.Blend(pixels + px, cov, fg);
+          else
+            Blend(pixels + px, cov, fg, mix);
         }
       }
     }

@@ -76,6 +76,32 @@ inline void Blend(uint32_t* p, uint8_t coverage, uint32_t color, Mix mix) {
   *p = out;
 }
 
+// Overpainting blends remembered by coverage: a line of text is drawn over
+// one background in one colour, so each coverage of its glyphs' edges meets
+// the same two pixels again and again. The same result as Blend, exactly.
+class OverpaintBlends {
+ public:
+  void Blend(uint32_t* p, uint8_t coverage, uint32_t color) {
+    Entry& e = entries_[coverage];
+    if (!e.known || e.under != *p || e.color != color) {
+      e.under = *p;
+      e.color = color;
+      e.known = true;
+      gpi::Blend(p, coverage, color, Mix::Overpaint);
+      e.out = *p;
+      return;
+    }
+    *p = e.out;
+  }
+
+ private:
+  struct Entry {
+    uint32_t under = 0, color = 0, out = 0;
+    bool known = false;
+  };
+  Entry entries_[256];
+};
+
 }  // namespace os2host::gpi
 
 #endif  // OS2HOST_PMGPI_RASTER_H
