@@ -24,7 +24,7 @@ struct Target {
 };
 
 // Rectangles as disjoint pieces, cut to the framebuffer's bounds.
-std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int height);
+std::vector<RECTL> DisjointClip(std::vector<RECTL> rects, int width, int height);
 // Inline: glyphs and fills meet each rectangle of a clip through it.
 inline bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
   const RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
