@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 #include <string>
 #include <strings.h>
@@ -74,6 +75,19 @@ size_t Length(LONG count, PCSZ s) {
   if (!s) return 0;
   if (count < 0) return std::strlen(s);
   return static_cast<size_t>(count);
+}
+
+// Where the first line ends (the size when it is the only one), searched by
+// the C library many characters a step: the extremes line's long text is
+// drawn at every tick.
+size_t LineEnd(std::u32string_view text) {
+  static_assert(sizeof(wchar_t) == sizeof(char32_t));
+  if (text.empty()) return 0;
+  const auto* data = reinterpret_cast<const wchar_t*>(text.data());
+  size_t end = text.size();
+  if (const wchar_t* cr = std::wmemchr(data, L'\r', end)) end = static_cast<size_t>(cr - data);
+  if (const wchar_t* lf = std::wmemchr(data, L'\n', end)) end = static_cast<size_t>(lf - data);
+  return end;
 }
 
 int Width(FontInstance* f, std::u32string_view text) {
@@ -278,8 +292,7 @@ LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr
   const bool mnemonic = (fl & DT_MNEMONIC) != 0;
 
   // The line: up to a line end; with word breaking, as many words as fit.
-  size_t end = 0;
-  while (end < text.size() && text[end] != U'\r' && text[end] != U'\n') ++end;
+  size_t end = LineEnd(text);
   size_t consumed = end;
   auto visible_width = [&](size_t from, size_t to) {
     int w = 0;
