@@ -138,7 +138,7 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     bounds = {std::min(bounds.xLeft, c.xLeft), std::min(bounds.yBottom, c.yBottom), std::max(bounds.xRight, c.xRight),
               std::max(bounds.yTop, c.yTop)};
   }
-  OverpaintBlends& blends = f->Blends();
+  OverpaintBlends* blends = nullptr;  // asked for at the first blended glyph
   int x = at.x;
   for (size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = f->GlyphOf(text[i]);
@@ -183,6 +183,7 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
         }
         continue;
       }
+      if (!blends) blends = &f->Blends();
       for (int y = part.yBottom; y < part.yTop; ++y) {
         const int gy = at.y + g.top - 1 - y;
         const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
@@ -199,7 +200,7 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
             continue;
           }
           if (mix == Mix::Overpaint)
-            blends.Blend(pixels + px, cov, fg);
+            blends->Blend(pixels + px, cov, fg);
           else
             Blend(pixels + px, cov, fg, mix);
         }
