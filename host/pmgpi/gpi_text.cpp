@@ -106,8 +106,13 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
   // in height are tried, so each glyph meets one or two rectangles, not all.
   const RECTL* clip = t.clip.data();
   size_t clips = t.clip.size();
+  // Rectangles of one height (a line's changed places) are all near or all
+  // far: they are tried as they are, the line's height left unmeasured.
+  bool one_height = true;
+  for (size_t k = 1; k < clips && one_height; ++k)
+    one_height = clip[k].yBottom == clip[0].yBottom && clip[k].yTop == clip[0].yTop;
   RECTL near[16];
-  if (clips > 1) {
+  if (clips > 1 && !one_height) {
     LONG low = INT32_MAX, high = INT32_MIN;
     for (char32_t c : text) {
       const Glyph& g = f->GlyphOf(c);
