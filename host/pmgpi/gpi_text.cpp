@@ -189,6 +189,26 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
         continue;
       }
       if (!blends) blends = &f->Blends();
+      if (!halftone && !bold && mix == Mix::Overpaint) {
+        // Plain text, overpainted: each pixel takes its own coverage, and
+        // the glyph's box is the coverage's own width.
+        const uint32_t solid = fg & 0xFFFFFF;
+        const int n = part.xRight - part.xLeft;
+        for (int y = part.yBottom; y < part.yTop; ++y) {
+          const uint8_t* row = g.coverage.data() + static_cast<size_t>(at.y + g.top - 1 - y) * g.width +
+                               (part.xLeft - box.xLeft);
+          uint32_t* pixels = t.fb->RowFromBottom(y) + part.xLeft;
+          for (int k = 0; k < n; ++k) {
+            const uint8_t cov = row[k];
+            if (cov == 0) continue;
+            if (cov == 255)
+              pixels[k] = solid;
+            else
+              blends->Blend(pixels + k, cov, fg);
+          }
+        }
+        continue;
+      }
       for (int y = part.yBottom; y < part.yTop; ++y) {
         const int gy = at.y + g.top - 1 - y;
         const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
