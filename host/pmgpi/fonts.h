@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/doscalls/cp850.h"
+#include "host/pmgpi/raster.h"
 #include "os2def.h"
 #include "pmgpi.h"
 
@@ -66,6 +67,13 @@ class FontInstance {
     return LoadGlyph(codepoint);
   }
   int Advance(uint32_t codepoint) { return GlyphOf(codepoint).advance; }
+  // The blends of this face's anti-aliased edges, kept from one drawing to
+  // the next: a text redrawn at every tick meets the same ones again. Made
+  // when first needed: a bitmap face never blends.
+  OverpaintBlends& Blends() {
+    if (!blends_) blends_ = std::make_unique<OverpaintBlends>();
+    return *blends_;
+  }
 
   // What finding a changed text's columns needs of a code page 850 byte's
   // character, kept once its glyph was first looked at: a title that
@@ -91,6 +99,7 @@ class FontInstance {
   // The first code points, which nearly every text is made of, found
   // without hashing (the map's nodes stay where they are).
   std::array<const Glyph*, 256> latin_{};
+  std::unique_ptr<OverpaintBlends> blends_;
   void FillCell(unsigned char byte) {
     const Glyph& g = GlyphOf(byte < 0x80 ? byte : Cp850ToUnicode(byte));
     Cell& c = cells_[byte];

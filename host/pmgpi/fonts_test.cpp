@@ -572,6 +572,16 @@ TEST(DrawText, WordBreakDrawsTheWordsThatFitAndLineEndsStopALine) {
   RECTL l{0, 0, 100, 20};
   EXPECT_EQ(WinDrawText(s.hps, -1, "ab\r\ncd", &l, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT), 4);
   EXPECT_EQ(l.xRight - l.xLeft, 2 * cw);
+  // Whichever line end comes first ends the line.
+  const struct {
+    const char* text;
+    LONG consumed, cells;
+  } ends[] = {{"ab\ncd\r", 3, 2}, {"abc\rd\ne", 4, 3}, {"a\n\rb", 2, 1}, {"\r\n", 2, 0}, {"abcd", 4, 4}};
+  for (const auto& e : ends) {
+    RECTL q{0, 0, 100, 20};
+    EXPECT_EQ(WinDrawText(s.hps, -1, e.text, &q, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT), e.consumed) << e.text;
+    EXPECT_EQ(q.xRight - q.xLeft, e.cells * cw) << e.text;
+  }
 }
 
 TEST(DrawText, HalftoneDrawsAboutHalfThePixels) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 #include <string>
 #include <strings.h>
@@ -76,6 +77,19 @@ size_t Length(LONG count, PCSZ s) {
   return static_cast<size_t>(count);
 }
 
+// Where the first line ends (the size when it is the only one), searched by
+// the C library many characters a step: the extremes line's long text is
+// drawn at every tick.
+size_t LineEnd(std::u32string_view text) {
+  static_assert(sizeof(wchar_t) == sizeof(char32_t));
+  if (text.empty()) return 0;
+  const auto* data = reinterpret_cast<const wchar_t*>(text.data());
+  size_t end = text.size();
+  if (const wchar_t* cr = std::wmemchr(data, L'\r', end)) end = static_cast<size_t>(cr - data);
+  if (const wchar_t* lf = std::wmemchr(data, L'\n', end)) end = static_cast<size_t>(lf - data);
+  return end;
+}
+
 int Width(FontInstance* f, std::u32string_view text) {
   int w = 0;
   for (char32_t c : text) w += f->Advance(c);
@@ -92,8 +106,13 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
   // in height are tried, so each glyph meets one or two rectangles, not all.
   const RECTL* clip = t.clip.data();
   size_t clips = t.clip.size();
+  // Rectangles of one height (a line's changed places) are all near or all
+  // far: they are tried as they are, the line's height left unmeasured.
+  bool one_height = true;
+  for (size_t k = 1; k < clips && one_height; ++k)
+    one_height = clip[k].yBottom == clip[0].yBottom && clip[k].yTop == clip[0].yTop;
   RECTL near[16];
-  if (clips > 1) {
+  if (clips > 1 && !one_height) {
     LONG low = INT32_MAX, high = INT32_MIN;
     for (char32_t c : text) {
       const Glyph& g = f->GlyphOf(c);
@@ -124,6 +143,7 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     bounds = {std::min(bounds.xLeft, c.xLeft), std::min(bounds.yBottom, c.yBottom), std::max(bounds.xRight, c.xRight),
               std::max(bounds.yTop, c.yTop)};
   }
+  OverpaintBlends* blends = nullptr;  // asked for at the first blended glyph
   int x = at.x;
   for (size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = f->GlyphOf(text[i]);
@@ -168,6 +188,27 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
         }
         continue;
       }
+      if (!blends) blends = &f->Blends();
+      if (!halftone && !bold && mix == Mix::Overpaint) {
+        // Plain text, overpainted: each pixel takes its own coverage, and
+        // the glyph's box is the coverage's own width.
+        const uint32_t solid = fg & 0xFFFFFF;
+        const int n = part.xRight - part.xLeft;
+        for (int y = part.yBottom; y < part.yTop; ++y) {
+          const uint8_t* row = g.coverage.data() + static_cast<size_t>(at.y + g.top - 1 - y) * g.width +
+                               (part.xLeft - box.xLeft);
+          uint32_t* pixels = t.fb->RowFromBottom(y) + part.xLeft;
+          for (int k = 0; k < n; ++k) {
+            const uint8_t cov = row[k];
+            if (cov == 0) continue;
+            if (cov == 255)
+              pixels[k] = solid;
+            else
+              blends->Blend(pixels + k, cov, fg);
+          }
+        }
+        continue;
+      }
       for (int y = part.yBottom; y < part.yTop; ++y) {
         const int gy = at.y + g.top - 1 - y;
         const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
@@ -183,7 +224,10 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
             pixels[px] = fg & 0xFFFFFF;
             continue;
           }
-          Blend(pixels + px, cov, fg, mix);
+          if (mix == Mix::Overpaint)
+            blends->Blend(pixels + px, cov, fg);
+          else
+            Blend(pixels + px, cov, fg, mix);
         }
       }
     }
@@ -274,8 +318,7 @@ LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr
   const bool mnemonic = (fl & DT_MNEMONIC) != 0;
 
   // The line: up to a line end; with word breaking, as many words as fit.
-  size_t end = 0;
-  while (end < text.size() && text[end] != U'\r' && text[end] != U'\n') ++end;
+  size_t end = LineEnd(text);
   size_t consumed = end;
   auto visible_width = [&](size_t from, size_t to) {
     int w = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <strings.h>
+#include <utility>
 
 #include "host/pmgpi/engine.h"
 
@@ -14,10 +15,10 @@ namespace os2host::gpi {
 
 namespace {
 
-void ApplyClip(PresSpace& ps, POINTL origin, const std::vector<RECTL>& clip) {
+void ApplyClip(PresSpace& ps, POINTL origin, std::vector<RECTL> clip) {
   ps.origin = origin;
   ps.target.fb = ps.fb;
-  ps.target.clip = ps.fb ? DisjointClip(clip, ps.fb->width, ps.fb->height) : std::vector<RECTL>{};
+  ps.target.clip = ps.fb ? DisjointClip(std::move(clip), ps.fb->width, ps.fb->height) : std::vector<RECTL>{};
 }
 
 }  // namespace
@@ -26,12 +27,12 @@ HPS CreatePS(Framebuffer* fb, POINTL origin, std::vector<RECTL> clip, HWND hwnd)
   auto ps = std::make_unique<PresSpace>();
   ps->fb = fb;
   ps->hwnd = hwnd;
-  ApplyClip(*ps, origin, clip);
+  ApplyClip(*ps, origin, std::move(clip));
   return TheEngine().spaces.Add(std::move(ps));
 }
 
 void SetPSClip(HPS hps, POINTL origin, std::vector<RECTL> clip) {
-  if (PresSpace* ps = TheEngine().Ps(hps)) ApplyClip(*ps, origin, clip);
+  if (PresSpace* ps = TheEngine().Ps(hps)) ApplyClip(*ps, origin, std::move(clip));
 }
 
 bool DestroyPS(HPS hps) { return TheEngine().spaces.Remove(hps); }

@@ -97,6 +97,18 @@ TEST(Drawing, OverlappingClipRectanglesTouchEachPixelOnce) {
   EXPECT_EQ(s.Picture(kLegend), "####\n");
 }
 
+TEST(Drawing, ClipRectanglesApartButBeyondTheFramebufferOrEmptyAreCutToIt) {
+  // Apart from each other, yet not a clip as they stand: one reaches past
+  // each edge, one holds no pixel. Only the framebuffer's own are drawn.
+  Scene s(4, 1, {0, 0}, {{-3, 0, 1, 1}, {2, 0, 2, 1}, {2, -1, 7, 2}});
+  ASSERT_TRUE(GpiSetColor(s.hps, CLR_WHITE));
+  ASSERT_TRUE(GpiSetMix(s.hps, FM_XOR));
+  POINTL a{-3, 0}, b{6, 0};
+  GpiMove(s.hps, &a);
+  ASSERT_EQ(GpiLine(s.hps, &b), GPI_OK);
+  EXPECT_EQ(s.Picture(kLegend), "#.##\n");
+}
+
 TEST(Drawing, LinesIncludeBothEndsAndMoveThePosition) {
   Scene s(6, 4);
   POINTL start{0, 0}, end{5, 3};

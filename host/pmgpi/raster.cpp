@@ -23,9 +23,34 @@ void Subtract(const RECTL& r, const RECTL& cut, std::vector<RECTL>* out) {
 
 }  // namespace
 
-std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int height) {
+namespace {
+
+// Each rectangle holds pixels, lies inside the bounds and meets none of
+// those before it: the clip as it stands.
+bool InsideAndApart(const std::vector<RECTL>& rects, const RECTL& bounds) {
+  constexpr size_t kMostCompared = 16;
+  if (rects.size() > kMostCompared) return false;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const RECTL& r = rects[i];
+    if (r.xLeft < bounds.xLeft || r.yBottom < bounds.yBottom || r.xRight > bounds.xRight || r.yTop > bounds.yTop ||
+        r.xLeft >= r.xRight || r.yBottom >= r.yTop)
+      return false;
+    RECTL scratch;
+    for (size_t k = 0; k < i; ++k)
+      if (Intersect(rects[k], r, &scratch)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<RECTL> DisjointClip(std::vector<RECTL> rects, int width, int height) {
   const RECTL bounds{0, 0, width, height};
+  // Mostly so already: a paint's update, its changed places, a window's
+  // visible part. They are kept, not copied.
+  if (InsideAndApart(rects, bounds)) return rects;
   std::vector<RECTL> result;
+  result.reserve(rects.size());
   // Mostly one rectangle: a paint's update, a window's visible part.
   if (rects.size() == 1) {
     RECTL r;

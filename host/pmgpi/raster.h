@@ -24,7 +24,7 @@ struct Target {
 };
 
 // Rectangles as disjoint pieces, cut to the framebuffer's bounds.
-std::vector<RECTL> DisjointClip(const std::vector<RECTL>& rects, int width, int height);
+std::vector<RECTL> DisjointClip(std::vector<RECTL> rects, int width, int height);
 // Inline: glyphs and fills meet each rectangle of a clip through it.
 inline bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
   const RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
@@ -75,6 +75,32 @@ inline void Blend(uint32_t* p, uint8_t coverage, uint32_t color, Mix mix) {
   }
   *p = out;
 }
+
+// Overpainting blends remembered by coverage: a line of text is drawn over
+// one background in one colour, so each coverage of its glyphs' edges meets
+// the same two pixels again and again. The same result as Blend, exactly.
+class OverpaintBlends {
+ public:
+  void Blend(uint32_t* p, uint8_t coverage, uint32_t color) {
+    Entry& e = entries_[coverage];
+    if (!e.known || e.under != *p || e.color != color) {
+      e.under = *p;
+      e.color = color;
+      e.known = true;
+      gpi::Blend(p, coverage, color, Mix::Overpaint);
+      e.out = *p;
+      return;
+    }
+    *p = e.out;
+  }
+
+ private:
+  struct Entry {
+    uint32_t under = 0, color = 0, out = 0;
+    bool known = false;
+  };
+  Entry entries_[256];
+};
 
 }  // namespace os2host::gpi
 

@@ -59,6 +59,9 @@ void Region::Add(const RECTL& r) {
     break;
   }
   if (!meets) {
+    // Room for a few at once: a changed text's strips come two or three
+    // together, and growing one by one would allocate for each.
+    if (rects_.capacity() == 0) rects_.reserve(4);
     rects_.push_back(r);
     if (rects_.size() > 64) rects_.assign(1, Bounds());
     return;

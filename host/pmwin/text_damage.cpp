@@ -1,6 +1,7 @@
 #include "host/pmwin/text_damage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "host/pmgpi/text.h"
@@ -11,11 +12,13 @@ namespace os2host {
 
 namespace {
 
+// Searched a byte at a time by the C library, many bytes a step: the
+// extremes line is read twice at every tick.
+bool Holds(std::string_view text, char c) { return std::memchr(text.data(), c, text.size()) != nullptr; }
+
 bool OnePlainLine(std::string_view text, ULONG flags) {
-  const bool mnemonic = (flags & DT_MNEMONIC) != 0;
-  for (char c : text)
-    if (c == '\r' || c == '\n' || (mnemonic && c == '~')) return false;
-  return true;
+  if (text.empty()) return true;
+  return !Holds(text, '\r') && !Holds(text, '\n') && !((flags & DT_MNEMONIC) && Holds(text, '~'));
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ TEST_F(TextDamageTest, StaticTextRepaintsTheCharactersThatChanged) {
     }
     EXPECT_EQ(Change(bar, "same text", "same text"), 0);
     // Lines that are more than one plain line repaint whole.
+    EXPECT_EQ(Change(bar, "Swap 1\nFree", "Swap 2\nFree"), swp.cx);
+    EXPECT_EQ(Change(bar, "Swap 1", "Swap 2\r"), swp.cx);
     WinSetWindowBits(bar, QWL_STYLE, DT_MNEMONIC, DT_MNEMONIC);
     EXPECT_EQ(Change(bar, "~File 1", "~File 2"), swp.cx);
     WinDestroyWindow(bar);

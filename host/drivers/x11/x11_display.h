@@ -110,6 +110,22 @@ class SentTiles {
 // the driver keeps only what it needs to tell what the server has, and at a
 // scale above 1 the image the server is sent from (Expose is answered from
 // it). desc.rect is in the program's pixels.
+// An image header over a framebuffer's own words, kept from one present to
+// the next: made again only when the framebuffer's size or memory changes.
+// The words stay the framebuffer's; only the header is ours to free.
+class FramebufferImage {
+ public:
+  FramebufferImage() = default;
+  FramebufferImage(const FramebufferImage&) = delete;
+  FramebufferImage& operator=(const FramebufferImage&) = delete;
+  ~FramebufferImage() { Reset(); }
+  XImage* Over(Display* dpy, Visual* visual, int depth, const Framebuffer& fb);
+  void Reset();
+
+ private:
+  XImage* img_ = nullptr;
+};
+
 struct Surface {
   SurfaceId id = 0;
   Window win = 0;
@@ -126,6 +142,7 @@ struct Surface {
   bool above = false;           // kept above ordinary windows
   SentTiles sent;     // pixels that go through the socket
   bool drawn = false;  // something of ours is on the server
+  FramebufferImage fb_image;  // the header of the framebuffer's puts
   XImage* image = nullptr;  // the scaled pixels, at a scale above 1
   XShmSegmentInfo shm{};
   bool shm_used = false;

@@ -1072,7 +1072,10 @@ TEST_F(X11DriverTest, TheMainWindowIsOnEveryWorkspace) {
   desc.in_task_bar = true;
   const SurfaceId id = driver_->CreateSurface(desc);
   driver_->SetSurfaceOnAllWorkspaces(id, true);
-  driver_->Sync();  // the property written, not only asked for
+  // Our requests first, then the probe's: the probe must read what the
+  // server already did.
+  driver_->Sync();
+  XSync(probe_, False);
   const Atom sticky = XInternAtom(probe_, "_NET_WM_STATE_STICKY", False);
   const std::vector<Atom> state = AtomList(driver_->WindowOf(id), "_NET_WM_STATE");
   EXPECT_NE(std::find(state.begin(), state.end(), sticky), state.end());

@@ -210,6 +210,22 @@ void X11Driver::PutRect(Surface& s, int x, int y, int w, int h) {
 // ---------------------------------------------------------------------------
 // Presenting.
 
+XImage* FramebufferImage::Over(Display* dpy, Visual* visual, int depth, const Framebuffer& fb) {
+  char* words = reinterpret_cast<char*>(const_cast<uint32_t*>(fb.pixels.data()));
+  if (img_ && img_->data == words && img_->width == fb.width && img_->height == fb.height) return img_;
+  Reset();
+  img_ = XCreateImage(dpy, visual, depth, ZPixmap, 0, words, static_cast<unsigned>(fb.width),
+                      static_cast<unsigned>(fb.height), 32, fb.width * 4);
+  return img_;
+}
+
+void FramebufferImage::Reset() {
+  if (!img_) return;
+  img_->data = nullptr;  // the framebuffer's, not Xlib's to free
+  XDestroyImage(img_);
+  img_ = nullptr;
+}
+
 void X11Driver::ReadImageLayout() {
   // How the server wants an image of our visual: when it is the
   // framebuffer's own 0x00RRGGBB in our byte order, rows go out as they are.
@@ -271,18 +287,16 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
 }
 
 void X11Driver::PutShared(Surface& s, const Framebuffer& fb, const XShmSegmentInfo& seg, PixelBox box) {
-  XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0,
-                             reinterpret_cast<char*>(const_cast<uint32_t*>(fb.pixels.data())),
-                             static_cast<unsigned>(fb.width), static_cast<unsigned>(fb.height), 32, fb.width * 4);
+  XImage* img = s.fb_image.Over(dpy_, visual_, depth_, fb);
   if (!img) return;
+  // The segment is named at each put: a framebuffer given up and another
+  // made may land at the same address in a segment of its own.
   img->obdata = reinterpret_cast<char*>(const_cast<XShmSegmentInfo*>(&seg));
   // No notice when it is done: nothing waits for it, and an idle program
   // should sleep between its timer ticks.
   XShmPutImage(dpy_, s.win, gc_, img, box.x0, box.top, box.x0, box.top, static_cast<unsigned>(box.x1 - box.x0),
                static_cast<unsigned>(box.bottom - box.top), False);
   img->obdata = nullptr;
-  img->data = nullptr;  // the framebuffer's, not Xlib's to free
-  XDestroyImage(img);
   Presented(s);
 }
 
@@ -293,14 +307,10 @@ void X11Driver::PutPixels(Surface& s, const Framebuffer& fb, PixelBox box) {
   }
   // An image header over the framebuffer's own words: nothing is copied
   // on our side.
-  XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0,
-                             reinterpret_cast<char*>(const_cast<uint32_t*>(fb.pixels.data())),
-                             static_cast<unsigned>(fb.width), static_cast<unsigned>(fb.height), 32, fb.width * 4);
+  XImage* img = s.fb_image.Over(dpy_, visual_, depth_, fb);
   if (!img) return;
   XPutImage(dpy_, s.win, gc_, img, box.x0, box.top, box.x0, box.top, static_cast<unsigned>(box.x1 - box.x0),
             static_cast<unsigned>(box.bottom - box.top));
-  img->data = nullptr;  // the framebuffer's, not Xlib's to free
-  XDestroyImage(img);
   Presented(s);
 }
 
