@@ -11,7 +11,10 @@
 # proportional memory. Then tarnvik2 and xclock each run alone, so that the
 # X server's and the window manager's CPU can be put down to one of them.
 # Figures are per minute, and each is also given as a ratio to xclock's of
-# the same run, since the machine may be busy with other work. Prints
+# the same run, since the machine may be busy with other work. The window
+# measured is a little longer than SECONDS, so it holds SECONDS or one more
+# tick of each program (62 wakeups a minute against 60 is one tick in 30 s,
+# and the CPU a minute moves with it); the CPU per wakeup does not. Prints
 # figures; never fails a build. WMS="none" in the environment leaves
 # openbox out (default: "none openbox").
 set -uo pipefail
@@ -105,9 +108,10 @@ ratios() {  # from the last measure's lines in $work/figures
        $1 == "xclock" { for (i = 2; i <= NF; ++i) x[$i] = $(i + 1) }
        $1 == "floor" { for (i = 2; i <= NF; ++i) f[$i] = $(i + 1) }
        END {
-         if (x["cpu"] > 0) printf "  tarnvik2 / xclock: cpu %.2f  wakeups %.2f  pss %.2f\n",
+         if (x["cpu"] > 0) printf "  tarnvik2 / xclock: cpu %.2f  wakeups %.2f  pss %.2f  cpu per wakeup %.2f\n",
                                  t["cpu"] / x["cpu"], t["wakeups"] / (x["wakeups"] > 0 ? x["wakeups"] : 1),
-                                 t["pss"] / (x["pss"] > 0 ? x["pss"] : 1)
+                                 t["pss"] / (x["pss"] > 0 ? x["pss"] : 1),
+                                 (t["wakeups"] > 0 && x["wakeups"] > 0) ? (t["cpu"] / t["wakeups"]) / (x["cpu"] / x["wakeups"]) : 0
          if (f["cpu"] > 0) printf "  tarnvik2 / floor:  cpu %.2f  wakeups %.2f\n", t["cpu"] / f["cpu"],
                                  t["wakeups"] / (f["wakeups"] > 0 ? f["wakeups"] : 1)
        }' "$work/figures"
