@@ -34,11 +34,15 @@ within() {
 }
 
 # attempt NAME CHECK: runs the function CHECK up to five times; it prints
-# what differed when it fails.
+# what differed when it fails. A second apart: a page that other programs
+# map too (the whole suite starts and ends programs around us) moves
+# between a process's private and shared memory while they come and go,
+# and back-to-back tries all fall into the same burst.
 attempt() {
   local name=$1 check=$2 why
-  for _ in 1 2 3 4 5; do
+  for try in 1 2 3 4 5; do
     why=$($check) && return 0
+    ((try < 5)) && sleep 1
   done
   fail "$name: $why"
 }
