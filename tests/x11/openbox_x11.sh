@@ -76,10 +76,20 @@ spawn "$probe" --period 150 --raise --title pair --rect 450 468 200 60 --behind 
 wait_for 20 drawn_window pair || fail "the pair was not drawn"
 wait_for 20 drawn_window 'pair behind' || fail "the pair's second window was not drawn"
 front=$(drawn_window pair) back=$(drawn_window 'pair behind')
-place() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | grep -n -x "$(printf '0x%x' "$1")" | cut -d: -f1; }
+# Both places from one reading of the stacking order. Within a tick the
+# second window is on top for the moment between its raise and the first's;
+# what must not happen is that it stays there, so a wrong order is read
+# again a little later before it fails.
+places() {
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g')
+  f=$(grep -n -x "$(printf '0x%x' "$front")" <<<"$order" | cut -d: -f1)
+  b=$(grep -n -x "$(printf '0x%x' "$back")" <<<"$order" | cut -d: -f1)
+  [[ -n "$f" && -n "$b" ]] && ((f > b))
+}
 for ((i = 0; i < 40; i++)); do
-  f=$(place "$front") b=$(place "$back")
-  ((f > b)) || fail "tick $i: the window raised last is under the one raised just before it (stacking places $f, $b)"
+  places || { sleep 0.04; places; } ||
+    fail "tick $i: the window raised last is under the one raised just before it (stacking places $f, $b)"
   sleep 0.05
 done
 echo "a window raised just after another of its program's stays on top of it"
