@@ -46,6 +46,9 @@ struct Measurement {
   uint32_t unit = 0;
 };
 
+// The swap drive's space: what the swap areas hold, in kilobytes.
+Measurement SwapSpace(const SwapFigures& f) { return {NO_ERROR, f.total, f.total - f.used, 1024}; }
+
 // One look at a file system (a directory of none: the map's figures alone),
 // with the map's fixed figures over what it says.
 Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
@@ -981,7 +984,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
     if (a.space == Way::kSwap) {
       SwapFigures f;
       if (SwapNote().Get(held.Checked(), &f) && f.total)
-        return Space(Measurement{NO_ERROR, f.total, f.total - f.used, 1024}, fixed_free, out);
+        return Space(SwapSpace(f), fixed_free, out);
     }
     if (a.space == Way::kMeasure) {
       if (a.dir.empty() && !a.free && !fixed_free) return ERROR_NOT_READY;
@@ -1003,7 +1006,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
       return ERROR_NOT_READY;
     case DriveKind::kSwap: {
       SwapFigures s = v->Swap();
-      m = s.total ? Measurement{NO_ERROR, s.total, s.total - s.used, 1024} : v->NoSwapSpace(e);
+      m = s.total ? SwapSpace(s) : v->NoSwapSpace(e);
       break;
     }
     case DriveKind::kRemovable:
