@@ -32,6 +32,14 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# prefix_env DIR [ENV_OPTION...]: the array `tenv`, which runs a command
+# with its home, runtime folder and prefix in DIR (and env's options given,
+# such as -u DISPLAY).
+prefix_env() {
+  tenv=(env "${@:2}" -u DPATH -u HELP HOME="$1/home" XDG_DATA_HOME="$1/home/.local/share" XDG_CACHE_HOME="$1/home/.cache"
+        XDG_RUNTIME_DIR="$1/rt" OS2HOST_PREFIX="$1/prefix")
+}
+
 # monitor_prefix DIR SETTINGS_TOOL [FIELD=VALUE...]: a home and prefix in DIR
 # for the monitor with fixed drive figures (C: and D: listed, the swap drive
 # S:) and a profile with the drive list on (and the fields given), so that
@@ -44,8 +52,7 @@ monitor_prefix() {
   printf '%s\n' "C: local drive_c free=100M total=1G" "D: local $w/d free=2G total=4G" \
     "S: swap used=20M total=120M" >"$w/prefix/drives"
   printf 'SWAPPATH=S:\\ 2048 4096\r\n' >"$w/prefix/drive_c/CONFIG.SYS"
-  tenv=(env -u DPATH -u HELP HOME="$w/home" XDG_DATA_HOME="$w/home/.local/share" XDG_CACHE_HOME="$w/home/.cache"
-        XDG_RUNTIME_DIR="$w/rt" OS2HOST_PREFIX="$w/prefix")
+  prefix_env "$w"
   "${tenv[@]}" OS2HOST_DRIVER=headless "$tool" write 'C:\TARNVIK2.INI' ShowDrives=1 "$@" >/dev/null ||
     echo "cannot write the profile in $w"
 }

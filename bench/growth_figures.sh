@@ -30,10 +30,9 @@ fi
 source "$(dirname "$0")/bench_lib.sh"
 
 host() {  # host NAME CMD...
-  local w=$work/$1
+  prefix_env "$work/$1" -u DISPLAY
   shift
-  env -u DISPLAY -u DPATH -u HELP HOME="$w/home" XDG_DATA_HOME="$w/home/.local/share" \
-    XDG_CACHE_HOME="$w/home/.cache" XDG_RUNTIME_DIR="$w/rt" OS2HOST_PREFIX="$w/prefix" "$@"
+  "${tenv[@]}" "$@"
 }
 
 # prepare NAME EXCLUDED [KEYS]: C: to V: mapped, D: to V: but S: to
@@ -71,9 +70,8 @@ fi
 for name in "${names[@]}"; do
   [[ $mode == instructions ]] &&
     runner=(valgrind --tool=callgrind --instr-atstart=no "--callgrind-out-file=$work/$name/callgrind")
-  (exec env -u DISPLAY -u DPATH -u HELP OS2HOST_DRIVER=headless OS2HOST_TRANSCRIPT="$work/$name/transcript" \
-     HOME="$work/$name/home" XDG_DATA_HOME="$work/$name/home/.local/share" XDG_CACHE_HOME="$work/$name/home/.cache" \
-     XDG_RUNTIME_DIR="$work/$name/rt" OS2HOST_PREFIX="$work/$name/prefix" \
+  (prefix_env "$work/$name" -u DISPLAY
+   exec "${tenv[@]}" OS2HOST_DRIVER=headless OS2HOST_TRANSCRIPT="$work/$name/transcript" \
      "${runner[@]}" "$tarnvik2" '/I:C:\' '/T:1' >/dev/null 2>"$work/$name/stderr") &
   pid[$name]=$!
   pids+=("${pid[$name]}")
