@@ -92,16 +92,19 @@ class FontInstance {
   static_assert(sizeof(Cell) == 16);
   // By code page 850 byte.
   const Cell& CellOf(unsigned char byte) {
-    Cell& c = cells_[byte];
-    if (!c.known) c = MakeCell(GlyphOf(byte < 0x80 ? byte : Cp850ToUnicode(byte)));
+    const Cell& c = cells_[byte];
+    if (!c.known) [[unlikely]]
+      return FillCell(byte);
     return c;
   }
-  // By code point.
-  Cell CellOfCode(uint32_t codepoint) {
-    if (codepoint >= code_cells_.size()) return MakeCell(GlyphOf(codepoint));
-    Cell& c = code_cells_[codepoint];
-    if (!c.known) c = MakeCell(GlyphOf(codepoint));
-    return c;
+  // By code point; past the table's first 256, good until the next call.
+  const Cell& CellOfCode(uint32_t codepoint) {
+    if (codepoint < code_cells_.size()) {
+      const Cell& c = code_cells_[codepoint];
+      if (c.known) [[likely]]
+        return c;
+    }
+    return FillCodeCell(codepoint);
   }
 
  private:
@@ -115,6 +118,9 @@ class FontInstance {
   // without hashing (the map's nodes stay where they are).
   std::array<const Glyph*, 256> latin_{};
   std::unique_ptr<OverpaintBlends> blends_;
+  // Out of line: the tables are filled once, read at every character.
+  [[gnu::noinline]] const Cell& FillCell(unsigned char byte);
+  [[gnu::noinline]] const Cell& FillCodeCell(uint32_t codepoint);
   static Cell MakeCell(const Glyph& g) {
     Cell c;
     c.known = 1;
@@ -130,6 +136,7 @@ class FontInstance {
   }
   std::array<Cell, 256> cells_{};
   std::array<Cell, 256> code_cells_{};
+  Cell other_cell_;  // the last code point beyond the table
 };
 
 // Where a record's face may come from: one strike of one face of a file.

@@ -219,7 +219,7 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
   if (clips > 1 && !one_height) {
     LONG low = INT32_MAX, high = INT32_MIN;
     for (char32_t c : text) {
-      const FontInstance::Cell k = f->CellOfCode(c);
+      const FontInstance::Cell& k = f->CellOfCode(c);
       if (k.ink_top <= k.ink_bottom) continue;
       low = std::min<LONG>(low, at.y + k.ink_bottom);
       high = std::max<LONG>(high, at.y + k.ink_top);
@@ -278,7 +278,7 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
   const LONG from = t.fb ? bounds.xLeft - (bold ? 1 : 0) : 0, to = t.fb ? bounds.xRight : 0;
   int x = at.x;
   for (size_t i = 0; i < text.size(); ++i) {
-    const FontInstance::Cell cell = f->CellOfCode(text[i]);
+    const FontInstance::Cell& cell = f->CellOfCode(text[i]);
     if (x + cell.ink_left < to && x + cell.ink_right > from && cell.ink_top > cell.ink_bottom &&
         at.y + cell.ink_bottom < bounds.yTop && at.y + cell.ink_top > bounds.yBottom) {
       const LONG ink_left = x + cell.ink_left, ink_right = x + (bold ? cell.bold_right : cell.ink_right);
@@ -327,7 +327,7 @@ bool CharStringAt(PresSpace& ps, POINTL at, std::u32string_view text) {
   int width = 0, firstPen = 0;
   size_t first = text.size(), last = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const FontInstance::Cell cell = f->CellOfCode(text[i]);
+    const FontInstance::Cell& cell = f->CellOfCode(text[i]);
     const int pen = fb.x + width;
     if (cell.ink_top > cell.ink_bottom && pen + cell.ink_left < clipRight &&
         pen + (bold ? cell.bold_right : cell.ink_right) > clipLeft) {

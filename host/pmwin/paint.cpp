@@ -155,7 +155,7 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
     w->update.Add(own);
     ++w->invalid_serial;
     WM().paint_due = true;
-    if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+    if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
   }
   if (include_children || !(w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
@@ -172,31 +172,67 @@ void InvalidateAll(Window* w) {
   if (w) Invalidate(w, Region(MakeRect(0, 0, w->cx, w->cy)), true);
 }
 
+void NoteSyncPaintDue(const Window* w) {
+  WindowManager& wm = WM();
+  if (!w)
+    wm.sync_paint_one = 0;
+  else if (!wm.sync_paint_due)
+    wm.sync_paint_one = w->hwnd;
+  else if (wm.sync_paint_one != w->hwnd)
+    wm.sync_paint_one = 0;
+  wm.sync_paint_due = true;
+}
+
+namespace {
+
+bool WaitsForSyncPaint(const Window* k) { return (k->style & WS_SYNCPAINT) && !k->update.Empty(); }
+
+// A window that waits to be painted at once and can be now.
+bool SyncPaintable(Window* k) {
+  return WaitsForSyncPaint(k) && !k->in_paint && IsReallyVisible(k) && !VisibleInWindow(k).Empty();
+}
+
+}  // namespace
+
 // Windows whose style asks for synchronous painting get WM_PAINT now.
 void SyncPaint() {
-  if (!WM().sync_paint_due) return;
+  WindowManager& wm = WM();
+  if (!wm.sync_paint_due) return;
   // Kept from call to call: a text set at every refresh ends here. A paint
   // dispatched below may search again, but only once this search is over.
   static std::vector<Window*> stack;
   for (int guard = 0; guard < 64; ++guard) {
     HWND target = 0;
-    stack.assign(1, Desktop());
-    while (!stack.empty() && !target) {
-      Window* w = stack.back();
-      stack.pop_back();
-      for (HWND c : w->children) {
-        Window* k = WinQuiet(c);
-        if (!k || !(k->style & WS_VISIBLE)) continue;
-        if ((k->style & WS_SYNCPAINT) && !k->update.Empty() && !k->in_paint && IsReallyVisible(k) &&
-            !VisibleInWindow(k).Empty()) {
-          target = c;
-          break;
+    bool passed = false;  // over a window that waits but cannot be painted now
+    if (wm.sync_paint_one && !wm.sync_paint_passed) {
+      // Only this one can wait: every other was painted or never marked.
+      if (Window* k = WinQuiet(wm.sync_paint_one)) {
+        if (SyncPaintable(k))
+          target = k->hwnd;
+        else
+          passed = IsReallyVisible(k) && WaitsForSyncPaint(k);
+      }
+    } else {
+      stack.assign(1, Desktop());
+      while (!stack.empty() && !target) {
+        Window* w = stack.back();
+        stack.pop_back();
+        for (HWND c : w->children) {
+          Window* k = WinQuiet(c);
+          if (!k || !(k->style & WS_VISIBLE)) continue;
+          if (SyncPaintable(k)) {
+            target = c;
+            break;
+          }
+          if (WaitsForSyncPaint(k)) passed = true;
+          stack.push_back(k);
         }
-        stack.push_back(k);
       }
     }
     if (!target) {
-      WM().sync_paint_due = false;
+      wm.sync_paint_due = false;
+      wm.sync_paint_one = 0;
+      wm.sync_paint_passed = passed;
       return;
     }
     // A parent that waits to be painted would paint over the child once its
@@ -334,7 +370,7 @@ static bool EndPS(HPS hps, bool end_paint) {
     // Invalidated while it painted: its turn comes now.
     if (end_paint && !w->update.Empty()) {
       WM().paint_due = true;
-      if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+      if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
     }
     if (p.parts.empty()) {
       FlushPresent(TopOf(w), p.bounds);
@@ -424,7 +460,7 @@ extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL pr
     w->update.Add(moved_update);
     if (!moved_update.Empty()) {
       WM().paint_due = true;
-      if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+      if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
     }
     if (rgfsw & SW_SCROLLCHILDREN) {
       for (HWND c : w->children) {

@@ -669,7 +669,8 @@ extern "C" BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   if (index == QWL_STYLE) {
     w->style = ul;
     // A window made visible, or painting at once, with an update waiting.
-    WM().paint_due = WM().sync_paint_due = true;
+    WM().paint_due = true;
+    NoteSyncPaintDue(nullptr);
     return TRUE;
   }
   return WriteWords(w, index, ul);
