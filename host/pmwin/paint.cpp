@@ -197,11 +197,12 @@ bool SyncPaintable(Window* k) {
 // Windows whose style asks for synchronous painting get WM_PAINT now.
 void SyncPaint() {
   WindowManager& wm = WM();
-  if (!wm.sync_paint_due) return;
   // Kept from call to call: a text set at every refresh ends here. A paint
   // dispatched below may search again, but only once this search is over.
   static std::vector<Window*> stack;
   for (int guard = 0; guard < 64; ++guard) {
+    // The paint's own end looked already, and nothing was marked since.
+    if (!wm.sync_paint_due) return;
     HWND target = 0;
     bool passed = false;  // over a window that waits but cannot be painted now
     if (wm.sync_paint_one && !wm.sync_paint_passed) {
