@@ -558,13 +558,36 @@ bool Columns(FontInstance* f, bool bold, std::string_view before, std::string_vi
   spans->clear();
   if (before == after) return true;
   // Both widths in one pass: where the texts hold the same character, its
-  // cell is looked up once.
-  LONG wa = 0, wb = 0;
+  // cell is looked up once. On the way, where the two pens part (from their
+  // starts) and the characters that differ before it, each with its pen.
+  struct Differing {
+    size_t index;
+    LONG pen;
+  } differing[32];
+  size_t differ_count = 0;
+  bool differ_overflow = false;
   const size_t common = std::min(before.size(), after.size());
+  size_t parting = common;
+  LONG wa = 0, wb = 0, part_a = 0, part_b = 0;
   for (size_t i = 0; i < common; ++i) {
+    if (wa != wb && parting == common) {
+      parting = i;
+      part_a = wa;
+      part_b = wb;
+    }
     const LONG advance = f->CellOf(static_cast<unsigned char>(before[i])).advance;
+    if (before[i] != after[i] && parting == common) {
+      if (differ_count < std::size(differing))
+        differing[differ_count++] = {i, wa};
+      else
+        differ_overflow = true;
+    }
     wa += advance;
     wb += before[i] == after[i] ? advance : f->CellOf(static_cast<unsigned char>(after[i])).advance;
+  }
+  if (parting == common) {
+    part_a = wa;
+    part_b = wb;
   }
   for (size_t i = common; i < before.size(); ++i) wa += f->CellOf(static_cast<unsigned char>(before[i])).advance;
   for (size_t i = common; i < after.size(); ++i) wb += f->CellOf(static_cast<unsigned char>(after[i])).advance;
@@ -590,6 +613,19 @@ bool Columns(FontInstance* f, bool bold, std::string_view before, std::string_vi
   // places: a character that stayed keeps its pixels.
   size_t head = 0;
   LONG pa = a.start, pb = b.start;
+  if (a.start == b.start && !differ_overflow) {
+    // The pass above found them: a run ends where a character stayed.
+    for (size_t k = 0; k < differ_count; ++k) {
+      const Differing& d = differing[k];
+      if (k > 0 && d.index != differing[k - 1].index + 1) close();
+      a.Cover(before[d.index], a.start + d.pen, &run);
+      b.Cover(after[d.index], b.start + d.pen, &run);
+    }
+    if (differ_count > 0 && differing[differ_count - 1].index + 1 < parting) close();
+    head = parting;
+    pa = a.start + part_a;
+    pb = b.start + part_b;
+  }
   while (head < common && pa == pb) {
     if (before[head] == after[head]) {
       if (run.left < run.right) close();
