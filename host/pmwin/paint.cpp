@@ -141,16 +141,38 @@ void PresentRect(HWND hwnd, const RECTL& fb_rect) { FlushPresent(TopOf(WinQuiet(
 // clips its children, those of the children it covers.
 void Invalidate(Window* w, const Region& rgn, bool include_children) {
   if (!w || w == Desktop() || rgn.Empty()) return;
-  Region r = rgn;
-  r.Intersect(MakeRect(0, 0, w->cx, w->cy));
-  if (r.Empty()) return;
-  Region own = r;
-  if (!include_children && (w->style & WS_CLIPCHILDREN)) {
+  if (&rgn == &w->update) {
+    const Region copy = rgn;  // added to itself below
+    Invalidate(w, copy, include_children);
+    return;
+  }
+  // A control's changed places lie inside it, and a window that clips no
+  // children keeps all of them: used as they stand, not copied twice.
+  const RECTL whole = MakeRect(0, 0, w->cx, w->cy);
+  const RECTL b = rgn.Bounds();
+  const bool inside = b.xLeft >= whole.xLeft && b.yBottom >= whole.yBottom && b.xRight <= whole.xRight &&
+                      b.yTop <= whole.yTop;
+  Region cut;
+  if (!inside) {
+    cut = rgn;
+    cut.Intersect(whole);
+    if (cut.Empty()) return;
+  }
+  const Region& r = inside ? rgn : cut;
+  const bool clips_children = !include_children && (w->style & WS_CLIPCHILDREN) &&
+                              std::any_of(w->children.begin(), w->children.end(), [](HWND c) {
+                                const Window* k = WinQuiet(c);
+                                return k && (k->style & WS_VISIBLE);
+                              });
+  Region kept;
+  if (clips_children) {
+    kept = r;
     for (HWND c : w->children) {
       Window* k = WinQuiet(c);
-      if (k && (k->style & WS_VISIBLE)) own.Subtract(WindowRectInParent(k));
+      if (k && (k->style & WS_VISIBLE)) kept.Subtract(WindowRectInParent(k));
     }
   }
+  const Region& own = clips_children ? kept : r;
   if (!own.Empty()) {
     w->update.Add(own);
     ++w->invalid_serial;
