@@ -187,7 +187,7 @@ FontInstance::~FontInstance() {
 }
 
 const FontInstance::Cell& FontInstance::FillCell(unsigned char byte) {
-  return cells_[byte] = MakeCell(GlyphOf(byte < 0x80 ? byte : Cp850ToUnicode(byte)));
+  return cells_[byte - 0x80] = MakeCell(GlyphOf(Cp850ToUnicode(byte)));
 }
 
 const FontInstance::Cell& FontInstance::FillCodeCell(uint32_t codepoint) {

@@ -90,9 +90,12 @@ class FontInstance {
     int16_t unused = 0;      // sixteen bytes a cell, found by a shift
   };
   static_assert(sizeof(Cell) == 16);
-  // By code page 850 byte.
+  // By code page 850 byte. Its first half spells what Unicode does: those
+  // share the code points' cells, so measuring a text and drawing it read
+  // one table.
   const Cell& CellOf(unsigned char byte) {
-    const Cell& c = cells_[byte];
+    if (byte < 0x80) return CellOfCode(byte);
+    const Cell& c = cells_[byte - 0x80];
     if (!c.known) [[unlikely]]
       return FillCell(byte);
     return c;
@@ -134,7 +137,7 @@ class FontInstance {
     }
     return c;
   }
-  std::array<Cell, 256> cells_{};
+  std::array<Cell, 128> cells_{};  // the bytes from 0x80 on
   std::array<Cell, 256> code_cells_{};
   Cell other_cell_;  // the last code point beyond the table
 };
