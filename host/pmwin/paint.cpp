@@ -45,6 +45,41 @@ Region VisibleInWindow(Window* w) {
   return r;
 }
 
+// Whether any of w is visible: VisibleInWindow's answer, told without
+// making the region when nothing in front of w reaches it (a control whose
+// text is set at every tick).
+bool ShowsAnything(Window* w) {
+  if (!IsReallyVisible(w)) return false;
+  Window* top = TopOf(w);
+  if (!top || (top->style & WS_MINIMIZED)) return false;
+  RECTL r = MakeRect(0, 0, w->cx, w->cy);
+  bool in_front = false;  // something may cover a part of it
+  LONG ox = 0, oy = 0;
+  Window* child = w;
+  for (Window* a = WinQuiet(w->parent); a && a != Desktop(); a = WinQuiet(a->parent)) {
+    ox += child->x;
+    oy += child->y;
+    if ((child->style & WS_CLIPSIBLINGS) && !in_front) {
+      for (HWND s : a->children) {
+        if (s == child->hwnd) break;
+        Window* sw = WinQuiet(s);
+        if (!sw || !(sw->style & WS_VISIBLE)) continue;
+        if (!RectEmpty(RectIntersect(r, RectOffset(WindowRectInParent(sw), -ox, -oy)))) in_front = true;
+      }
+    }
+    r = RectIntersect(r, RECTL{-ox, -oy, a->cx - ox, a->cy - oy});
+    if (RectEmpty(r)) return false;
+    child = a;
+  }
+  if ((w->style & WS_CLIPCHILDREN) && !in_front) {
+    for (HWND c : w->children) {
+      Window* k = WinQuiet(c);
+      if (k && (k->style & WS_VISIBLE) && !RectEmpty(RectIntersect(r, WindowRectInParent(k)))) in_front = true;
+    }
+  }
+  return !in_front || !VisibleInWindow(w).Empty();
+}
+
 void MarkDirty(Window* w, const Region& in_window) {
   Window* top = TopOf(w);
   if (!top || in_window.Empty()) return;
@@ -211,7 +246,7 @@ bool WaitsForSyncPaint(const Window* k) { return (k->style & WS_SYNCPAINT) && !k
 
 // A window that waits to be painted at once and can be now.
 bool SyncPaintable(Window* k) {
-  return WaitsForSyncPaint(k) && !k->in_paint && IsReallyVisible(k) && !VisibleInWindow(k).Empty();
+  return WaitsForSyncPaint(k) && !k->in_paint && ShowsAnything(k);
 }
 
 }  // namespace

@@ -181,6 +181,19 @@ TEST_F(PaintTest, EverySyncPaintWindowThatWaitsIsPaintedAtOnce) {
   EXPECT_TRUE(painted.empty());
   WinShowWindow(b, TRUE);
   EXPECT_EQ(painted_windows(), std::vector<HWND>{b});
+
+  // Under a sibling in front of it: wholly covered it waits, partly covered
+  // it paints at once.
+  WinSetWindowBits(b, QWL_STYLE, WS_CLIPSIBLINGS, WS_CLIPSIBLINGS);
+  HWND cover = Child(top, 5, 55, 0, 60, 60);
+  painted.clear();
+  WinInvalidateRect(b, nullptr, FALSE);
+  EXPECT_TRUE(painted.empty());
+  WinSetWindowPos(cover, NULLHANDLE, 80, 0, 0, 0, SWP_MOVE);
+  EXPECT_EQ(painted_windows(), std::vector<HWND>{b});
+  painted.clear();
+  WinInvalidateRect(b, nullptr, FALSE);
+  EXPECT_EQ(painted_windows(), std::vector<HWND>{b});
 }
 
 TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {
