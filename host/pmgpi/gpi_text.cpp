@@ -281,8 +281,9 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     const FontInstance::Cell& cell = f->CellOfCode(text[i]);
     if (x + cell.ink_left < to && x + cell.ink_right > from && cell.ink_top > cell.ink_bottom &&
         at.y + cell.ink_bottom < bounds.yTop && at.y + cell.ink_top > bounds.yBottom) {
+      // One span is the bounds themselves.
       const LONG ink_left = x + cell.ink_left, ink_right = x + (bold ? cell.bold_right : cell.ink_right);
-      bool near = false;
+      bool near = span_count == 1;
       for (size_t k = 0; k < span_count && !near; ++k) near = ink_left < spans[k].right && ink_right > spans[k].left;
       if (near)
         DrawGlyph(t, f, f->GlyphOf(text[i]), POINTL{x, at.y}, bounds, clip, clips, fg, mix, halftone, bold, &blends);
