@@ -73,28 +73,19 @@ APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFS
   if (!pszDeviceName || !pfsqb || !pcbBuffLength) return ERROR_INVALID_PARAMETER;
   const int index = DriveIndex(pszDeviceName[0]);
   if (index < 0 || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
-  const char letter = static_cast<char>('A' + index);
-
-  AttachFigures fs;
-  if (APIRET rc = HostViewAttach(letter, &fs)) return rc;
-
-  const char name[3] = {letter, ':', 0};
-  size_t need = offsetof(FSQBUFFER2, szName) + sizeof name + fs.length + 1 + 1;
-  if (*pcbBuffLength < need) {
-    *pcbBuffLength = static_cast<ULONG>(need);
+  AttachRecord r;
+  if (APIRET rc = HostViewAttach(static_cast<char>('A' + index), &r)) return rc;
+  if (*pcbBuffLength < r.size) {
+    *pcbBuffLength = r.size;
     return ERROR_BUFFER_OVERFLOW;
   }
-  pfsqb->iType = static_cast<USHORT>(fs.type);
-  pfsqb->cbName = 2;
-  pfsqb->cbFSDName = static_cast<USHORT>(fs.length);
-  pfsqb->cbFSAData = 0;
-  UCHAR* p = pfsqb->szName;
-  std::memcpy(p, name, sizeof name);
-  p += sizeof name;
-  std::memcpy(p, fs.name, fs.length + 1);
-  p += fs.length + 1;
-  *p = 0;
-  *pcbBuffLength = static_cast<ULONG>(need);
+  // A buffer with room for the whole record (the drive scan's has 1024
+  // bytes) takes it in one copy of known length.
+  if (*pcbBuffLength >= sizeof r.bytes)
+    std::memcpy(pfsqb, r.bytes, sizeof r.bytes);
+  else
+    std::memcpy(pfsqb, r.bytes, r.size);
+  *pcbBuffLength = r.size;
   return NO_ERROR;
 }
 

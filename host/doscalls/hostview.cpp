@@ -49,6 +49,25 @@ struct Measurement {
 // The swap drive's space: what the swap areas hold, in kilobytes.
 Measurement SwapSpace(const SwapFigures& f) { return {NO_ERROR, f.total, f.total - f.used, 1024}; }
 
+// The attachment record of a drive (see AttachRecord): an FSQBUFFER2 with
+// "X:", the file system's name and no attach data, each terminated.
+void Name(AttachRecord* out, int index, uint32_t type, std::string_view name) {
+  constexpr size_t kHead = offsetof(FSQBUFFER2, szName);
+  constexpr size_t kRoom = sizeof out->bytes - kHead - 3 - 2;  // "X:" and three terminators
+  const size_t n = std::min(name.size(), kRoom);
+  *out = {};
+  auto* q = reinterpret_cast<FSQBUFFER2*>(out->bytes);
+  q->iType = static_cast<USHORT>(type);
+  q->cbName = 2;
+  q->cbFSDName = static_cast<USHORT>(n);
+  q->cbFSAData = 0;
+  UCHAR* p = q->szName;
+  p[0] = static_cast<UCHAR>('A' + index);
+  p[1] = ':';
+  std::memcpy(p + 3, name.data(), n);
+  out->size = static_cast<uint32_t>(kHead + 3 + n + 1 + 1);
+}
+
 // One look at a file system (a directory of none: the map's figures alone),
 // with the map's fixed figures over what it says.
 Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
@@ -107,7 +126,7 @@ struct DriveAnswer {
   Way attach = Way::kAnswer, space = Way::kAnswer;
   APIRET attach_rc = ERROR_INVALID_DRIVE;  // with Way::kAnswer
   APIRET space_rc = ERROR_INVALID_DRIVE;   // with Way::kAnswer
-  AttachFigures figures;                   // once the attachment is NO_ERROR
+  AttachRecord record;                     // once the attachment is NO_ERROR
   APIRET removable_rc = ERROR_INVALID_DRIVE;
   bool removable = false;
   std::string dir;
@@ -157,6 +176,7 @@ class AnswerBoard {
   void Publish() { current_.store(draft_); }
   bool Published() const { return current_.load(std::memory_order_relaxed) >= 0; }
   void Checked(int64_t now_ns) { checked_ns_.store(now_ns, std::memory_order_release); }
+  int64_t CheckedNs() const { return checked_ns_.load(std::memory_order_acquire); }
   void Stale() { checked_ns_.store(0, std::memory_order_release); }
 
  private:
@@ -406,15 +426,16 @@ class HostView {
   void Publish() {
     DriveAnswers& d = Board().Draft();
     d.generation = generation_;
-    for (size_t i = 0; i < d.drives.size(); ++i) Answer(map_.drives[i] ? &*map_.drives[i] : nullptr, d.drives[i]);
+    for (size_t i = 0; i < d.drives.size(); ++i)
+      Answer(static_cast<int>(i), map_.drives[i] ? &*map_.drives[i] : nullptr, d.drives[i]);
     Board().Publish();
   }
-  void Answer(const DriveMapEntry* e, DriveAnswer& a) {
+  void Answer(int index, const DriveMapEntry* e, DriveAnswer& a) {
     a.mapped = e != nullptr;
     a.kind = e ? e->kind : DriveKind::kNotReady;
     a.attach = a.space = Way::kAnswer;
     a.attach_rc = a.space_rc = a.removable_rc = ERROR_INVALID_DRIVE;
-    a.figures = {};
+    a.record = {};
     a.removable = false;
     a.dir.clear();
     a.free.reset();
@@ -425,10 +446,7 @@ class HostView {
     a.total = e->total;
     auto attached = [&](uint32_t type, std::string_view name) {
       a.attach_rc = NO_ERROR;
-      a.figures.type = type;
-      a.figures.length = static_cast<uint32_t>(std::min(name.size(), sizeof a.figures.name - 1));
-      std::memcpy(a.figures.name, name.data(), a.figures.length);
-      a.figures.name[a.figures.length] = 0;
+      Name(&a.record, index, type, name);
     };
     const bool here = !e->delay_ms && (e->dir.empty() || Facts(*e).in_kernel);
     a.removable_rc = NO_ERROR;
@@ -708,7 +726,6 @@ class Answered {
   explicit operator bool() const { return answers_ != nullptr; }
   const DriveAnswer& Drive(int index) const { return answers_->drives[static_cast<size_t>(index)]; }
   uint32_t Generation() const { return answers_->generation; }
-  int64_t Now() const { return now_; }
   int64_t Checked() const { return checked_; }
 
  private:
@@ -718,19 +735,29 @@ class Answered {
   const DriveAnswers* answers_;
 };
 
-// The drive scan asks for a drive's attachment and then for its space: the
-// attachment's statfs (a drive whose directory is gone is not ready) is the
-// one the space query takes, if it comes next on the same thread within the
-// window.
-struct LastMeasured {
+// The drive scan asks about a letter five times in a row on one thread: its
+// attachment, whether it is removable (opening it for direct access, asking,
+// closing) and its space. What the attachment query found (the published
+// answers, and its statfs: a drive whose directory is gone is not ready) is
+// kept for the calls that follow it on that thread, once each, while the
+// change check it came from is still the view's latest: the open that comes
+// next takes its removable answer as it stood at the attachment query, as
+// the handle's IOCtl does the open's; the space query takes the statfs only
+// inside the window, so that a free-space figure is never older than that.
+struct DriveVisit {
   int index = -1;
-  uint32_t generation = 0;
-  int64_t when = 0;
+  int64_t checked = 0;
+  APIRET removable_rc = ERROR_INVALID_DRIVE;
+  bool removable = false;
+  bool open_due = false;  // the removable answer is not yet taken
+  bool measured = false;  // m is the attachment's look, not yet taken
   Measurement m;
 };
 // The library is loaded with the program, never opened later, so its few
 // bytes of thread storage are reached without a call.
-[[gnu::tls_model("initial-exec")]] thread_local LastMeasured t_measured;
+[[gnu::tls_model("initial-exec")]] thread_local DriveVisit t_visit;
+
+bool Visiting(const DriveVisit& v, int index) { return v.index == index && v.checked == Board().CheckedNs(); }
 
 }  // namespace
 
@@ -872,37 +899,31 @@ APIRET HostViewDriveRoot(char letter, std::string* root) {
 
 namespace {
 
-void Name(AttachFigures* out, uint32_t type, std::string_view name) {
-  out->type = type;
-  out->length = static_cast<uint32_t>(std::min(name.size(), sizeof out->name - 1));
-  std::memcpy(out->name, name.data(), out->length);
-  out->name[out->length] = 0;
-}
-
 // Through the view, locked: the drives that may hang, and any call when no
 // answers are published within the window.
-APIRET AttachThroughTheView(char letter, AttachFigures* out) {
+APIRET AttachThroughTheView(char letter, AttachRecord* out) {
   HostView* v;
   auto lock = LockView(&v);
   const DriveMapEntry* found = v->Entry(letter);
   if (!found) return ERROR_INVALID_DRIVE;
   const DriveMapEntry& e = *found;  // not to be used once Local or a probe unlocked the view
+  const int index = DriveIndex(letter);
   switch (e.kind) {
     case DriveKind::kNotReady:
       return ERROR_NOT_READY;
     case DriveKind::kPseudo:
-      Name(out, FSAT_PSEUDODEV, "PSEUDO");
+      Name(out, index, FSAT_PSEUDODEV, "PSEUDO");
       return NO_ERROR;
     case DriveKind::kSwap:
-      Name(out, FSAT_LOCALDRV, "SWAP");
+      Name(out, index, FSAT_LOCALDRV, "SWAP");
       return NO_ERROR;
     case DriveKind::kRemovable:
     case DriveKind::kLocal: {
       const HostView::DriveFacts& facts = v->Facts(e);
       if (!facts.ready) return ERROR_NOT_READY;
       // Named before Local, which may unlock the view.
-      AttachFigures named;
-      Name(&named, FSAT_LOCALDRV, e.dir.empty() ? std::string_view("LOCAL") : std::string_view(facts.fs_name));
+      AttachRecord named;
+      Name(&named, index, FSAT_LOCALDRV, e.dir.empty() ? std::string_view("LOCAL") : std::string_view(facts.fs_name));
       auto m = v->Local(e, lock);
       if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
@@ -911,8 +932,8 @@ APIRET AttachThroughTheView(char letter, AttachFigures* out) {
     }
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
-      AttachFigures named;
-      Name(&named, FSAT_REMOTEDRV,
+      AttachRecord named;
+      Name(&named, index, FSAT_REMOTEDRV,
            e.dir.empty() ? std::string_view("REMOTE") : std::string_view(v->Facts(e).fs_name));
       auto m = v->AskWorker(e, lock);
       // Still outstanding with nothing known yet: busy, not "not ready", so
@@ -944,22 +965,32 @@ APIRET Space(Measurement m, const std::optional<uint64_t>& fixed_free, SpaceFigu
 
 }  // namespace
 
-APIRET HostViewAttach(char letter, AttachFigures* out) {
+APIRET HostViewAttach(char letter, AttachRecord* out) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
-    if (a.attach == Way::kAnswer) {
-      if (a.attach_rc == NO_ERROR) *out = a.figures;
-      return a.attach_rc;
-    }
-    if (a.attach == Way::kMeasure) {
-      if (!a.dir.empty()) {
-        const Measurement m = MeasureDir(a.dir, a.free, a.total);
-        if (m.rc != NO_ERROR) return ERROR_NOT_READY;
-        t_measured = {i, held.Generation(), held.Now(), m};
+    if (a.attach != Way::kAsk) {
+      DriveVisit& v = t_visit;
+      if (a.attach == Way::kAnswer) {
+        if (a.attach_rc != NO_ERROR) return a.attach_rc;
+        v.measured = false;
+      } else {
+        v.measured = !a.dir.empty();
+        if (v.measured) {
+          v.m = MeasureDir(a.dir, a.free, a.total);
+          if (v.m.rc != NO_ERROR) {
+            v.index = -1;
+            return ERROR_NOT_READY;
+          }
+        }
       }
-      *out = a.figures;
+      v.index = i;
+      v.checked = held.Checked();
+      v.removable_rc = a.removable_rc;
+      v.removable = a.removable;
+      v.open_due = true;
+      *out = a.record;
       return NO_ERROR;
     }
   }
@@ -967,10 +998,11 @@ APIRET HostViewAttach(char letter, AttachFigures* out) {
 }
 
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
-  AttachFigures f;
-  if (APIRET rc = HostViewAttach(letter, &f)) return rc;
-  *fsat_type = f.type;
-  fs_name->assign(f.name, f.length);
+  AttachRecord r;
+  if (APIRET rc = HostViewAttach(letter, &r)) return rc;
+  const auto* q = reinterpret_cast<const FSQBUFFER2*>(r.bytes);
+  *fsat_type = q->iType;
+  fs_name->assign(reinterpret_cast<const char*>(q->szName) + q->cbName + 1, q->cbFSDName);
   return NO_ERROR;
 }
 
@@ -978,6 +1010,10 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   const std::optional<uint64_t> fixed_free = FixedFree(i);
+  if (DriveVisit& v = t_visit; v.measured && Visiting(v, i)) {
+    v.measured = false;
+    if (NowNs() - v.checked < kCheckWindowNs) return Space(v.m, fixed_free, out);
+  }
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
     if (a.space == Way::kAnswer) return a.space_rc;
@@ -988,11 +1024,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
     }
     if (a.space == Way::kMeasure) {
       if (a.dir.empty() && !a.free && !fixed_free) return ERROR_NOT_READY;
-      LastMeasured& last = t_measured;
-      const bool taken = last.index == i && last.generation == held.Generation() &&
-                         held.Now() - last.when < kCheckWindowNs;
-      last.index = -1;
-      return Space(taken ? last.m : MeasureDir(a.dir, a.free, a.total), fixed_free, out);
+      return Space(MeasureDir(a.dir, a.free, a.total), fixed_free, out);
     }
   }
   HostView* v;
@@ -1034,6 +1066,11 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
 APIRET HostViewRemovable(char letter, bool* removable) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
+  if (DriveVisit& v = t_visit; v.open_due && Visiting(v, i)) {
+    v.open_due = false;
+    if (v.removable_rc == NO_ERROR) *removable = v.removable;
+    return v.removable_rc;
+  }
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
     if (a.removable_rc == NO_ERROR) *removable = a.removable;
