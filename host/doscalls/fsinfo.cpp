@@ -46,24 +46,16 @@ APIRET APIENTRY DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG
   if (disknum > 26) return ERROR_INVALID_DRIVE;
   char letter = disknum == 0 ? 'C' : static_cast<char>('A' + disknum - 1);  // 0: the current drive
   if (!pBuf) return ERROR_INVALID_PARAMETER;
-  switch (infolevel) {
-    case FSIL_ALLOC:
-    case FSIL_ALLOCL: {
-      ULONG need = infolevel == FSIL_ALLOC ? sizeof(FSALLOCATE) : sizeof(FSALLOCATEL);
-      if (cbBuf < need) return ERROR_BUFFER_OVERFLOW;
-      SpaceFigures s;
-      if (APIRET rc = HostViewSpace(letter, &s)) return rc;
-      if (infolevel == FSIL_ALLOC)
-        FillAlloc(s, static_cast<FSALLOCATE*>(pBuf));
-      else
-        FillAllocL(s, static_cast<FSALLOCATEL*>(pBuf));
-      return NO_ERROR;
-    }
-    case FSIL_VOLSER:
-      return ERROR_NO_VOLUME_LABEL;
-    default:
-      return ERROR_INVALID_LEVEL;
-  }
+  if (infolevel != FSIL_ALLOC && infolevel != FSIL_ALLOCL)
+    return infolevel == FSIL_VOLSER ? ERROR_NO_VOLUME_LABEL : ERROR_INVALID_LEVEL;
+  if (cbBuf < (infolevel == FSIL_ALLOC ? sizeof(FSALLOCATE) : sizeof(FSALLOCATEL))) return ERROR_BUFFER_OVERFLOW;
+  SpaceFigures s;
+  if (APIRET rc = HostViewSpace(letter, &s)) return rc;
+  if (infolevel == FSIL_ALLOC)
+    FillAlloc(s, static_cast<FSALLOCATE*>(pBuf));
+  else
+    FillAllocL(s, static_cast<FSALLOCATEL*>(pBuf));
+  return NO_ERROR;
 }
 
 APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel,

@@ -70,27 +70,33 @@ void Name(AttachRecord* out, int index, uint32_t type, std::string_view name) {
 
 // One look at a file system (a directory of none: the map's figures alone),
 // with the map's fixed figures over what it says.
-Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
-                       const std::optional<uint64_t>& total) {
-  Measurement m;
+void MeasureDir(const std::string& dir, const std::optional<uint64_t>& free, const std::optional<uint64_t>& total,
+                Measurement* m) {
+  m->rc = ERROR_NOT_READY;
   if (!dir.empty()) {
     // statfs, not statvfs: the mount flags that statvfs adds are not needed.
     struct statfs sv;
-    if (::statfs(dir.c_str(), &sv) != 0) return m;
+    if (::statfs(dir.c_str(), &sv) != 0) return;
     const uint64_t frsize = static_cast<uint64_t>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
-    m.total = static_cast<uint64_t>(sv.f_blocks) * frsize;
-    m.free = static_cast<uint64_t>(sv.f_bavail) * frsize;
-    m.unit = static_cast<uint32_t>(frsize);
+    m->total = static_cast<uint64_t>(sv.f_blocks) * frsize;
+    m->free = static_cast<uint64_t>(sv.f_bavail) * frsize;
+    m->unit = static_cast<uint32_t>(frsize);
   } else {
-    m.unit = 512;
+    m->total = m->free = 0;
+    m->unit = 512;
   }
   if (free) {
-    m.free = *free;
-    if (m.free % m.unit) m.unit = 1;
+    m->free = *free;
+    if (m->free % m->unit) m->unit = 1;
   }
-  if (total) m.total = *total;
-  if (m.total < m.free) m.total = m.free;
-  m.rc = NO_ERROR;
+  if (total) m->total = *total;
+  if (m->total < m->free) m->total = m->free;
+  m->rc = NO_ERROR;
+}
+Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
+                       const std::optional<uint64_t>& total) {
+  Measurement m;
+  MeasureDir(dir, free, total, &m);
   return m;
 }
 
@@ -950,16 +956,16 @@ APIRET AttachThroughTheView(char letter, AttachRecord* out) {
 
 // What a space query gives from a measurement, the fixture's free bytes
 // over it.
-APIRET Space(Measurement m, const std::optional<uint64_t>& fixed_free, SpaceFigures* out) {
+APIRET Space(const Measurement& m, const std::optional<uint64_t>& fixed_free, SpaceFigures* out) {
   if (m.rc != NO_ERROR) return m.rc;
-  if (fixed_free) {
-    m.free = *fixed_free;
-    if (m.total < m.free) m.total = m.free;
-    if (m.unit == 0 || m.free % m.unit) m.unit = 1;
-  }
   out->total = m.total;
   out->free = m.free;
   out->unit = m.unit ? m.unit : 1;
+  if (fixed_free) {
+    out->free = *fixed_free;
+    if (out->total < out->free) out->total = out->free;
+    if (out->free % out->unit) out->unit = 1;
+  }
   return NO_ERROR;
 }
 
@@ -978,7 +984,7 @@ APIRET HostViewAttach(char letter, AttachRecord* out) {
       } else {
         v.measured = !a.dir.empty();
         if (v.measured) {
-          v.m = MeasureDir(a.dir, a.free, a.total);
+          MeasureDir(a.dir, a.free, a.total, &v.m);
           if (v.m.rc != NO_ERROR) {
             v.index = -1;
             return ERROR_NOT_READY;
@@ -1009,11 +1015,11 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
 APIRET HostViewSpace(char letter, SpaceFigures* out) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
-  const std::optional<uint64_t> fixed_free = FixedFree(i);
   if (DriveVisit& v = t_visit; v.measured && Visiting(v, i)) {
     v.measured = false;
-    if (NowNs() - v.checked < kCheckWindowNs) return Space(v.m, fixed_free, out);
+    if (NowNs() - v.checked < kCheckWindowNs) return Space(v.m, FixedFree(i), out);
   }
+  const std::optional<uint64_t> fixed_free = FixedFree(i);
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
     if (a.space == Way::kAnswer) return a.space_rc;
