@@ -65,20 +65,7 @@ APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFS
   if (!pszDeviceName || !pfsqb || !pcbBuffLength) return ERROR_INVALID_PARAMETER;
   const int index = DriveIndex(pszDeviceName[0]);
   if (index < 0 || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
-  AttachRecord r;
-  if (APIRET rc = HostViewAttach(static_cast<char>('A' + index), &r)) return rc;
-  if (*pcbBuffLength < r.size) {
-    *pcbBuffLength = r.size;
-    return ERROR_BUFFER_OVERFLOW;
-  }
-  // A buffer with room for the whole record (the drive scan's has 1024
-  // bytes) takes it in one copy of known length.
-  if (*pcbBuffLength >= sizeof r.bytes)
-    std::memcpy(pfsqb, r.bytes, sizeof r.bytes);
-  else
-    std::memcpy(pfsqb, r.bytes, r.size);
-  *pcbBuffLength = r.size;
-  return NO_ERROR;
+  return HostViewAttach(static_cast<char>('A' + index), pfsqb, pcbBuffLength);
 }
 
 ULONG APIENTRY HostQueryDriveChanges(void) { return HostViewDriveMapGeneration(); }

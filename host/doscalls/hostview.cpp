@@ -49,8 +49,12 @@ struct Measurement {
 // The swap drive's space: what the swap areas hold, in kilobytes.
 Measurement SwapSpace(const SwapFigures& f) { return {NO_ERROR, f.total, f.total - f.used, 1024}; }
 
-// The attachment record of a drive (see AttachRecord): an FSQBUFFER2 with
+// The attachment record of a drive (see HostViewAttach): an FSQBUFFER2 with
 // "X:", the file system's name and no attach data, each terminated.
+struct AttachRecord {
+  uint32_t size = 0;  // bytes of the record in bytes[]
+  alignas(8) unsigned char bytes[48] = {};
+};
 void Name(AttachRecord* out, int index, uint32_t type, std::string_view name) {
   constexpr size_t kHead = offsetof(FSQBUFFER2, szName);
   constexpr size_t kRoom = sizeof out->bytes - kHead - 3 - 2;  // "X:" and three terminators
@@ -66,6 +70,19 @@ void Name(AttachRecord* out, int index, uint32_t type, std::string_view name) {
   p[1] = ':';
   std::memcpy(p + 3, name.data(), n);
   out->size = static_cast<uint32_t>(kHead + 3 + n + 1 + 1);
+}
+
+// The record into a caller's buffer. One with room for all of it (the drive
+// scan's has 1024 bytes) takes it in a copy of known length.
+APIRET Deliver(const AttachRecord& r, void* buffer, uint32_t* size) {
+  const uint32_t room = *size;
+  *size = r.size;
+  if (room < r.size) return ERROR_BUFFER_OVERFLOW;
+  if (room >= sizeof r.bytes)
+    std::memcpy(buffer, r.bytes, sizeof r.bytes);
+  else
+    std::memcpy(buffer, r.bytes, r.size);
+  return NO_ERROR;
 }
 
 // One look at a file system (a directory of none: the map's figures alone),
@@ -907,7 +924,8 @@ namespace {
 
 // Through the view, locked: the drives that may hang, and any call when no
 // answers are published within the window.
-APIRET AttachThroughTheView(char letter, AttachRecord* out) {
+APIRET AttachThroughTheView(char letter, void* buffer, uint32_t* size) {
+  AttachRecord record;
   HostView* v;
   auto lock = LockView(&v);
   const DriveMapEntry* found = v->Entry(letter);
@@ -918,11 +936,11 @@ APIRET AttachThroughTheView(char letter, AttachRecord* out) {
     case DriveKind::kNotReady:
       return ERROR_NOT_READY;
     case DriveKind::kPseudo:
-      Name(out, index, FSAT_PSEUDODEV, "PSEUDO");
-      return NO_ERROR;
+      Name(&record, index, FSAT_PSEUDODEV, "PSEUDO");
+      return Deliver(record, buffer, size);
     case DriveKind::kSwap:
-      Name(out, index, FSAT_LOCALDRV, "SWAP");
-      return NO_ERROR;
+      Name(&record, index, FSAT_LOCALDRV, "SWAP");
+      return Deliver(record, buffer, size);
     case DriveKind::kRemovable:
     case DriveKind::kLocal: {
       const HostView::DriveFacts& facts = v->Facts(e);
@@ -933,8 +951,7 @@ APIRET AttachThroughTheView(char letter, AttachRecord* out) {
       auto m = v->Local(e, lock);
       if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
-      *out = named;
-      return NO_ERROR;
+      return Deliver(named, buffer, size);
     }
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
@@ -947,8 +964,7 @@ APIRET AttachThroughTheView(char letter, AttachRecord* out) {
       // given up for the rest of the run.
       if (!m) return ERROR_NETWORK_BUSY;
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
-      *out = named;
-      return NO_ERROR;
+      return Deliver(named, buffer, size);
     }
   }
   return ERROR_INVALID_DRIVE;
@@ -971,7 +987,7 @@ APIRET Space(const Measurement& m, const std::optional<uint64_t>& fixed_free, Sp
 
 }  // namespace
 
-APIRET HostViewAttach(char letter, AttachRecord* out) {
+APIRET HostViewAttach(char letter, void* buffer, uint32_t* size) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   if (Answered held; held) {
@@ -996,17 +1012,17 @@ APIRET HostViewAttach(char letter, AttachRecord* out) {
       v.removable_rc = a.removable_rc;
       v.removable = a.removable;
       v.open_due = true;
-      *out = a.record;
-      return NO_ERROR;
+      return Deliver(a.record, buffer, size);
     }
   }
-  return AttachThroughTheView(letter, out);
+  return AttachThroughTheView(letter, buffer, size);
 }
 
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
-  AttachRecord r;
-  if (APIRET rc = HostViewAttach(letter, &r)) return rc;
-  const auto* q = reinterpret_cast<const FSQBUFFER2*>(r.bytes);
+  alignas(8) unsigned char record[sizeof AttachRecord::bytes];
+  uint32_t size = sizeof record;
+  if (APIRET rc = HostViewAttach(letter, record, &size)) return rc;
+  const auto* q = reinterpret_cast<const FSQBUFFER2*>(record);
   *fsat_type = q->iType;
   fs_name->assign(reinterpret_cast<const char*>(q->szName) + q->cbName + 1, q->cbFSDName);
   return NO_ERROR;

@@ -78,16 +78,14 @@ struct SwapFigures {
 SwapFigures HostViewSwap();
 
 // Attachment of a drive as DosQueryFSAttach puts it into the caller's
-// buffer: an FSQBUFFER2 with the FSAT_ type, "X:", the kernel's name of the
-// file system's type in capitals ("EXT4"; names longer than the room, none
-// of the kernel's own, are cut) and no attach data. It is made when the map
-// or the mounts change, so that a call copies it whole. NO_ERROR, or
-// ERROR_NOT_READY, ERROR_INVALID_DRIVE, ERROR_NETWORK_BUSY.
-struct AttachRecord {
-  uint32_t size = 0;  // bytes of the record in bytes[]
-  alignas(8) unsigned char bytes[48] = {};
-};
-APIRET HostViewAttach(char letter, AttachRecord* out);
+// buffer of *size bytes: an FSQBUFFER2 with the FSAT_ type, "X:", the
+// kernel's name of the file system's type in capitals ("EXT4"; names longer
+// than the room, none of the kernel's own, are cut) and no attach data. It
+// is made when the map or the mounts change, so that a call copies it whole.
+// NO_ERROR with *size the record's; ERROR_BUFFER_OVERFLOW with *size the
+// record's and nothing written; ERROR_NOT_READY, ERROR_INVALID_DRIVE,
+// ERROR_NETWORK_BUSY.
+APIRET HostViewAttach(char letter, void* buffer, uint32_t* size);
 // The same, as the type and the file system's name.
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name);
 struct SpaceFigures {
