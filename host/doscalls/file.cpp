@@ -125,18 +125,11 @@ APIRET OpenForDirectAccess(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) 
 
 bool ReadOnlyAttribute(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-}  // namespace
-
-APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile,
-                        ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2) {
-  if (!pszFileName || !pHf || !pulAction) return ERROR_INVALID_PARAMETER;
-  if (peaop2) return ERROR_NOT_SUPPORTED;
-  ULONG access = fsOpenMode & 7;
-  ULONG share = fsOpenMode & 0x70;
-  if (access > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
-  if (share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE) return ERROR_INVALID_PARAMETER;
-  if (fsOpenMode & OPEN_FLAGS_DASD) return OpenForDirectAccess(pszFileName, pHf, pulAction, fsOpenMode);
-
+// A file of the file system. Apart from DosOpen, so that a drive opened for
+// direct access (by the drive scan, a drive at every refresh) goes through
+// no frame made for opening files.
+[[gnu::noinline]] APIRET OpenFileOnDisk(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile,
+                                        ULONG ulAttribute, ULONG fsOpenFlags, ULONG access) {
   ULONG if_exists = fsOpenFlags & 0x0F;
   ULONG if_new = fsOpenFlags & 0xF0;
   if (if_exists > OPEN_ACTION_REPLACE_IF_EXISTS || (if_new != 0 && if_new != OPEN_ACTION_CREATE_IF_NEW) ||
@@ -183,6 +176,20 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
   *pHf = Files().Add(f);
   *pulAction = action;
   return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile,
+                        ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2) {
+  if (!pszFileName || !pHf || !pulAction) return ERROR_INVALID_PARAMETER;
+  if (peaop2) return ERROR_NOT_SUPPORTED;
+  const ULONG access = fsOpenMode & 7;
+  const ULONG share = fsOpenMode & 0x70;
+  if (access > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
+  if (share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE) return ERROR_INVALID_PARAMETER;
+  if (fsOpenMode & OPEN_FLAGS_DASD) return OpenForDirectAccess(pszFileName, pHf, pulAction, fsOpenMode);
+  return OpenFileOnDisk(pszFileName, pHf, pulAction, cbFile, ulAttribute, fsOpenFlags, access);
 }
 
 APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
