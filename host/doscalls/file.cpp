@@ -17,6 +17,7 @@
 #include "host/doscalls/replace_file.h"
 
 #include "bsedosfile.h"
+#include "host/doscalls/drive_visit.h"
 #include "host/doscalls/hostview.h"
 
 namespace os2host {
@@ -113,7 +114,7 @@ APIRET OpenForDirectAccess(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) 
   if (index < 0 || name[1] != ':' || name[2] != 0) return ERROR_INVALID_NAME;
   OpenDrive d;
   d.letter = static_cast<char>('A' + index);
-  d.removable_rc = HostViewRemovable(d.letter, &d.removable);
+  if (!TakeRemovable(index, &d.removable_rc, &d.removable)) d.removable_rc = HostViewRemovable(d.letter, &d.removable);
   if (d.removable_rc == ERROR_INVALID_DRIVE || d.removable_rc == ERROR_NOT_READY) return d.removable_rc;
   d.can_read = (mode & 3) != OPEN_ACCESS_WRITEONLY;
   const HFILE h = Drives().Open(d);

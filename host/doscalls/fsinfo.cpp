@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bsedosfile.h"
+#include "host/doscalls/drive_visit.h"
 #include "host/doscalls/hostview.h"
 
 using namespace os2host;
@@ -50,7 +51,8 @@ APIRET APIENTRY DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG
     return infolevel == FSIL_VOLSER ? ERROR_NO_VOLUME_LABEL : ERROR_INVALID_LEVEL;
   if (cbBuf < (infolevel == FSIL_ALLOC ? sizeof(FSALLOCATE) : sizeof(FSALLOCATEL))) return ERROR_BUFFER_OVERFLOW;
   SpaceFigures s;
-  if (APIRET rc = HostViewSpace(letter, &s)) return rc;
+  if (!TakeSpace(letter - 'A', &s))
+    if (APIRET rc = HostViewSpace(letter, &s)) return rc;
   if (infolevel == FSIL_ALLOC)
     FillAlloc(s, static_cast<FSALLOCATE*>(pBuf));
   else

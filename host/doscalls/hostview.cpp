@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "bsedosfile.h"
+#include "host/doscalls/drive_visit.h"
 #include "host/doscalls/drivemap.h"
 #include "host/doscalls/followmounts.h"
 #include "host/doscalls/mounts.h"
@@ -36,9 +37,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The drive scan of one refresh asks about every letter within a millisecond
-// or two; a window this long makes it one change check and one measurement per
-// drive, while a rewrite of the map between two refreshes is always seen.
-constexpr auto kCheckWindow = std::chrono::milliseconds(20);
+// or two; a window of kCheckWindow makes it one change check and one
+// measurement per drive, while a rewrite of the map between two refreshes is
+// always seen.
 
 struct Measurement {
   APIRET rc = ERROR_NOT_READY;
@@ -126,13 +127,6 @@ Measurement Measure(const DriveMapEntry& e, const SleepCancelled& sleep_cancelle
   return MeasureDir(e.dir, e.free, e.total);
 }
 
-// The clock of steady_clock, asked directly: every unlocked call reads it.
-int64_t NowNs() {
-  struct timespec t;
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-constexpr int64_t kCheckWindowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(kCheckWindow).count();
 
 // How a call about a drive is answered.
 enum class Way : uint8_t {
@@ -171,7 +165,7 @@ struct DriveAnswers {
 class AnswerBoard {
  public:
   const DriveAnswers* Enter(int* slot, int64_t* now, int64_t* checked_ns) {
-    const int64_t checked = checked_ns_.load(std::memory_order_acquire);
+    const int64_t checked = g_view_checked_ns.load(std::memory_order_acquire);
     *checked_ns = checked;
     *now = NowNs();
     if (checked == 0 || *now - checked >= kCheckWindowNs) return nullptr;
@@ -198,12 +192,10 @@ class AnswerBoard {
   }
   void Publish() { current_.store(draft_); }
   bool Published() const { return current_.load(std::memory_order_relaxed) >= 0; }
-  void Checked(int64_t now_ns) { checked_ns_.store(now_ns, std::memory_order_release); }
-  int64_t CheckedNs() const { return checked_ns_.load(std::memory_order_acquire); }
-  void Stale() { checked_ns_.store(0, std::memory_order_release); }
+  void Checked(int64_t now_ns) { g_view_checked_ns.store(now_ns, std::memory_order_release); }
+  void Stale() { g_view_checked_ns.store(0, std::memory_order_release); }
 
  private:
-  std::atomic<int64_t> checked_ns_{0};
   std::atomic<int> current_{-1};
   std::atomic<int> readers_[2] = {0, 0};
   int draft_ = 0;
@@ -735,6 +727,12 @@ constinit ViewHolder g_holder;
 ViewHolder& Holder() { return g_holder; }
 AnswerBoard& Board() { return g_holder.board; }
 constinit SwapBoard g_swap_note;
+}  // namespace
+
+constinit std::atomic<int64_t> g_view_checked_ns{0};
+constinit thread_local DriveVisit t_visit;
+
+namespace {
 SwapBoard& SwapNote() { return g_swap_note; }
 
 // A reader's hold on the published answers, for the length of one call.
@@ -758,29 +756,6 @@ class Answered {
   const DriveAnswers* answers_;
 };
 
-// The drive scan asks about a letter five times in a row on one thread: its
-// attachment, whether it is removable (opening it for direct access, asking,
-// closing) and its space. What the attachment query found (the published
-// answers, and its statfs: a drive whose directory is gone is not ready) is
-// kept for the calls that follow it on that thread, once each, while the
-// change check it came from is still the view's latest: the open that comes
-// next takes its removable answer as it stood at the attachment query, as
-// the handle's IOCtl does the open's; the space query takes the statfs only
-// inside the window, so that a free-space figure is never older than that.
-struct DriveVisit {
-  int index = -1;
-  int64_t checked = 0;
-  APIRET removable_rc = ERROR_INVALID_DRIVE;
-  bool removable = false;
-  bool open_due = false;  // the removable answer is not yet taken
-  bool measured = false;  // m is the attachment's look, not yet taken
-  Measurement m;
-};
-// The library is loaded with the program, never opened later, so its few
-// bytes of thread storage are reached without a call.
-[[gnu::tls_model("initial-exec")]] thread_local DriveVisit t_visit;
-
-bool Visiting(const DriveVisit& v, int index) { return v.index == index && v.checked == Board().CheckedNs(); }
 
 }  // namespace
 
@@ -1000,11 +975,13 @@ APIRET HostViewAttach(char letter, void* buffer, uint32_t* size) {
       } else {
         v.measured = !a.dir.empty();
         if (v.measured) {
-          MeasureDir(a.dir, a.free, a.total, &v.m);
-          if (v.m.rc != NO_ERROR) {
+          Measurement m;
+          MeasureDir(a.dir, a.free, a.total, &m);
+          if (m.rc != NO_ERROR) {
             v.index = -1;
             return ERROR_NOT_READY;
           }
+          Space(m, FixedFree(i), &v.space);
         }
       }
       v.index = i;
@@ -1031,10 +1008,6 @@ APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
 APIRET HostViewSpace(char letter, SpaceFigures* out) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
-  if (DriveVisit& v = t_visit; v.measured && Visiting(v, i)) {
-    v.measured = false;
-    if (NowNs() - v.checked < kCheckWindowNs) return Space(v.m, FixedFree(i), out);
-  }
   const std::optional<uint64_t> fixed_free = FixedFree(i);
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
@@ -1088,11 +1061,6 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
 APIRET HostViewRemovable(char letter, bool* removable) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
-  if (DriveVisit& v = t_visit; v.open_due && Visiting(v, i)) {
-    v.open_due = false;
-    if (v.removable_rc == NO_ERROR) *removable = v.removable;
-    return v.removable_rc;
-  }
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
     if (a.removable_rc == NO_ERROR) *removable = a.removable;
