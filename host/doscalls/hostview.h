@@ -10,7 +10,9 @@
 // attachment, whether it is removable, where its space is measured) is worked
 // out when either changes and published for all threads at once; within the
 // window a call reads it with no lock, and only the free space is asked of
-// the machine, at every call.
+// the machine, at every call. The calls the drive scan makes about one drive
+// right after its attachment query take what that query found
+// (drive_visit.h).
 //
 // All of it lives in one HostView object; ResetHostViewForTests renews it.
 #ifndef OS2HOST_DOSCALLS_HOSTVIEW_H
