@@ -3,6 +3,13 @@
 // A handle is kind (4 bits) | generation (12 bits) | slot (16 bits). A slot is
 // reused only with a new generation, so a handle kept after its object died
 // is recognised as stale instead of reaching a newer object.
+//
+// The slot freed last is taken first: a presentation space made and freed
+// at every paint keeps to one slot, so a paint after a second asleep finds
+// the same few lines of the table it left, not the next of hundreds. A
+// slot that has been through all its generations is put aside and taken
+// again only when no other is left, so a stale handle would match a new
+// object only after every slot of the table has been used that often.
 #ifndef OS2HOST_PMGPI_HANDLES_H
 #define OS2HOST_PMGPI_HANDLES_H
 
@@ -19,15 +26,16 @@ class HandleTable {
   explicit HandleTable(uint32_t kind) : kind_(kind & 0xF) {}
 
   uint32_t Add(std::unique_ptr<T> object) {
-    // Freed slots wait in line before reuse, so that a slot's generation
-    // wraps only after very many objects and stale handles stay stale.
     size_t slot;
-    if (free_.size() > kReuseAfter || (slots_.size() >= 0xFFFF && !free_.empty())) {
-      slot = free_.front();
-      free_.pop_front();
+    if (!free_.empty()) {
+      slot = free_.back();
+      free_.pop_back();
     } else if (slots_.size() < 0xFFFF) {
       slot = slots_.size();
       slots_.push_back({});
+    } else if (!worn_.empty()) {
+      slot = worn_.front();
+      worn_.pop_front();
     } else {
       return 0;
     }
@@ -49,8 +57,12 @@ class HandleTable {
 
   bool Remove(uint32_t handle) {
     if (!Get(handle)) return false;
-    slots_[(handle & 0xFFFF) - 1].object.reset();
-    free_.push_back((handle & 0xFFFF) - 1);
+    const size_t slot = (handle & 0xFFFF) - 1;
+    slots_[slot].object.reset();
+    if (slots_[slot].generation == 0xFFF)
+      worn_.push_back(static_cast<uint32_t>(slot));
+    else
+      free_.push_back(static_cast<uint32_t>(slot));
     return true;
   }
 
@@ -66,10 +78,10 @@ class HandleTable {
     uint32_t generation = 0;
     std::unique_ptr<T> object;
   };
-  static constexpr size_t kReuseAfter = 256;
   uint32_t kind_;
   std::vector<Slot> slots_;
-  std::deque<size_t> free_;
+  std::vector<uint32_t> free_;  // taken from the back
+  std::deque<uint32_t> worn_;   // every generation used: oldest first
 };
 
 }  // namespace os2host::gpi

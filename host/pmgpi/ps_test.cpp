@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "host/pmgpi/test_scene.h"
 #include "pmgpi.h"
 
@@ -40,12 +42,15 @@ TEST(PresentationSpace, HandleStaysStaleThroughManyGetAndReleaseCycles) {
   fb.Resize(1, 1);
   HPS first = CreatePS(&fb, {0, 0}, {{0, 0, 1, 1}}, 0);
   ASSERT_TRUE(DestroyPS(first));
+  std::set<HPS> slots;  // a space made at every paint keeps to the memory of one slot
   for (int i = 0; i < 20000; ++i) {
     HPS h = CreatePS(&fb, {0, 0}, {{0, 0, 1, 1}}, 0);
     ASSERT_NE(h, first) << "cycle " << i;
+    slots.insert(h & 0xFFFF);
     ASSERT_TRUE(DestroyPS(h));
   }
   EXPECT_FALSE(GpiErase(first));
+  EXPECT_LE(slots.size(), 6u) << "one slot for each 4,095 spaces";
 }
 
 TEST(PresentationSpace, ForgottenFramebufferInvalidatesItsSpaces) {
