@@ -103,6 +103,10 @@ class Driver {
   // has), never less. The pixels are the window manager's: a driver that
   // keeps no copy asks for them again with an Expose event.
   virtual void Present(SurfaceId, const Framebuffer& /*fb*/, const SurfaceRect& /*changed*/) {}
+  // Whether presenting more of fb costs no more than presenting less (the
+  // display reads fb's memory itself): changed places apart then go out as
+  // one rectangle around them, one request in place of several.
+  virtual bool PresentsAnyArea(const Framebuffer& /*fb*/) const { return false; }
   // Where the framebuffers of surfaces should keep their pixels so that the
   // display reads them without a copy of its own; null: the heap.
   virtual std::shared_ptr<PixelStore> PixelMemory() { return nullptr; }

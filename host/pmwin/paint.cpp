@@ -430,10 +430,11 @@ static bool EndPS(HPS hps, bool end_paint) {
       WM().paint_due = true;
       if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
     }
-    if (p.parts.empty()) {
-      FlushPresent(TopOf(w), p.bounds);
+    Window* top = TopOf(w);
+    if (p.parts.empty() || (top && top->fb && Drv().PresentsAnyArea(*top->fb))) {
+      FlushPresent(top, p.bounds);
     } else {
-      for (const RECTL& r : p.parts) FlushPresent(TopOf(w), r);
+      for (const RECTL& r : p.parts) FlushPresent(top, r);
     }
   }
   if (p.caller_ps) {

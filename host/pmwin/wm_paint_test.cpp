@@ -76,14 +76,17 @@ TEST_F(PaintTest, APaintOfPlacesFarApartIsPresentedPlaceByPlace) {
   struct Case {
     const char* what;
     std::vector<RECTL> invalid;
+    bool shared;  // the display reads the framebuffer's memory: any area costs one request
     size_t presents;
   } cases[] = {
-      {"two narrow strips far apart", {{10, 0, 20, 20}, {250, 0, 260, 20}}, 2},
-      {"two strips that fill most of their bounds", {{0, 0, 140, 20}, {160, 0, 300, 20}}, 1},
-      {"one strip", {{10, 0, 20, 20}}, 1},
+      {"two narrow strips far apart", {{10, 0, 20, 20}, {250, 0, 260, 20}}, false, 2},
+      {"two strips that fill most of their bounds", {{0, 0, 140, 20}, {160, 0, 300, 20}}, false, 1},
+      {"one strip", {{10, 0, 20, 20}}, false, 1},
+      {"two narrow strips far apart, shared", {{10, 0, 20, 20}, {250, 0, 260, 20}}, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    drv->reads_framebuffer = c.shared;
     for (const RECTL& r : c.invalid) WinInvalidateRect(w, &r, FALSE);
     drv->presented.clear();
     Pump();
@@ -91,11 +94,22 @@ TEST_F(PaintTest, APaintOfPlacesFarApartIsPresentedPlaceByPlace) {
     LONG pixels = 0;
     for (const SurfaceRect& r : drv->presented) pixels += r.cx * r.cy;
     LONG invalid = 0;
-    for (const RECTL& r : c.invalid) invalid += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+    RECTL bounds = c.invalid[0];
+    for (const RECTL& r : c.invalid) {
+      invalid += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+      bounds = RECTL{std::min(bounds.xLeft, r.xLeft), std::min(bounds.yBottom, r.yBottom),
+                     std::max(bounds.xRight, r.xRight), std::max(bounds.yTop, r.yTop)};
+    }
     if (c.presents > 1) {
       EXPECT_EQ(pixels, invalid);
+    } else {
+      const SurfaceRect& r = drv->presented[0];
+      EXPECT_EQ((std::vector<LONG>{r.x, r.y, r.x + r.cx, r.y + r.cy}),
+                (std::vector<LONG>{bounds.xLeft, bounds.yBottom, bounds.xRight, bounds.yTop}))
+          << "one rectangle around every changed place";
     }
   }
+  drv->reads_framebuffer = false;
 }
 
 TEST_F(PaintTest, AProcedureThatIgnoresPaintIsNotAskedAgain) {

@@ -85,6 +85,8 @@ class FakeDriver : public Driver {
     return true;
   }
   std::vector<SurfaceRect> presented;  // every Present's rectangle, in order
+  bool reads_framebuffer = false;      // as a display that shares the framebuffer's memory
+  bool PresentsAnyArea(const Framebuffer&) const override { return reads_framebuffer; }
   void Present(SurfaceId, const Framebuffer&, const SurfaceRect& r) override {
     ++presents;
     presented.push_back(r);

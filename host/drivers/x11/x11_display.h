@@ -180,6 +180,7 @@ class X11Driver final : public Driver {
   void SetSurfaceMaximized(SurfaceId id, bool maximized) override;
   void SetSurfaceKeepAbove(SurfaceId id, bool above) override;
   void Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& changed) override;
+  bool PresentsAnyArea(const Framebuffer& fb) const override;
   std::shared_ptr<PixelStore> PixelMemory() override { return pixels_; }
   bool WaitEvent(InputEvent* ev, int64_t timeout_ms) override;
   bool PollInput(InputEvent* ev) override { return WaitEvent(ev, 0); }

@@ -286,6 +286,12 @@ void X11Driver::Present(SurfaceId id, const Framebuffer& fb, const SurfaceRect& 
   if (!box.empty()) PutPixels(*s, fb, box);
 }
 
+bool X11Driver::PresentsAnyArea(const Framebuffer& fb) const {
+  // A put from shared memory is a request of a few words whatever its size;
+  // the scaled image and the socket carry every pixel.
+  return scale_ == 1 && pixels_ && pixels_->SegmentOf(fb.pixels.data());
+}
+
 void X11Driver::PutShared(Surface& s, const Framebuffer& fb, const XShmSegmentInfo& seg, PixelBox box) {
   XImage* img = s.fb_image.Over(dpy_, visual_, depth_, fb);
   if (!img) return;
