@@ -22,8 +22,11 @@
 # programs, the order of starting and sampling them, and of the two alone
 # runs, swapped from one round to the next; after the rounds come the
 # median of each ratio and its spread (lowest to highest round), and the
-# median of each alone figure. A ratio whose spread straddles 1.0 is not
-# yet told apart from it. Prints figures; never fails a build. WMS="none"
+# median of each alone figure, and the ratio of the two programs' CPU per
+# wakeup in the cheapest round of each (a program's least disturbed cost;
+# xclock's, which ticks on whole seconds with much else on the machine,
+# jumps between about 14 and 37 ms a minute from one round to the next).
+# A ratio whose spread straddles 1.0 is not yet told apart from it. Prints figures; never fails a build. WMS="none"
 # in the environment leaves openbox out (default: "none openbox").
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -81,6 +84,10 @@ stop_all() {
 measure() {
   local label=$1
   shift
+  # Started just after a whole second: a clock ticks on whole seconds, and
+  # with the half period below the window's ends fall half a second from
+  # its ticks too.
+  sleep "$(awk -v n="$(date +%s%N)" 'BEGIN { printf "%.3f", 1 - (n % 1000000000) / 1e9 }')"
   start_all "$@"
   # Half a period past a whole number of seconds: a program's ticks fall
   # a whole number of periods after its start, so the window's ends do not
@@ -126,6 +133,8 @@ ratios() {  # from the last measure's lines in $work/figures; each ratio also la
            cw = (t["wakeups"] > 0 && x["wakeups"] > 0) ? (t["cpu"] / t["wakeups"]) / (x["cpu"] / x["wakeups"]) : 0
            printf "  tarnvik2 / xclock: cpu %.2f  wakeups %.2f  pss %.2f  cpu per wakeup %.2f\n", c, w, p, cw
            printf "xclock cpu %.4f\nxclock wakeups %.4f\nxclock pss %.4f\nxclock cpu_per_wakeup %.4f\n", c, w, p, cw >>out
+           if (t["wakeups"] > 0 && x["wakeups"] > 0)
+             printf "own tarnvik2 %.6f\nown xclock %.6f\n", t["cpu"] / t["wakeups"], x["cpu"] / x["wakeups"] >>out
          }
          if (f["cpu"] > 0) {
            c = t["cpu"] / f["cpu"]; w = t["wakeups"] / (f["wakeups"] > 0 ? f["wakeups"] : 1)
@@ -147,7 +156,13 @@ alone() {
 # summary: the median and spread of every figure the rounds gave.
 summary() {
   echo "== window manager: $wm; median of $rounds rounds (lowest to highest)"
-  sort -k1,1 -k2,2 -k3,3g "$work/rounds" | awk '
+  # Each program's cheapest round is its cost with the least disturbance
+  # from the rest of the machine; their ratio is a second opinion on the
+  # median, for a program whose cost jumps between rounds.
+  awk '$1 == "own" { if (!($2 in low) || $3 < low[$2]) low[$2] = $3 }
+       END { if (low["xclock"] > 0) printf "  tarnvik2 / xclock  cpu per wakeup in the lowest round of each %5.2f  (%.0f against %.0f us)\n",
+                                          low["tarnvik2"] / low["xclock"], low["tarnvik2"] * 1000, low["xclock"] * 1000 }' "$work/rounds"
+  grep -v '^own ' "$work/rounds" | sort -k1,1 -k2,2 -k3,3g | awk '
     function flush() {
       if (n == 0) return
       m = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
