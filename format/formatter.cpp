@@ -56,15 +56,6 @@ class Appender {
   bool full_ = false;
 };
 
-// bytes / divisor, rounded half up when asked. Computed from quotient and
-// remainder, so a count near 2^64 cannot wrap while the half unit is added.
-uint64_t Quotient(uint64_t bytes, uint32_t divisor, bool rounding) {
-  const uint64_t d = divisor == 0 ? 1 : divisor;
-  uint64_t q = bytes / d;
-  if (rounding && bytes % d + d / 2 >= d) ++q;
-  return q;
-}
-
 const char* UnitWordOf(const Formatter& f) {
   const uint32_t key = f.UnitWord == UnitWordRule::ByDivisor ? f.Divisor : f.UnitId;
   if (f.UnitWord == UnitWordRule::ByDivisor) {
@@ -122,16 +113,8 @@ void Formatter::SetUnit(uint32_t unitId) {
   Divisor = DivisorForUnit(unitId, Divisor);
 }
 
-size_t Formatter::FormatSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode) {
-  const uint64_t q = Quotient(bytes, Divisor, Rounding);
-  if (mode == kSizeMeasure) {
-    // Every drive of the list is measured at every refresh: its groups are
-    // counted without writing its digits.
-    uint32_t groups = 0;
-    for (uint64_t rest = q; rest >= 1000; rest /= 1000) ++groups;
-    if (groups > MaxGroupCount) MaxGroupCount = groups;
-    return 0;
-  }
+size_t Formatter::AppendSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode) {
+  const uint64_t q = Quotient(bytes);
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, q);
   (void)ec;  // 20 digits at most: always fits

@@ -79,7 +79,30 @@ struct Formatter {
   // length. kSizeMeasure touches neither buffer nor suffix (both may be null)
   // and returns 0. A value with more groups than MaxGroupCount gets no
   // alignment blanks in kSizeAligned. Any other mode appends as kSizePlain.
-  size_t FormatSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode);
+  size_t FormatSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode) {
+    // Every drive of the list is measured at every refresh: the measure is
+    // made where the caller is, its groups counted without writing digits.
+    if (mode == kSizeMeasure) {
+      uint32_t groups = 0;
+      for (uint64_t rest = Quotient(bytes); rest >= 1000; rest /= 1000) ++groups;
+      if (groups > MaxGroupCount) MaxGroupCount = groups;
+      return 0;
+    }
+    return AppendSize(buffer, capacity, suffix, bytes, mode);
+  }
+
+  // bytes / Divisor, rounded half up when Rounding is on. Computed from
+  // quotient and remainder, so a count near 2^64 cannot wrap while the half
+  // unit is added.
+  uint64_t Quotient(uint64_t bytes) const {
+    const uint64_t d = Divisor == 0 ? 1 : Divisor;
+    uint64_t q = bytes / d;
+    if (Rounding && bytes % d + d / 2 >= d) ++q;
+    return q;
+  }
+
+  // FormatSize in the modes that append.
+  size_t AppendSize(char* buffer, size_t capacity, const char* suffix, uint64_t bytes, int mode);
 
   // Overwrites buffer with the date: "12/21 ", " 1/5  ". Month-day order
   // unless the country writes the day first. An unknown date format leaves

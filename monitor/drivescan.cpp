@@ -25,13 +25,6 @@ BYTE FixedDiskAnswer(const char* name, bool* opened) {
 
 }  // namespace
 
-APIRET QueryDriveFree(ULONG drive, uint64_t* free) {
-  FSALLOCATEL a{};
-  APIRET rc = DosQueryFSInfo(drive, FSIL_ALLOCL, &a, sizeof a);
-  if (rc == NO_ERROR) *free = a.cUnitAvail * a.cSectorUnit * a.cbSector;
-  return rc;
-}
-
 ULONG ScanDrives(RefreshState& r, const DriveScanOptions& o) {
   ULONG count = 0;
   if (ULONG changes = HostQueryDriveChanges(); changes != r.DriveChanges) {

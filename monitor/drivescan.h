@@ -22,7 +22,12 @@ struct DriveScanOptions {
 ULONG ScanDrives(RefreshState& r, const DriveScanOptions& o);
 
 // Free bytes of a drive (1 = A:) from its allocation figures.
-APIRET QueryDriveFree(ULONG drive, uint64_t* free);
+inline APIRET QueryDriveFree(ULONG drive, uint64_t* free) {
+  FSALLOCATEL a;
+  const APIRET rc = DosQueryFSInfo(drive, FSIL_ALLOCL, &a, sizeof a);
+  if (rc == NO_ERROR) *free = a.cUnitAvail * a.cSectorUnit * a.cbSector;
+  return rc;
+}
 
 }  // namespace tarnvik
 

@@ -8,8 +8,8 @@ using namespace os2host;
 APIRET APIENTRY DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
                             ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData,
                             ULONG cbDataLenMax, PULONG pcbDataLen) {
-  OpenFile drive;
-  const bool is_drive = Files().DriveOf(hDevice, &drive);
+  OpenDrive drive;
+  const bool is_drive = Drives().Find(hDevice, &drive);
   if (!is_drive && !Files().Get(hDevice)) return ERROR_INVALID_HANDLE;
   if (category != IOCTL_DISK) return ERROR_INVALID_CATEGORY;
   if (!is_drive) return ERROR_INVALID_FUNCTION;  // a file, not a drive

@@ -17,6 +17,7 @@
 #include "host/doscalls/replace_file.h"
 
 #include "bsedosfile.h"
+#include "host/doscalls/drive_visit.h"
 #include "host/doscalls/hostview.h"
 
 namespace os2host {
@@ -37,42 +38,31 @@ FileTable::~FileTable() {
     if (!f->std_stream && f->fd >= 0) ::close(f->fd);
 }
 
+constinit DriveHandles g_drive_handles;
+
 HFILE FileTable::Add(OpenFile f) {
   std::lock_guard<TableLock> lock(mu_);
   HFILE h = next_++;
-  if (f.fd < 0 && f.drive)
-    drives_.emplace_back(h, f);
-  else
-    files_[h] = std::make_shared<OpenFile>(f);
+  files_[h] = std::make_shared<OpenFile>(f);
   return h;
 }
 
 std::shared_ptr<OpenFile> FileTable::Get(HFILE h) {
+  if (DriveHandles::IsDrive(h)) {
+    OpenDrive d;
+    if (!Drives().Find(h, &d)) return nullptr;
+    auto f = std::make_shared<OpenFile>();
+    f->drive = d.letter;
+    f->can_read = d.can_read;
+    return f;
+  }
   std::lock_guard<TableLock> lock(mu_);
-  for (const auto& [dh, f] : drives_)
-    if (dh == h) return std::make_shared<OpenFile>(f);
   auto it = files_.find(h);
   return it == files_.end() ? nullptr : it->second;
 }
 
-bool FileTable::DriveOf(HFILE h, OpenFile* drive) {
-  std::lock_guard<TableLock> lock(mu_);
-  for (const auto& [dh, f] : drives_)
-    if (dh == h) {
-      *drive = f;
-      return true;
-    }
-  return false;
-}
-
 bool FileTable::Remove(HFILE h, OpenFile* removed) {
   std::lock_guard<TableLock> lock(mu_);
-  for (auto d = drives_.begin(); d != drives_.end(); ++d)
-    if (d->first == h) {
-      *removed = d->second;
-      drives_.erase(d);
-      return true;
-    }
   auto it = files_.find(h);
   if (it == files_.end()) return false;
   *removed = *it->second;
@@ -119,36 +109,28 @@ using namespace os2host;
 
 namespace {
 
-APIRET OpenDrive(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
+APIRET OpenForDirectAccess(PCSZ name, PHFILE pHf, PULONG pulAction, ULONG mode) {
   const int index = DriveIndex(name[0]);
   if (index < 0 || name[1] != ':' || name[2] != 0) return ERROR_INVALID_NAME;
-  const char letter = static_cast<char>('A' + index);
-  // Nothing is opened on the machine: the handle answers the disk IOCtl from
-  // the drive map, and raw sectors are not offered.
-  OpenFile f;
-  f.removable_rc = HostViewRemovable(letter, &f.removable);
-  if (f.removable_rc == ERROR_INVALID_DRIVE || f.removable_rc == ERROR_NOT_READY) return f.removable_rc;
-  f.drive = letter;
-  f.can_read = (mode & 3) != OPEN_ACCESS_WRITEONLY;
-  *pHf = Files().Add(f);
+  OpenDrive d;
+  d.letter = static_cast<char>('A' + index);
+  if (!TakeRemovable(index, &d.removable_rc, &d.removable)) d.removable_rc = HostViewRemovable(d.letter, &d.removable);
+  if (d.removable_rc == ERROR_INVALID_DRIVE || d.removable_rc == ERROR_NOT_READY) return d.removable_rc;
+  d.can_read = (mode & 3) != OPEN_ACCESS_WRITEONLY;
+  const HFILE h = Drives().Open(d);
+  if (h == NULLHANDLE) return ERROR_TOO_MANY_OPEN_FILES;
+  *pHf = h;
   *pulAction = FILE_EXISTED;
   return NO_ERROR;
 }
 
 bool ReadOnlyAttribute(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-}  // namespace
-
-APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile,
-                        ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2) {
-  if (!pszFileName || !pHf || !pulAction) return ERROR_INVALID_PARAMETER;
-  if (peaop2) return ERROR_NOT_SUPPORTED;
-  ULONG access = fsOpenMode & 7;
-  ULONG share = fsOpenMode & 0x70;
-  if (access > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
-  if (share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE) return ERROR_INVALID_PARAMETER;
-  if (fsOpenMode & OPEN_FLAGS_DASD) return OpenDrive(pszFileName, pHf, pulAction, fsOpenMode);
-
+// A file of the file system. Apart from DosOpen, so that a drive opened for
+// direct access (by the drive scan, a drive at every refresh) goes through
+// no frame made for opening files.
+[[gnu::noinline]] APIRET OpenFileOnDisk(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile,
+                                        ULONG ulAttribute, ULONG fsOpenFlags, ULONG access) {
   ULONG if_exists = fsOpenFlags & 0x0F;
   ULONG if_new = fsOpenFlags & 0xF0;
   if (if_exists > OPEN_ACTION_REPLACE_IF_EXISTS || (if_new != 0 && if_new != OPEN_ACTION_CREATE_IF_NEW) ||
@@ -195,6 +177,20 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
   *pHf = Files().Add(f);
   *pulAction = action;
   return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile,
+                        ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2) {
+  if (!pszFileName || !pHf || !pulAction) return ERROR_INVALID_PARAMETER;
+  if (peaop2) return ERROR_NOT_SUPPORTED;
+  const ULONG access = fsOpenMode & 7;
+  const ULONG share = fsOpenMode & 0x70;
+  if (access > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
+  if (share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE) return ERROR_INVALID_PARAMETER;
+  if (fsOpenMode & OPEN_FLAGS_DASD) return OpenForDirectAccess(pszFileName, pHf, pulAction, fsOpenMode);
+  return OpenFileOnDisk(pszFileName, pHf, pulAction, cbFile, ulAttribute, fsOpenFlags, access);
 }
 
 APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
@@ -249,6 +245,7 @@ APIRET APIENTRY DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActua
 }
 
 APIRET APIENTRY DosClose(HFILE hFile) {
+  if (DriveHandles::IsDrive(hFile)) return Drives().Close(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE;
   OpenFile f;
   if (!Files().Remove(hFile, &f)) return ERROR_INVALID_HANDLE;
   if (!f.std_stream && f.fd >= 0 && ::close(f.fd) != 0 && errno != EINTR) return ERROR_WRITE_FAULT;

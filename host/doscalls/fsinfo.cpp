@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bsedosfile.h"
+#include "host/doscalls/drive_visit.h"
 #include "host/doscalls/hostview.h"
 
 using namespace os2host;
@@ -46,24 +47,17 @@ APIRET APIENTRY DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG
   if (disknum > 26) return ERROR_INVALID_DRIVE;
   char letter = disknum == 0 ? 'C' : static_cast<char>('A' + disknum - 1);  // 0: the current drive
   if (!pBuf) return ERROR_INVALID_PARAMETER;
-  switch (infolevel) {
-    case FSIL_ALLOC:
-    case FSIL_ALLOCL: {
-      ULONG need = infolevel == FSIL_ALLOC ? sizeof(FSALLOCATE) : sizeof(FSALLOCATEL);
-      if (cbBuf < need) return ERROR_BUFFER_OVERFLOW;
-      SpaceFigures s;
-      if (APIRET rc = HostViewSpace(letter, &s)) return rc;
-      if (infolevel == FSIL_ALLOC)
-        FillAlloc(s, static_cast<FSALLOCATE*>(pBuf));
-      else
-        FillAllocL(s, static_cast<FSALLOCATEL*>(pBuf));
-      return NO_ERROR;
-    }
-    case FSIL_VOLSER:
-      return ERROR_NO_VOLUME_LABEL;
-    default:
-      return ERROR_INVALID_LEVEL;
-  }
+  if (infolevel != FSIL_ALLOC && infolevel != FSIL_ALLOCL)
+    return infolevel == FSIL_VOLSER ? ERROR_NO_VOLUME_LABEL : ERROR_INVALID_LEVEL;
+  if (cbBuf < (infolevel == FSIL_ALLOC ? sizeof(FSALLOCATE) : sizeof(FSALLOCATEL))) return ERROR_BUFFER_OVERFLOW;
+  SpaceFigures s;
+  if (!TakeSpace(letter - 'A', &s))
+    if (APIRET rc = HostViewSpace(letter, &s)) return rc;
+  if (infolevel == FSIL_ALLOC)
+    FillAlloc(s, static_cast<FSALLOCATE*>(pBuf));
+  else
+    FillAllocL(s, static_cast<FSALLOCATEL*>(pBuf));
+  return NO_ERROR;
 }
 
 APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel,
@@ -73,29 +67,7 @@ APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFS
   if (!pszDeviceName || !pfsqb || !pcbBuffLength) return ERROR_INVALID_PARAMETER;
   const int index = DriveIndex(pszDeviceName[0]);
   if (index < 0 || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
-  const char letter = static_cast<char>('A' + index);
-
-  AttachFigures fs;
-  if (APIRET rc = HostViewAttach(letter, &fs)) return rc;
-
-  const char name[3] = {letter, ':', 0};
-  size_t need = offsetof(FSQBUFFER2, szName) + sizeof name + fs.length + 1 + 1;
-  if (*pcbBuffLength < need) {
-    *pcbBuffLength = static_cast<ULONG>(need);
-    return ERROR_BUFFER_OVERFLOW;
-  }
-  pfsqb->iType = static_cast<USHORT>(fs.type);
-  pfsqb->cbName = 2;
-  pfsqb->cbFSDName = static_cast<USHORT>(fs.length);
-  pfsqb->cbFSAData = 0;
-  UCHAR* p = pfsqb->szName;
-  std::memcpy(p, name, sizeof name);
-  p += sizeof name;
-  std::memcpy(p, fs.name, fs.length + 1);
-  p += fs.length + 1;
-  *p = 0;
-  *pcbBuffLength = static_cast<ULONG>(need);
-  return NO_ERROR;
+  return HostViewAttach(static_cast<char>('A' + index), pfsqb, pcbBuffLength);
 }
 
 ULONG APIENTRY HostQueryDriveChanges(void) { return HostViewDriveMapGeneration(); }

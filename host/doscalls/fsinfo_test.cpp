@@ -131,12 +131,24 @@ TEST_F(Drives, FileSystemNameFollowsTheMapAndTheMounts) {
   EXPECT_EQ(QueryAttach("F:").rc, ERROR_NOT_READY);  // nothing mounted there
 }
 
+// A buffer too small is told the size; one of exactly that size gets the
+// whole record and not a byte more.
 TEST_F(Drives, AttachmentBufferTooSmallSaysHowMuchIsNeeded) {
-  alignas(8) BYTE buf[8];
-  ULONG cb = sizeof buf;
+  alignas(8) BYTE buf[64];
+  std::memset(buf, 0xEE, sizeof buf);
+  ULONG cb = 8;
   EXPECT_EQ(DosQueryFSAttach("C:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &cb),
             ERROR_BUFFER_OVERFLOW);
-  EXPECT_GT(cb, 8u);
+  const ULONG need = cb;
+  EXPECT_EQ(need, offsetof(FSQBUFFER2, szName) + 3 + 4 + 1 + 1) << "\"C:\", \"EXT4\" and no attach data";
+  EXPECT_EQ(buf[0], 0xEE) << "nothing written";
+  ASSERT_EQ(DosQueryFSAttach("C:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(buf), &cb), NO_ERROR);
+  EXPECT_EQ(cb, need);
+  const auto* q = reinterpret_cast<const FSQBUFFER2*>(buf);
+  EXPECT_STREQ(reinterpret_cast<const char*>(q->szName), "C:");
+  EXPECT_STREQ(reinterpret_cast<const char*>(q->szName + q->cbName + 1), "EXT4");
+  EXPECT_EQ(q->cbFSAData, 0);
+  EXPECT_EQ(buf[need], 0xEE) << "written past the length given";
   EXPECT_EQ(DosQueryFSAttach("C:", 0, FSAIL_DEVNUMBER, reinterpret_cast<PFSQBUFFER2>(buf), &cb),
             ERROR_INVALID_LEVEL);
 }
@@ -152,6 +164,77 @@ TEST_F(Drives, RemovableAnswerOfTheDiskIoctl) {
   EXPECT_EQ(AskRemovable("H:", &answer), ERROR_NOT_READY);
   EXPECT_EQ(AskRemovable("Q:", &answer), ERROR_INVALID_DRIVE);
   EXPECT_EQ(AskRemovable("C:\\", &answer), ERROR_INVALID_NAME);
+}
+
+// What the drive scan asks about a drive right after its attachment holds
+// for the drive as the view saw it then, and only until the view looks
+// again: a change of the map between the attachment and the open or the
+// space query is what they answer.
+TEST_F(Drives, WhatFollowsAnAttachmentIsTheMapsAtTheLastLook) {
+  const std::string dir = t_.Dir("disk");
+  t_.Map("C: local drive_c\nD: local " + dir + " free=1000 total=5000\n");
+  ASSERT_EQ(QueryAttach("D:").rc, NO_ERROR);
+  t_.Map("C: local drive_c\nD: removable " + dir + " free=2000 total=5000\n");
+  HostViewSetMountInfoForTests("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                               "2 1 8:17 / " + dir + " rw - vfat /dev/sdb1 rw\n");
+  BYTE answer = 7;
+  ASSERT_EQ(AskRemovable("D:", &answer), NO_ERROR);
+  EXPECT_EQ(answer, 0) << "removable since the map changed";
+  ASSERT_EQ(QueryAttach("D:").rc, NO_ERROR);
+  t_.Map("C: local drive_c\nD: removable " + dir + " free=3000 total=5000\n");
+  FSALLOCATE a;
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+  EXPECT_EQ(Free32(a), 3000u);
+  // Another drive's questions never take what was found for this one.
+  ASSERT_EQ(QueryAttach("D:").rc, NO_ERROR);
+  ASSERT_EQ(AskRemovable("C:", &answer), NO_ERROR);
+  EXPECT_EQ(answer, 1);
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+  EXPECT_NE(Free32(a), 3000u);
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+  EXPECT_EQ(Free32(a), 3000u);
+}
+
+// Drives opened for direct access each hold a slot until closed; with every
+// slot taken an open fails until one is closed, and a handle once closed
+// stays an error even when its slot is taken again.
+TEST_F(Drives, DriveHandlesAreFreedWhenClosedAndNeverComeBack) {
+  auto open = [](HFILE* h) {
+    ULONG action = 0;
+    return DosOpen("C:", h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                   OPEN_FLAGS_DASD | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY, nullptr);
+  };
+  std::vector<HFILE> held;
+  for (HFILE h = 0; open(&h) == NO_ERROR && held.size() < 1000;) held.push_back(h);
+  ASSERT_GE(held.size(), 20u) << "the drive scan needs one at a time, other programs a few";
+  ASSERT_LT(held.size(), 1000u);
+  std::vector<HFILE> sorted = held;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "two drives with one handle";
+  HFILE h = 0;
+  EXPECT_EQ(open(&h), ERROR_TOO_MANY_OPEN_FILES);
+  const HFILE closed = held[held.size() / 2];
+  ASSERT_EQ(DosClose(closed), NO_ERROR);
+  ASSERT_EQ(open(&h), NO_ERROR);
+  EXPECT_NE(h, closed);
+  BYTE param = 0, data = 0;
+  ULONG cbp = 1, cbd = 1;
+  EXPECT_EQ(DosDevIOCtl(closed, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbp, &data, 1, &cbd),
+            ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosClose(closed), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosDevIOCtl(h, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbp, &data, 1, &cbd), NO_ERROR);
+  EXPECT_EQ(data, 1);
+  held[held.size() / 2] = h;
+  for (HFILE d : held) EXPECT_EQ(DosClose(d), NO_ERROR);
+  // A file is no drive, and a drive's handle no file.
+  ULONG action = 0;
+  HFILE file = 0;
+  ASSERT_EQ(DosOpen("C:\\CONFIG.SYS", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY, nullptr),
+            NO_ERROR);
+  EXPECT_EQ(DosDevIOCtl(file, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbp, &data, 1, &cbd),
+            ERROR_INVALID_FUNCTION);
+  EXPECT_EQ(DosClose(file), NO_ERROR);
 }
 
 TEST_F(Drives, IoctlRefusesWhatIsNotADriveQuestion) {

@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "bsedosfile.h"
+#include "host/doscalls/drive_visit.h"
 #include "host/doscalls/drivemap.h"
 #include "host/doscalls/followmounts.h"
 #include "host/doscalls/mounts.h"
@@ -36,9 +37,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The drive scan of one refresh asks about every letter within a millisecond
-// or two; a window this long makes it one change check and one measurement per
-// drive, while a rewrite of the map between two refreshes is always seen.
-constexpr auto kCheckWindow = std::chrono::milliseconds(20);
+// or two; a window of kCheckWindow makes it one change check and one
+// measurement per drive, while a rewrite of the map between two refreshes is
+// always seen.
 
 struct Measurement {
   APIRET rc = ERROR_NOT_READY;
@@ -49,29 +50,71 @@ struct Measurement {
 // The swap drive's space: what the swap areas hold, in kilobytes.
 Measurement SwapSpace(const SwapFigures& f) { return {NO_ERROR, f.total, f.total - f.used, 1024}; }
 
+// The attachment record of a drive (see HostViewAttach): an FSQBUFFER2 with
+// "X:", the file system's name and no attach data, each terminated.
+struct AttachRecord {
+  uint32_t size = 0;  // bytes of the record in bytes[]
+  alignas(8) unsigned char bytes[48] = {};
+};
+void Name(AttachRecord* out, int index, uint32_t type, std::string_view name) {
+  constexpr size_t kHead = offsetof(FSQBUFFER2, szName);
+  constexpr size_t kRoom = sizeof out->bytes - kHead - 3 - 2;  // "X:" and three terminators
+  const size_t n = std::min(name.size(), kRoom);
+  *out = {};
+  auto* q = reinterpret_cast<FSQBUFFER2*>(out->bytes);
+  q->iType = static_cast<USHORT>(type);
+  q->cbName = 2;
+  q->cbFSDName = static_cast<USHORT>(n);
+  q->cbFSAData = 0;
+  UCHAR* p = q->szName;
+  p[0] = static_cast<UCHAR>('A' + index);
+  p[1] = ':';
+  std::memcpy(p + 3, name.data(), n);
+  out->size = static_cast<uint32_t>(kHead + 3 + n + 1 + 1);
+}
+
+// The record into a caller's buffer. One with room for all of it (the drive
+// scan's has 1024 bytes) takes it in a copy of known length.
+APIRET Deliver(const AttachRecord& r, void* buffer, uint32_t* size) {
+  const uint32_t room = *size;
+  *size = r.size;
+  if (room < r.size) return ERROR_BUFFER_OVERFLOW;
+  if (room >= sizeof r.bytes)
+    std::memcpy(buffer, r.bytes, sizeof r.bytes);
+  else
+    std::memcpy(buffer, r.bytes, r.size);
+  return NO_ERROR;
+}
+
 // One look at a file system (a directory of none: the map's figures alone),
 // with the map's fixed figures over what it says.
-Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
-                       const std::optional<uint64_t>& total) {
-  Measurement m;
+void MeasureDir(const std::string& dir, const std::optional<uint64_t>& free, const std::optional<uint64_t>& total,
+                Measurement* m) {
+  m->rc = ERROR_NOT_READY;
   if (!dir.empty()) {
     // statfs, not statvfs: the mount flags that statvfs adds are not needed.
     struct statfs sv;
-    if (::statfs(dir.c_str(), &sv) != 0) return m;
+    if (::statfs(dir.c_str(), &sv) != 0) return;
     const uint64_t frsize = static_cast<uint64_t>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
-    m.total = static_cast<uint64_t>(sv.f_blocks) * frsize;
-    m.free = static_cast<uint64_t>(sv.f_bavail) * frsize;
-    m.unit = static_cast<uint32_t>(frsize);
+    m->total = static_cast<uint64_t>(sv.f_blocks) * frsize;
+    m->free = static_cast<uint64_t>(sv.f_bavail) * frsize;
+    m->unit = static_cast<uint32_t>(frsize);
   } else {
-    m.unit = 512;
+    m->total = m->free = 0;
+    m->unit = 512;
   }
   if (free) {
-    m.free = *free;
-    if (m.free % m.unit) m.unit = 1;
+    m->free = *free;
+    if (m->free % m->unit) m->unit = 1;
   }
-  if (total) m.total = *total;
-  if (m.total < m.free) m.total = m.free;
-  m.rc = NO_ERROR;
+  if (total) m->total = *total;
+  if (m->total < m->free) m->total = m->free;
+  m->rc = NO_ERROR;
+}
+Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
+                       const std::optional<uint64_t>& total) {
+  Measurement m;
+  MeasureDir(dir, free, total, &m);
   return m;
 }
 
@@ -84,13 +127,6 @@ Measurement Measure(const DriveMapEntry& e, const SleepCancelled& sleep_cancelle
   return MeasureDir(e.dir, e.free, e.total);
 }
 
-// The clock of steady_clock, asked directly: every unlocked call reads it.
-int64_t NowNs() {
-  struct timespec t;
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-constexpr int64_t kCheckWindowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(kCheckWindow).count();
 
 // How a call about a drive is answered.
 enum class Way : uint8_t {
@@ -107,7 +143,7 @@ struct DriveAnswer {
   Way attach = Way::kAnswer, space = Way::kAnswer;
   APIRET attach_rc = ERROR_INVALID_DRIVE;  // with Way::kAnswer
   APIRET space_rc = ERROR_INVALID_DRIVE;   // with Way::kAnswer
-  AttachFigures figures;                   // once the attachment is NO_ERROR
+  AttachRecord record;                     // once the attachment is NO_ERROR
   APIRET removable_rc = ERROR_INVALID_DRIVE;
   bool removable = false;
   std::string dir;
@@ -129,7 +165,7 @@ struct DriveAnswers {
 class AnswerBoard {
  public:
   const DriveAnswers* Enter(int* slot, int64_t* now, int64_t* checked_ns) {
-    const int64_t checked = checked_ns_.load(std::memory_order_acquire);
+    const int64_t checked = g_view_checked_ns.load(std::memory_order_acquire);
     *checked_ns = checked;
     *now = NowNs();
     if (checked == 0 || *now - checked >= kCheckWindowNs) return nullptr;
@@ -156,11 +192,10 @@ class AnswerBoard {
   }
   void Publish() { current_.store(draft_); }
   bool Published() const { return current_.load(std::memory_order_relaxed) >= 0; }
-  void Checked(int64_t now_ns) { checked_ns_.store(now_ns, std::memory_order_release); }
-  void Stale() { checked_ns_.store(0, std::memory_order_release); }
+  void Checked(int64_t now_ns) { g_view_checked_ns.store(now_ns, std::memory_order_release); }
+  void Stale() { g_view_checked_ns.store(0, std::memory_order_release); }
 
  private:
-  std::atomic<int64_t> checked_ns_{0};
   std::atomic<int> current_{-1};
   std::atomic<int> readers_[2] = {0, 0};
   int draft_ = 0;
@@ -406,15 +441,16 @@ class HostView {
   void Publish() {
     DriveAnswers& d = Board().Draft();
     d.generation = generation_;
-    for (size_t i = 0; i < d.drives.size(); ++i) Answer(map_.drives[i] ? &*map_.drives[i] : nullptr, d.drives[i]);
+    for (size_t i = 0; i < d.drives.size(); ++i)
+      Answer(static_cast<int>(i), map_.drives[i] ? &*map_.drives[i] : nullptr, d.drives[i]);
     Board().Publish();
   }
-  void Answer(const DriveMapEntry* e, DriveAnswer& a) {
+  void Answer(int index, const DriveMapEntry* e, DriveAnswer& a) {
     a.mapped = e != nullptr;
     a.kind = e ? e->kind : DriveKind::kNotReady;
     a.attach = a.space = Way::kAnswer;
     a.attach_rc = a.space_rc = a.removable_rc = ERROR_INVALID_DRIVE;
-    a.figures = {};
+    a.record = {};
     a.removable = false;
     a.dir.clear();
     a.free.reset();
@@ -425,10 +461,7 @@ class HostView {
     a.total = e->total;
     auto attached = [&](uint32_t type, std::string_view name) {
       a.attach_rc = NO_ERROR;
-      a.figures.type = type;
-      a.figures.length = static_cast<uint32_t>(std::min(name.size(), sizeof a.figures.name - 1));
-      std::memcpy(a.figures.name, name.data(), a.figures.length);
-      a.figures.name[a.figures.length] = 0;
+      Name(&a.record, index, type, name);
     };
     const bool here = !e->delay_ms && (e->dir.empty() || Facts(*e).in_kernel);
     a.removable_rc = NO_ERROR;
@@ -694,6 +727,12 @@ constinit ViewHolder g_holder;
 ViewHolder& Holder() { return g_holder; }
 AnswerBoard& Board() { return g_holder.board; }
 constinit SwapBoard g_swap_note;
+}  // namespace
+
+constinit std::atomic<int64_t> g_view_checked_ns{0};
+constinit thread_local DriveVisit t_visit;
+
+namespace {
 SwapBoard& SwapNote() { return g_swap_note; }
 
 // A reader's hold on the published answers, for the length of one call.
@@ -708,7 +747,6 @@ class Answered {
   explicit operator bool() const { return answers_ != nullptr; }
   const DriveAnswer& Drive(int index) const { return answers_->drives[static_cast<size_t>(index)]; }
   uint32_t Generation() const { return answers_->generation; }
-  int64_t Now() const { return now_; }
   int64_t Checked() const { return checked_; }
 
  private:
@@ -718,19 +756,6 @@ class Answered {
   const DriveAnswers* answers_;
 };
 
-// The drive scan asks for a drive's attachment and then for its space: the
-// attachment's statfs (a drive whose directory is gone is not ready) is the
-// one the space query takes, if it comes next on the same thread within the
-// window.
-struct LastMeasured {
-  int index = -1;
-  uint32_t generation = 0;
-  int64_t when = 0;
-  Measurement m;
-};
-// The library is loaded with the program, never opened later, so its few
-// bytes of thread storage are reached without a call.
-[[gnu::tls_model("initial-exec")]] thread_local LastMeasured t_measured;
 
 }  // namespace
 
@@ -872,47 +897,41 @@ APIRET HostViewDriveRoot(char letter, std::string* root) {
 
 namespace {
 
-void Name(AttachFigures* out, uint32_t type, std::string_view name) {
-  out->type = type;
-  out->length = static_cast<uint32_t>(std::min(name.size(), sizeof out->name - 1));
-  std::memcpy(out->name, name.data(), out->length);
-  out->name[out->length] = 0;
-}
-
 // Through the view, locked: the drives that may hang, and any call when no
 // answers are published within the window.
-APIRET AttachThroughTheView(char letter, AttachFigures* out) {
+APIRET AttachThroughTheView(char letter, void* buffer, uint32_t* size) {
+  AttachRecord record;
   HostView* v;
   auto lock = LockView(&v);
   const DriveMapEntry* found = v->Entry(letter);
   if (!found) return ERROR_INVALID_DRIVE;
   const DriveMapEntry& e = *found;  // not to be used once Local or a probe unlocked the view
+  const int index = DriveIndex(letter);
   switch (e.kind) {
     case DriveKind::kNotReady:
       return ERROR_NOT_READY;
     case DriveKind::kPseudo:
-      Name(out, FSAT_PSEUDODEV, "PSEUDO");
-      return NO_ERROR;
+      Name(&record, index, FSAT_PSEUDODEV, "PSEUDO");
+      return Deliver(record, buffer, size);
     case DriveKind::kSwap:
-      Name(out, FSAT_LOCALDRV, "SWAP");
-      return NO_ERROR;
+      Name(&record, index, FSAT_LOCALDRV, "SWAP");
+      return Deliver(record, buffer, size);
     case DriveKind::kRemovable:
     case DriveKind::kLocal: {
       const HostView::DriveFacts& facts = v->Facts(e);
       if (!facts.ready) return ERROR_NOT_READY;
       // Named before Local, which may unlock the view.
-      AttachFigures named;
-      Name(&named, FSAT_LOCALDRV, e.dir.empty() ? std::string_view("LOCAL") : std::string_view(facts.fs_name));
+      AttachRecord named;
+      Name(&named, index, FSAT_LOCALDRV, e.dir.empty() ? std::string_view("LOCAL") : std::string_view(facts.fs_name));
       auto m = v->Local(e, lock);
       if (!m) return ERROR_NETWORK_BUSY;  // asked again at the next refresh
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
-      *out = named;
-      return NO_ERROR;
+      return Deliver(named, buffer, size);
     }
     case DriveKind::kRemote: {
       if (!v->Ready(e)) return ERROR_NOT_READY;
-      AttachFigures named;
-      Name(&named, FSAT_REMOTEDRV,
+      AttachRecord named;
+      Name(&named, index, FSAT_REMOTEDRV,
            e.dir.empty() ? std::string_view("REMOTE") : std::string_view(v->Facts(e).fs_name));
       auto m = v->AskWorker(e, lock);
       // Still outstanding with nothing known yet: busy, not "not ready", so
@@ -920,8 +939,7 @@ APIRET AttachThroughTheView(char letter, AttachFigures* out) {
       // given up for the rest of the run.
       if (!m) return ERROR_NETWORK_BUSY;
       if (m->rc != NO_ERROR) return ERROR_NOT_READY;
-      *out = named;
-      return NO_ERROR;
+      return Deliver(named, buffer, size);
     }
   }
   return ERROR_INVALID_DRIVE;
@@ -929,48 +947,61 @@ APIRET AttachThroughTheView(char letter, AttachFigures* out) {
 
 // What a space query gives from a measurement, the fixture's free bytes
 // over it.
-APIRET Space(Measurement m, const std::optional<uint64_t>& fixed_free, SpaceFigures* out) {
+APIRET Space(const Measurement& m, const std::optional<uint64_t>& fixed_free, SpaceFigures* out) {
   if (m.rc != NO_ERROR) return m.rc;
-  if (fixed_free) {
-    m.free = *fixed_free;
-    if (m.total < m.free) m.total = m.free;
-    if (m.unit == 0 || m.free % m.unit) m.unit = 1;
-  }
   out->total = m.total;
   out->free = m.free;
   out->unit = m.unit ? m.unit : 1;
+  if (fixed_free) {
+    out->free = *fixed_free;
+    if (out->total < out->free) out->total = out->free;
+    if (out->free % out->unit) out->unit = 1;
+  }
   return NO_ERROR;
 }
 
 }  // namespace
 
-APIRET HostViewAttach(char letter, AttachFigures* out) {
+APIRET HostViewAttach(char letter, void* buffer, uint32_t* size) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
-    if (a.attach == Way::kAnswer) {
-      if (a.attach_rc == NO_ERROR) *out = a.figures;
-      return a.attach_rc;
-    }
-    if (a.attach == Way::kMeasure) {
-      if (!a.dir.empty()) {
-        const Measurement m = MeasureDir(a.dir, a.free, a.total);
-        if (m.rc != NO_ERROR) return ERROR_NOT_READY;
-        t_measured = {i, held.Generation(), held.Now(), m};
+    if (a.attach != Way::kAsk) {
+      DriveVisit& v = t_visit;
+      if (a.attach == Way::kAnswer) {
+        if (a.attach_rc != NO_ERROR) return a.attach_rc;
+        v.measured = false;
+      } else {
+        v.measured = !a.dir.empty();
+        if (v.measured) {
+          Measurement m;
+          MeasureDir(a.dir, a.free, a.total, &m);
+          if (m.rc != NO_ERROR) {
+            v.index = -1;
+            return ERROR_NOT_READY;
+          }
+          Space(m, FixedFree(i), &v.space);
+        }
       }
-      *out = a.figures;
-      return NO_ERROR;
+      v.index = i;
+      v.checked = held.Checked();
+      v.removable_rc = a.removable_rc;
+      v.removable = a.removable;
+      v.open_due = true;
+      return Deliver(a.record, buffer, size);
     }
   }
-  return AttachThroughTheView(letter, out);
+  return AttachThroughTheView(letter, buffer, size);
 }
 
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
-  AttachFigures f;
-  if (APIRET rc = HostViewAttach(letter, &f)) return rc;
-  *fsat_type = f.type;
-  fs_name->assign(f.name, f.length);
+  alignas(8) unsigned char record[sizeof AttachRecord::bytes];
+  uint32_t size = sizeof record;
+  if (APIRET rc = HostViewAttach(letter, record, &size)) return rc;
+  const auto* q = reinterpret_cast<const FSQBUFFER2*>(record);
+  *fsat_type = q->iType;
+  fs_name->assign(reinterpret_cast<const char*>(q->szName) + q->cbName + 1, q->cbFSDName);
   return NO_ERROR;
 }
 
@@ -988,11 +1019,7 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
     }
     if (a.space == Way::kMeasure) {
       if (a.dir.empty() && !a.free && !fixed_free) return ERROR_NOT_READY;
-      LastMeasured& last = t_measured;
-      const bool taken = last.index == i && last.generation == held.Generation() &&
-                         held.Now() - last.when < kCheckWindowNs;
-      last.index = -1;
-      return Space(taken ? last.m : MeasureDir(a.dir, a.free, a.total), fixed_free, out);
+      return Space(MeasureDir(a.dir, a.free, a.total), fixed_free, out);
     }
   }
   HostView* v;

@@ -10,7 +10,9 @@
 // attachment, whether it is removable, where its space is measured) is worked
 // out when either changes and published for all threads at once; within the
 // window a call reads it with no lock, and only the free space is asked of
-// the machine, at every call.
+// the machine, at every call. The calls the drive scan makes about one drive
+// right after its attachment query take what that query found
+// (drive_visit.h).
 //
 // All of it lives in one HostView object; ResetHostViewForTests renews it.
 #ifndef OS2HOST_DOSCALLS_HOSTVIEW_H
@@ -77,16 +79,16 @@ struct SwapFigures {
 };
 SwapFigures HostViewSwap();
 
-// Attachment of a drive: NO_ERROR with the FSAT_ type and the file system's
-// name, or ERROR_NOT_READY, ERROR_INVALID_DRIVE, ERROR_NETWORK_BUSY.
-struct AttachFigures {
-  uint32_t type = 0;
-  // The kernel's name of the file system's type, in capitals ("EXT4"); names
-  // longer than the room (none of the kernel's own) are cut.
-  char name[32] = {};
-  uint32_t length = 0;
-};
-APIRET HostViewAttach(char letter, AttachFigures* out);
+// Attachment of a drive as DosQueryFSAttach puts it into the caller's
+// buffer of *size bytes: an FSQBUFFER2 with the FSAT_ type, "X:", the
+// kernel's name of the file system's type in capitals ("EXT4"; names longer
+// than the room, none of the kernel's own, are cut) and no attach data. It
+// is made when the map or the mounts change, so that a call copies it whole.
+// NO_ERROR with *size the record's; ERROR_BUFFER_OVERFLOW with *size the
+// record's and nothing written; ERROR_NOT_READY, ERROR_INVALID_DRIVE,
+// ERROR_NETWORK_BUSY.
+APIRET HostViewAttach(char letter, void* buffer, uint32_t* size);
+// The same, as the type and the file system's name.
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name);
 struct SpaceFigures {
   uint64_t total = 0;  // bytes

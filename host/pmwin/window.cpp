@@ -669,7 +669,8 @@ extern "C" BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   if (index == QWL_STYLE) {
     w->style = ul;
     // A window made visible, or painting at once, with an update waiting.
-    WM().paint_due = WM().sync_paint_due = true;
+    WM().paint_due = true;
+    NoteSyncPaintDue(nullptr);
     return TRUE;
   }
   return WriteWords(w, index, ul);
@@ -741,10 +742,24 @@ extern "C" LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pc
 extern "C" BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
   Window* w = Win(hwnd);
   if (!w) return FALSE;
-  // Set at every refresh: the caller's text is handed on as it stands, with
-  // no copy of it or of the text it replaces. The window only reads it.
-  const std::string_view text = pszText ? pszText : "";
-  const bool changed = w->text != text;
+  // A text set at every tick (a clock's title, a status line) is copied
+  // into room on the stack, not onto the heap: the one handed on, and the
+  // one it replaces for the transcript's comparison.
+  const std::string_view given = pszText ? pszText : "";
+  constexpr size_t kRoom = 160;
+  char room[2][kRoom];
+  std::string long_text, long_before;
+  auto kept = [](std::string_view from, char* into, std::string* or_into) -> std::string_view {
+    if (from.size() < kRoom) {
+      std::memcpy(into, from.data(), from.size());
+      into[from.size()] = '\0';
+      return std::string_view(into, from.size());
+    }
+    or_into->assign(from);
+    return *or_into;
+  };
+  const std::string_view text = kept(given, room[0], &long_text);
+  const std::string_view before = kept(w->text, room[1], &long_before);
   WNDPARAMS wp{};
   wp.fsStatus = WPM_TEXT;
   wp.cchText = static_cast<ULONG>(text.size());
@@ -754,8 +769,8 @@ extern "C" BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
   if (ok && w) {
     Window* parent = Lookup(w->parent);
     // The transcript shows texts as they change, not every time they are set.
-    if ((IsTop(w) || (w->id == FID_TITLEBAR && parent && IsTop(parent))) && changed) {
-      w->text = text;
+    if ((IsTop(w) || (w->id == FID_TITLEBAR && parent && IsTop(parent))) && before != text) {
+      w->text.assign(text);
       NoteWindowText(w);
     }
   }
