@@ -276,6 +276,34 @@ TEST_F(Drives, FreeSpaceFromFixturesAndTheSwap) {
   EXPECT_EQ(Free32(a), 0u);
 }
 
+// The map's fixed figures and a fixture over a measured drive give the same
+// figures to a space query alone and to one right after the drive's
+// attachment query (which takes that query's look at the file system).
+TEST_F(Drives, FixedFiguresOverAMeasuredDriveAreTheSameAloneAndAfterTheAttachment) {
+  struct Case {
+    uint64_t fixture;  // 0: none
+    uint64_t free, total;
+  } cases[] = {
+      {0, 123456, 1000000},        // the map's figures alone
+      {777, 777, 1000000},         // a fixture below the map's total
+      {5000000, 5000000, 5000000}, // above it: the total grows with it
+  };
+  for (const Case& c : cases) {
+    if (c.fixture) HostViewSetFree('D', c.fixture);
+    for (bool after_attach : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "fixture " << c.fixture << (after_attach ? ", after the attachment" : ""));
+      HostViewRecheckForTests();
+      if (after_attach) {
+        ASSERT_EQ(QueryAttach("D:").rc, NO_ERROR);
+      }
+      FSALLOCATEL l;
+      ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOCL, &l, sizeof l), NO_ERROR);
+      EXPECT_EQ(l.cUnitAvail * l.cSectorUnit * l.cbSector, c.free);
+      EXPECT_EQ(l.cUnit * l.cSectorUnit * l.cbSector, c.total);
+    }
+  }
+}
+
 TEST_F(Drives, FreeSpaceOfARealDirectoryIsItsFileSystems) {
   FSALLOCATE a;
   ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a), NO_ERROR);  // C:
