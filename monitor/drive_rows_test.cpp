@@ -2,6 +2,7 @@
 // characters that changed, in the monitor font, and the window then looks
 // exactly as after a whole repaint.
 #include "monitor/drive_rows.h"
+#include "monitor/headless_test_host.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -33,9 +34,7 @@ MRESULT EXPENTRY ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 class DriveRowsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ::setenv("OS2HOST_DRIVER", "headless", 1);
-    ::setenv("OS2HOST_TRANSCRIPT", "/dev/null", 1);
-    hab_ = WinInitialize(0);
+    hab_ = testhost::StartHeadlessHost();
     WinCreateMsgQueue(hab_, 0);
     WinRegisterClass(hab_, "DriveRowsTest", ListProc, 0, 0);
   }

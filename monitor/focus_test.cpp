@@ -1,5 +1,6 @@
 // The focus hand-back, against real windows of the window manager.
 #include "monitor/focus.h"
+#include "monitor/headless_test_host.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -17,9 +18,7 @@ MRESULT EXPENTRY PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 class FocusTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ::setenv("OS2HOST_DRIVER", "headless", 1);
-    ::setenv("OS2HOST_TRANSCRIPT", "/dev/null", 1);
-    hab_ = WinInitialize(0);
+    hab_ = testhost::StartHeadlessHost();
     hmq_ = WinCreateMsgQueue(hab_, 0);
     // The container class is not one the host draws; its name is what counts.
     WinRegisterClass(hab_, WC_CONTAINER, PlainProc, 0, 0);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "extension-host/extension_state.h"
+#include "monitor/headless_test_host.h"
 #include "monitor/monitor_state.h"
 #include "resources/program_texts.h"
 
@@ -19,17 +20,13 @@ namespace {
 class ConfirmEndTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    transcript_ = ::testing::TempDir() + "confirm_end_transcript";
-    ::setenv("OS2HOST_DRIVER", "headless", 1);
-    ::setenv("OS2HOST_TRANSCRIPT", transcript_.c_str(), 1);
     // No script: a box is answered with its default button, Yes.
-    ::unsetenv("OS2HOST_SCRIPT");
-    hab_ = WinInitialize(0);
+    hab_ = testhost::StartHeadlessHost();
     hmq_ = WinCreateMsgQueue(hab_, 0);
   }
 
   static int QuestionsAsked() {
-    std::ifstream in(transcript_);
+    std::ifstream in(testhost::TranscriptPath());
     std::string line;
     int n = 0;
     while (std::getline(in, line))
@@ -37,7 +34,6 @@ class ConfirmEndTest : public ::testing::Test {
     return n;
   }
 
-  static inline std::string transcript_;
   static inline HAB hab_ = NULLHANDLE;
   static inline HMQ hmq_ = NULLHANDLE;
 };

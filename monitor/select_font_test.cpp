@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "monitor/headless_test_host.h"
+
 namespace tarnvik {
 namespace {
 
 class SelectFont : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("OS2HOST_DRIVER", "headless", 1);
-    hab_ = WinInitialize(0);
+    hab_ = testhost::StartHeadlessHost();
     hmq_ = WinCreateMsgQueue(hab_, 0);
     hps_ = WinGetPS(HWND_DESKTOP);
     ASSERT_NE(hps_, NULLHANDLE);
