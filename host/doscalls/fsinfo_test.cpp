@@ -237,6 +237,31 @@ TEST_F(Drives, DriveHandlesAreFreedWhenClosedAndNeverComeBack) {
   EXPECT_EQ(DosClose(file), NO_ERROR);
 }
 
+// Threads open, ask and close drives at once, as several programs' drive
+// scans would: each handle answers for the drive it was opened on, and is
+// closed once and only once, while others take and free the slots.
+TEST_F(Drives, DriveHandlesOfThreadsAtOnceKeepTheirOwnDrives) {
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 6; ++w)
+    workers.emplace_back([&, w] {
+      const bool removable = w % 2 != 0;  // F: holds a mounted stick, C: is a fixed disk
+      HFILE h = 0;
+      ULONG action = 0;
+      BYTE param = 0, data = 0;
+      ULONG cbp = 1, cbd = 1;
+      for (int round = 0; round < 3000; ++round) {
+        if (DosOpen(removable ? "F:" : "C:", &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_FLAGS_DASD | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY, nullptr) != NO_ERROR ||
+            DosDevIOCtl(h, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbp, &data, 1, &cbd) != NO_ERROR ||
+            data != (removable ? 0 : 1) || DosClose(h) != NO_ERROR || DosClose(h) != ERROR_INVALID_HANDLE)
+          ++wrong;
+      }
+    });
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST_F(Drives, IoctlRefusesWhatIsNotADriveQuestion) {
   HFILE h = 0;
   ULONG action = 0;
