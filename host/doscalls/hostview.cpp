@@ -424,7 +424,7 @@ class HostView {
       for (auto& f : facts_) f.reset();
     }
     // Measurements and the swap figures hold for one window.
-    for (auto& m : measured_) m.reset();
+    ++window_;
     swap_cache_.reset();
     loaded_ = true;
     if (changed || mounts_changed || !Board().Published()) Publish();
@@ -554,9 +554,12 @@ class HostView {
   }
   // Measured here and now, once per window.
   Measurement Measured(const DriveMapEntry& e) {
-    auto& slot = measured_[static_cast<size_t>(DriveIndex(e.letter))];
-    if (!slot) slot = Measure(e, nullptr);
-    return *slot;
+    WindowMeasurement& slot = measured_[static_cast<size_t>(DriveIndex(e.letter))];
+    if (slot.window != window_) {
+      slot.m = Measure(e, nullptr);
+      slot.window = window_;
+    }
+    return slot.m;
   }
 
   std::shared_ptr<RemoteProbe> Probe(const DriveMapEntry& e) {
@@ -709,7 +712,13 @@ class HostView {
   FileStamp stamp_;
   bool loaded_ = false;
   Clock::time_point last_check_;
-  std::array<std::optional<Measurement>, 26> measured_;
+  // A drive's measurement, of the window it was made in (0: none).
+  struct WindowMeasurement {
+    uint64_t window = 0;
+    Measurement m;
+  };
+  std::array<WindowMeasurement, 26> measured_;
+  uint64_t window_ = 0;  // counts the change checks
   std::optional<SwapFigures> swap_cache_;
   std::map<char, std::shared_ptr<RemoteProbe>> probes_;
 };
