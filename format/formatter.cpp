@@ -80,6 +80,20 @@ const char* UnitWordOf(const Formatter& f) {
 // and returns the end. Dates and times are made at every refresh, so their
 // numbers are not written through a format string. out has room for 11.
 char* PutNumber(char* out, int v, char fill, bool leftAligned) {
+  // A date's or a time's number, one or two digits, as nearly all are.
+  if (v >= 0 && v < 100) {
+    if (v >= 10) {
+      *out++ = static_cast<char>('0' + v / 10);
+      *out++ = static_cast<char>('0' + v % 10);
+    } else if (leftAligned) {
+      *out++ = static_cast<char>('0' + v);
+      *out++ = ' ';
+    } else {
+      *out++ = fill;
+      *out++ = static_cast<char>('0' + v);
+    }
+    return out;
+  }
   char digits[12];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
   const size_t n = static_cast<size_t>(end - digits);
