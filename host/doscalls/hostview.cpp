@@ -1035,7 +1035,7 @@ APIRET HostViewAttach(char letter, void* buffer, uint32_t* size) {
     const DriveAnswer& a = held.Drive(i);
     if (a.attach != Way::kAsk) return AttachPublished(a, i, held.Checked(), visit, buffer, size);
   }
-  return AttachThroughTheView(letter, buffer, size);
+  return AttachThroughTheView(static_cast<char>('A' + i), buffer, size);
 }
 
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
