@@ -24,7 +24,7 @@
 //
 //   refresh_bench                        Google Benchmark figures
 //   refresh_bench --refreshes=N --drives=D [--display=default|clock|drive|drives] [--x11] [--no-swap-file]
-//                 [--transcript=FILE]
+//                 [--transcript=FILE] [--cold]
 //                                        N refreshes and nothing else, for
 //                                        refresh_figures.sh to count under
 //                                        strace and callgrind; with --x11 on
@@ -35,18 +35,25 @@
 //                                        on a machine without swap; with
 //                                        --transcript the headless transcript
 //                                        goes to FILE, as a headless run's
-//                                        does, not to the null device
+//                                        does, not to the null device; with
+//                                        --cold the caches are filled with
+//                                        other data before each refresh, as
+//                                        after a second asleep, and the
+//                                        median and 90th percentile of the
+//                                        refreshes' times are printed
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/doscalls/clock.h"
 #include "host/doscalls/hostview.h"
@@ -290,6 +297,7 @@ int main(int argc, char** argv) {
   long refreshes = -1;
   int drives = 5;
   Display display = Display::Default;
+  bool cold = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--refreshes=", 12) == 0) refreshes = std::strtol(argv[i] + 12, nullptr, 10);
     if (std::strncmp(argv[i], "--drives=", 9) == 0) drives = static_cast<int>(std::strtol(argv[i] + 9, nullptr, 10));
@@ -298,6 +306,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--display=drives") == 0) display = Display::Drives;
     if (std::strcmp(argv[i], "--x11") == 0) g_x11 = true;
     if (std::strncmp(argv[i], "--transcript=", 13) == 0) g_transcript = argv[i] + 13;
+    if (std::strcmp(argv[i], "--cold") == 0) cold = true;
   }
   if (refreshes >= 0) {
     F();  // the fixture first: it names the swap file
@@ -311,8 +320,25 @@ int main(int argc, char** argv) {
       }
     F().Show(drives, display);
     const long long before = Written();
-    for (long i = 0; i < refreshes; ++i) CountedRefresh();
+    std::vector<double> cold_us;
+    if (cold) {
+      // More than any cache level holds, written again before each refresh.
+      std::vector<char> other(64 << 20);
+      for (long i = 0; i < refreshes; ++i) {
+        std::memset(other.data(), static_cast<int>(i), other.size());
+        const auto t0 = std::chrono::steady_clock::now();
+        CountedRefresh();
+        cold_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      }
+    } else {
+      for (long i = 0; i < refreshes; ++i) CountedRefresh();
+    }
     const long long after = Written();
+    if (!cold_us.empty()) {
+      std::sort(cold_us.begin(), cold_us.end());
+      std::printf("refresh with cold caches: median %.1f us, 90th percentile %.1f us\n", cold_us[cold_us.size() / 2],
+                  cold_us[cold_us.size() * 9 / 10]);
+    }
     std::printf("%ld refreshes with %d drives listed\n", refreshes, drives);
     if (g_x11 && refreshes > 0 && before >= 0)
       std::printf("bytes to the X server per refresh: %.0f\n", static_cast<double>(after - before) / refreshes);

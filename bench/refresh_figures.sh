@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The figures of one monitor refresh with 0, 5 and 20 listed drives:
 #   - its time against the sum of the host calls it makes (the ratio is the
-#     program's own share: formatting, layout, the drive table);
+#     program's own share: formatting, layout, the drive table), and its
+#     time when the caches hold other data, as after a second asleep;
 #   - its system calls, counted with strace;
 #   - its instructions, counted with valgrind's callgrind (when installed),
 #     in all, in painting and without it, and by window: the title bar, the
@@ -39,6 +40,14 @@ echo "== time of one refresh against its host calls"
                  if (t["BM_Refresh", 0] > 0)
                    printf "  growth: a refresh with 20 drives takes %.2f times one with none\n",
                           t["BM_Refresh", 20] / t["BM_Refresh", 0] }'
+
+# After a second asleep a refresh finds its code and data out of the
+# caches: each refresh here follows a write of 64 MiB of other data.
+echo "== time of one refresh of the default display with cold caches (over $n refreshes)"
+for d in 0 5 20; do
+  printf "  %2d drives: %s\n" "$d" "$("$bin" "--refreshes=$n" "--drives=$d" --cold 2>/dev/null |
+                                   sed -n 's/^refresh with cold caches: //p')"
+done
 
 # strace -c table -> "name count" lines
 counts() {  # counts REFRESHES DRIVES [ARGS...]

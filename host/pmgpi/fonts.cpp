@@ -186,6 +186,15 @@ FontInstance::~FontInstance() {
   if (face_) FT_Done_Face(face_);
 }
 
+const FontInstance::Cell& FontInstance::FillCell(unsigned char byte) {
+  return cells_[byte - 0x80] = MakeCell(GlyphOf(Cp850ToUnicode(byte)));
+}
+
+const FontInstance::Cell& FontInstance::FillCodeCell(uint32_t codepoint) {
+  Cell& c = codepoint < code_cells_.size() ? code_cells_[codepoint] : other_cell_;
+  return c = MakeCell(GlyphOf(codepoint));
+}
+
 const Glyph& FontInstance::LoadGlyph(uint32_t cp) {
   auto it = glyphs_.find(cp);
   if (it != glyphs_.end()) return it->second;

@@ -66,7 +66,7 @@ class FontInstance {
     if (codepoint < latin_.size() && latin_[codepoint]) return *latin_[codepoint];
     return LoadGlyph(codepoint);
   }
-  int Advance(uint32_t codepoint) { return GlyphOf(codepoint).advance; }
+  int Advance(uint32_t codepoint) { return CellOfCode(codepoint).advance; }
   // The blends of this face's anti-aliased edges, kept from one drawing to
   // the next: a text redrawn at every tick meets the same ones again. Made
   // when first needed: a bitmap face never blends.
@@ -75,18 +75,39 @@ class FontInstance {
     return *blends_;
   }
 
-  // What finding a changed text's columns needs of a code page 850 byte's
-  // character, kept once its glyph was first looked at: a title that
-  // changes at every tick is measured from this table alone.
+  // What placing a character needs of its glyph, kept once the glyph was
+  // first looked at: a title that changes at every tick is measured from
+  // this table alone, and a line repainted in a few columns passes over the
+  // glyphs outside them without reading their bitmaps.
   struct Cell {
     int16_t advance = 0;
     int16_t ink_left = 0;    // the cell's and the ink's leftmost column, from the pen
     int16_t ink_right = 0;   // their rightmost column (exclusive), from the pen
     int16_t bold_right = 0;  // the same with the bold strike's extra column
+    int16_t ink_bottom = 0;  // the rows of the ink's box, from the baseline
+    int16_t ink_top = 0;     // up (exclusive); both 0 for a glyph without ink
+    int16_t known = 0;       // 1 once filled in from the glyph: read with the figures
+    int16_t unused = 0;      // sixteen bytes a cell, found by a shift
   };
+  static_assert(sizeof(Cell) == 16);
+  // By code page 850 byte. Its first half spells what Unicode does: those
+  // share the code points' cells, so measuring a text and drawing it read
+  // one table.
   const Cell& CellOf(unsigned char byte) {
-    if (!cell_known_[byte]) FillCell(byte);
-    return cells_[byte];
+    if (byte < 0x80) return CellOfCode(byte);
+    const Cell& c = cells_[byte - 0x80];
+    if (!c.known) [[unlikely]]
+      return FillCell(byte);
+    return c;
+  }
+  // By code point; past the table's first 256, good until the next call.
+  const Cell& CellOfCode(uint32_t codepoint) {
+    if (codepoint < code_cells_.size()) {
+      const Cell& c = code_cells_[codepoint];
+      if (c.known) [[likely]]
+        return c;
+    }
+    return FillCodeCell(codepoint);
   }
 
  private:
@@ -100,17 +121,25 @@ class FontInstance {
   // without hashing (the map's nodes stay where they are).
   std::array<const Glyph*, 256> latin_{};
   std::unique_ptr<OverpaintBlends> blends_;
-  void FillCell(unsigned char byte) {
-    const Glyph& g = GlyphOf(byte < 0x80 ? byte : Cp850ToUnicode(byte));
-    Cell& c = cells_[byte];
+  // Out of line: the tables are filled once, read at every character.
+  [[gnu::noinline]] const Cell& FillCell(unsigned char byte);
+  [[gnu::noinline]] const Cell& FillCodeCell(uint32_t codepoint);
+  static Cell MakeCell(const Glyph& g) {
+    Cell c;
+    c.known = 1;
     c.advance = static_cast<int16_t>(g.advance);
     c.ink_left = static_cast<int16_t>(std::min(0, g.left));
     c.ink_right = static_cast<int16_t>(std::max(g.advance, g.left + g.width));
     c.bold_right = static_cast<int16_t>(std::max(g.advance, g.left + g.width + (g.width > 0 ? 1 : 0)));
-    cell_known_[byte] = true;
+    if (g.width > 0 && g.height > 0) {
+      c.ink_bottom = static_cast<int16_t>(g.top - g.height);
+      c.ink_top = static_cast<int16_t>(g.top);
+    }
+    return c;
   }
-  std::array<Cell, 256> cells_{};
-  std::array<bool, 256> cell_known_{};
+  std::array<Cell, 128> cells_{};  // the bytes from 0x80 on
+  std::array<Cell, 256> code_cells_{};
+  Cell other_cell_;  // the last code point beyond the table
 };
 
 // Where a record's face may come from: one strike of one face of a file.

@@ -92,8 +92,112 @@ size_t LineEnd(std::u32string_view text) {
 
 int Width(FontInstance* f, std::u32string_view text) {
   int w = 0;
-  for (char32_t c : text) w += f->Advance(c);
+  for (char32_t c : text) w += f->CellOfCode(c).advance;
   return w;
+}
+
+// One glyph with its pen at `at`, cut to the rectangles of the clip.
+void DrawGlyph(const Target& t, FontInstance* f, const Glyph& g, POINTL at, const RECTL& bounds, const RECTL* clip,
+               size_t clips, uint32_t fg, Mix mix, bool halftone, bool bold, OverpaintBlends** blends) {
+  // Bold is simulated by striking each glyph twice, a pixel apart.
+  const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
+  // Clipped once per rectangle of the clip, not per pixel: the glyph's
+  // box meets each (disjoint) rectangle in one block of its pixels.
+  const int left = at.x + g.left;
+  const bool across = columns > 0 && g.height > 0 && left < bounds.xRight && left + columns > bounds.xLeft;
+  const RECTL box{left, at.y + g.top - g.height, left + columns, at.y + g.top};
+  const bool shown = across && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
+  for (size_t k = 0; shown && k < clips; ++k) {
+    RECTL part;
+    if (!Intersect(clip[k], box, &part)) continue;
+    if (g.solid && !halftone && !bold) {
+      if (mix == Mix::Overpaint && part.xLeft == box.xLeft && part.xRight == box.xRight &&
+          part.yBottom == box.yBottom && part.yTop == box.yTop) {
+        // The whole glyph: each run is its span, nothing to cut. A list
+        // repainted in the columns of its changed digits draws mostly these.
+        uint32_t* first = t.fb->RowFromBottom(box.yTop - 1) + box.xLeft;
+        const size_t stride = static_cast<size_t>(t.fb->width);
+        const uint32_t c = fg & 0xFFFFFF;
+        for (const Glyph::Run& run : g.runs) {
+          uint32_t* pixels = first + static_cast<size_t>(run.row) * stride;
+          for (int px = run.left; px < run.right; ++px) pixels[px] = c;
+        }
+        continue;
+      }
+      for (const Glyph::Run& run : g.runs) {
+        const int y = at.y + g.top - 1 - run.row;
+        if (y < part.yBottom || y >= part.yTop) continue;
+        const int from = std::max<int>(box.xLeft + run.left, part.xLeft);
+        const int to = std::min<int>(box.xLeft + run.right, part.xRight);
+        uint32_t* pixels = t.fb->RowFromBottom(y);
+        if (mix == Mix::Overpaint) {
+          for (int px = from; px < to; ++px) pixels[px] = fg & 0xFFFFFF;
+          continue;
+        }
+        for (int px = from; px < to; ++px) pixels[px] = ApplyMix(pixels[px], fg, mix);
+      }
+      continue;
+    }
+    if (!*blends) *blends = &f->Blends();
+    if (!halftone && !bold && mix == Mix::Overpaint) {
+      // Plain text, overpainted: each pixel takes its own coverage, and
+      // the glyph's box is the coverage's own width.
+      const uint32_t solid = fg & 0xFFFFFF;
+      const int n = part.xRight - part.xLeft;
+      for (int y = part.yBottom; y < part.yTop; ++y) {
+        const uint8_t* row = g.coverage.data() + static_cast<size_t>(at.y + g.top - 1 - y) * g.width +
+                             (part.xLeft - box.xLeft);
+        uint32_t* pixels = t.fb->RowFromBottom(y) + part.xLeft;
+        for (int k = 0; k < n; ++k) {
+          const uint8_t cov = row[k];
+          if (cov == 0) continue;
+          if (cov == 255)
+            pixels[k] = solid;
+          else
+            (*blends)->Blend(pixels + k, cov, fg);
+        }
+      }
+      continue;
+    }
+    for (int y = part.yBottom; y < part.yTop; ++y) {
+      const int gy = at.y + g.top - 1 - y;
+      const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
+      uint32_t* pixels = t.fb->RowFromBottom(y);
+      for (int px = part.xLeft; px < part.xRight; ++px) {
+        if (halftone && ((px + y) & 1)) continue;
+        const int gx = px - box.xLeft;
+        uint8_t cov = gx < g.width ? row[gx] : 0;
+        if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
+        // Most of a glyph's box is empty or fully inked.
+        if (cov == 0) continue;
+        if (cov == 255 && mix == Mix::Overpaint) {
+          pixels[px] = fg & 0xFFFFFF;
+          continue;
+        }
+        if (mix == Mix::Overpaint)
+          (*blends)->Blend(pixels + px, cov, fg);
+        else
+          Blend(pixels + px, cov, fg, mix);
+      }
+    }
+  }
+}
+
+// Where WinDrawText puts a line of `width` pixels in `rc`: its pen's start
+// and its baseline, by the alignment of `flags`.
+int LineHeight(const FONTMETRICS& fm, ULONG flags) {
+  return fm.lMaxAscender + fm.lMaxDescender + ((flags & DT_EXTERNALLEADING) ? fm.lExternalLeading : 0);
+}
+LONG LineStart(const RECTL& rc, LONG width, ULONG flags) {
+  if (flags & DT_CENTER) return rc.xLeft + (rc.xRight - rc.xLeft - width) / 2;
+  if (flags & DT_RIGHT) return rc.xRight - width;
+  return rc.xLeft;
+}
+LONG Baseline(const FONTMETRICS& fm, const RECTL& rc, ULONG flags) {
+  const LONG height = LineHeight(fm, flags);
+  if (flags & DT_VCENTER) return rc.yBottom + (rc.yTop - rc.yBottom - height) / 2 + fm.lMaxDescender;
+  if (flags & DT_BOTTOM) return rc.yBottom + fm.lMaxDescender;
+  return rc.yTop - height + fm.lMaxDescender;
 }
 
 // Draws text with its baseline starting at `at` (framebuffer coordinates);
@@ -115,10 +219,10 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
   if (clips > 1 && !one_height) {
     LONG low = INT32_MAX, high = INT32_MIN;
     for (char32_t c : text) {
-      const Glyph& g = f->GlyphOf(c);
-      if (g.height <= 0) continue;
-      low = std::min<LONG>(low, at.y + g.top - g.height);
-      high = std::max<LONG>(high, at.y + g.top);
+      const FontInstance::Cell& k = f->CellOfCode(c);
+      if (k.ink_top <= k.ink_bottom) continue;
+      low = std::min<LONG>(low, at.y + k.ink_bottom);
+      high = std::max<LONG>(high, at.y + k.ink_top);
     }
     size_t kept = 0;
     for (size_t k = 0; k < clips && kept <= std::size(near); ++k)
@@ -143,99 +247,52 @@ int DrawRun(const Target& t, FontInstance* f, POINTL at, std::u32string_view tex
     bounds = {std::min(bounds.xLeft, c.xLeft), std::min(bounds.yBottom, c.yBottom), std::max(bounds.xRight, c.xRight),
               std::max(bounds.yTop, c.yTop)};
   }
+  // The columns of the clip, joined where they meet: two changed times of
+  // one line are two narrow spans, and the glyphs between them are as far
+  // from the repaint as those beyond.
+  struct ColumnRun {
+    LONG left, right;
+  } spans[16];
+  size_t span_count = 0;
+  if (clips <= std::size(spans)) {
+    for (size_t k = 0; k < clips; ++k) {
+      size_t j = span_count++;
+      for (; j > 0 && spans[j - 1].left > clip[k].xLeft; --j) spans[j] = spans[j - 1];
+      spans[j] = {clip[k].xLeft, clip[k].xRight};
+    }
+    size_t joined = 0;
+    for (size_t k = 0; k < span_count; ++k) {
+      if (joined > 0 && spans[k].left <= spans[joined - 1].right)
+        spans[joined - 1].right = std::max(spans[joined - 1].right, spans[k].right);
+      else
+        spans[joined++] = spans[k];
+    }
+    span_count = joined;
+  } else {
+    spans[span_count++] = {bounds.xLeft, bounds.xRight};
+  }
   OverpaintBlends* blends = nullptr;  // asked for at the first blended glyph
+  // Most glyphs of a line lie left or right of a repaint's few columns:
+  // they are passed over on their cell alone, their bitmaps left unread.
+  // The bold strike reaches a column further at most.
+  const LONG from = t.fb ? bounds.xLeft - (bold ? 1 : 0) : 0, to = t.fb ? bounds.xRight : 0;
   int x = at.x;
   for (size_t i = 0; i < text.size(); ++i) {
-    const Glyph& g = f->GlyphOf(text[i]);
-    // Bold is simulated by striking each glyph twice, a pixel apart.
-    const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
-    // Clipped once per rectangle of the clip, not per pixel: the glyph's
-    // box meets each (disjoint) rectangle in one block of its pixels.
-    // Most glyphs of a line lie left or right of a repaint's few columns:
-    // they are passed over before their box is made.
-    const int left = x + g.left;
-    const bool across = t.fb && columns > 0 && g.height > 0 && left < bounds.xRight && left + columns > bounds.xLeft;
-    const RECTL box{left, at.y + g.top - g.height, left + columns, at.y + g.top};
-    const bool shown = across && box.yBottom < bounds.yTop && box.yTop > bounds.yBottom;
-    for (size_t k = 0; shown && k < clips; ++k) {
-      RECTL part;
-      if (!Intersect(clip[k], box, &part)) continue;
-      if (g.solid && !halftone && !bold) {
-        if (mix == Mix::Overpaint && part.xLeft == box.xLeft && part.xRight == box.xRight &&
-            part.yBottom == box.yBottom && part.yTop == box.yTop) {
-          // The whole glyph: each run is its span, nothing to cut. A list
-          // repainted in the columns of its changed digits draws mostly these.
-          uint32_t* first = t.fb->RowFromBottom(box.yTop - 1) + box.xLeft;
-          const size_t stride = static_cast<size_t>(t.fb->width);
-          const uint32_t c = fg & 0xFFFFFF;
-          for (const Glyph::Run& run : g.runs) {
-            uint32_t* pixels = first + static_cast<size_t>(run.row) * stride;
-            for (int px = run.left; px < run.right; ++px) pixels[px] = c;
-          }
-          continue;
-        }
-        for (const Glyph::Run& run : g.runs) {
-          const int y = at.y + g.top - 1 - run.row;
-          if (y < part.yBottom || y >= part.yTop) continue;
-          const int from = std::max<int>(box.xLeft + run.left, part.xLeft);
-          const int to = std::min<int>(box.xLeft + run.right, part.xRight);
-          uint32_t* pixels = t.fb->RowFromBottom(y);
-          if (mix == Mix::Overpaint) {
-            for (int px = from; px < to; ++px) pixels[px] = fg & 0xFFFFFF;
-            continue;
-          }
-          for (int px = from; px < to; ++px) pixels[px] = ApplyMix(pixels[px], fg, mix);
-        }
-        continue;
-      }
-      if (!blends) blends = &f->Blends();
-      if (!halftone && !bold && mix == Mix::Overpaint) {
-        // Plain text, overpainted: each pixel takes its own coverage, and
-        // the glyph's box is the coverage's own width.
-        const uint32_t solid = fg & 0xFFFFFF;
-        const int n = part.xRight - part.xLeft;
-        for (int y = part.yBottom; y < part.yTop; ++y) {
-          const uint8_t* row = g.coverage.data() + static_cast<size_t>(at.y + g.top - 1 - y) * g.width +
-                               (part.xLeft - box.xLeft);
-          uint32_t* pixels = t.fb->RowFromBottom(y) + part.xLeft;
-          for (int k = 0; k < n; ++k) {
-            const uint8_t cov = row[k];
-            if (cov == 0) continue;
-            if (cov == 255)
-              pixels[k] = solid;
-            else
-              blends->Blend(pixels + k, cov, fg);
-          }
-        }
-        continue;
-      }
-      for (int y = part.yBottom; y < part.yTop; ++y) {
-        const int gy = at.y + g.top - 1 - y;
-        const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
-        uint32_t* pixels = t.fb->RowFromBottom(y);
-        for (int px = part.xLeft; px < part.xRight; ++px) {
-          if (halftone && ((px + y) & 1)) continue;
-          const int gx = px - box.xLeft;
-          uint8_t cov = gx < g.width ? row[gx] : 0;
-          if (bold && gx > 0) cov = std::max(cov, row[gx - 1]);
-          // Most of a glyph's box is empty or fully inked.
-          if (cov == 0) continue;
-          if (cov == 255 && mix == Mix::Overpaint) {
-            pixels[px] = fg & 0xFFFFFF;
-            continue;
-          }
-          if (mix == Mix::Overpaint)
-            blends->Blend(pixels + px, cov, fg);
-          else
-            Blend(pixels + px, cov, fg, mix);
-        }
-      }
+    const FontInstance::Cell& cell = f->CellOfCode(text[i]);
+    if (x + cell.ink_left < to && x + cell.ink_right > from && cell.ink_top > cell.ink_bottom &&
+        at.y + cell.ink_bottom < bounds.yTop && at.y + cell.ink_top > bounds.yBottom) {
+      // One span is the bounds themselves.
+      const LONG ink_left = x + cell.ink_left, ink_right = x + (bold ? cell.bold_right : cell.ink_right);
+      bool near = span_count == 1;
+      for (size_t k = 0; k < span_count && !near; ++k) near = ink_left < spans[k].right && ink_right > spans[k].left;
+      if (near)
+        DrawGlyph(t, f, f->GlyphOf(text[i]), POINTL{x, at.y}, bounds, clip, clips, fg, mix, halftone, bold, &blends);
     }
     if (static_cast<long>(i) == underline) {
       int uy = at.y - static_cast<int>(fm.lUnderscorePosition);
-      FillRect(t, {x, uy - static_cast<int>(fm.lUnderscoreSize) + 1, x + g.advance, uy + 1}, fg, mix);
+      FillRect(t, {x, uy - static_cast<int>(fm.lUnderscoreSize) + 1, x + cell.advance, uy + 1}, fg, mix);
     }
-    x += g.advance;
+    x += cell.advance;
   }
   return x - at.x;
 }
@@ -271,17 +328,17 @@ bool CharStringAt(PresSpace& ps, POINTL at, std::u32string_view text) {
   int width = 0, firstPen = 0;
   size_t first = text.size(), last = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const Glyph& g = f->GlyphOf(text[i]);
-    const int left = fb.x + width + g.left;
-    const int columns = g.width + (bold && g.width > 0 ? 1 : 0);
-    if (columns > 0 && g.height > 0 && left < clipRight && left + columns > clipLeft) {
+    const FontInstance::Cell& cell = f->CellOfCode(text[i]);
+    const int pen = fb.x + width;
+    if (cell.ink_top > cell.ink_bottom && pen + cell.ink_left < clipRight &&
+        pen + (bold ? cell.bold_right : cell.ink_right) > clipLeft) {
       if (first == text.size()) {
         first = i;
-        firstPen = fb.x + width;
+        firstPen = pen;
       }
       last = i + 1;
     }
-    width += g.advance;
+    width += cell.advance;
   }
   const Mix mix = ForegroundMix(ps.mix);
   DrawBackground(ps, ps.target, f, fb, width);
@@ -369,19 +426,9 @@ LONG DrawTextImpl(PresSpace& ps, std::u32string_view text, RECTL* prcl, LONG clr
     line = without_tildes;
   }
   const int width = Width(f, line);
-  const int height = fm.lMaxAscender + fm.lMaxDescender + ((fl & DT_EXTERNALLEADING) ? fm.lExternalLeading : 0);
-  LONG x = rc.xLeft;
-  if (fl & DT_CENTER)
-    x = rc.xLeft + (rc.xRight - rc.xLeft - width) / 2;
-  else if (fl & DT_RIGHT)
-    x = rc.xRight - width;
-  LONG base;
-  if (fl & DT_VCENTER)
-    base = rc.yBottom + (rc.yTop - rc.yBottom - height) / 2 + fm.lMaxDescender;
-  else if (fl & DT_BOTTOM)
-    base = rc.yBottom + fm.lMaxDescender;
-  else
-    base = rc.yTop - height + fm.lMaxDescender;
+  const int height = LineHeight(fm, fl);
+  const LONG x = LineStart(rc, width, fl);
+  const LONG base = Baseline(fm, rc, fl);
 
   if (fl & DT_QUERYEXTENT) {
     *prcl = {x, base - fm.lMaxDescender, x + width, base - fm.lMaxDescender + height};
@@ -486,25 +533,24 @@ struct PlacedText {
   bool bold;
   LONG start = 0;
   LONG end = 0;
+  LONG base = 0;
 
-  PlacedText(std::string_view b, FontInstance* f, bool bo, const RECTL& rect, ULONG flags)
+  PlacedText(std::string_view b, LONG width, FontInstance* f, bool bo, const RECTL& rect, ULONG flags)
       : bytes(b), font(f), bold(bo) {
-    LONG width = 0;
-    for (char c : bytes) width += Cell(c).advance;
-    // The same placement as DrawTextImpl's.
-    start = rect.xLeft;
-    if (flags & DT_CENTER)
-      start = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
-    else if (flags & DT_RIGHT)
-      start = rect.xRight - width;
+    start = LineStart(rect, width, flags);
     end = start + width;
+    base = Baseline(f->Metrics(), rect, flags);
   }
   const FontInstance::Cell& Cell(char c) const { return font->CellOf(static_cast<unsigned char>(c)); }
   // The character's cell and its ink, drawn with its pen at `pen`.
-  void Cover(char c, LONG pen, ColumnSpan* span) const {
+  [[gnu::always_inline]] void Cover(char c, LONG pen, ColumnSpan* span) const {
     const FontInstance::Cell& k = Cell(c);
     span->left = std::min(span->left, pen + k.ink_left);
     span->right = std::max(span->right, pen + (bold ? k.bold_right : k.ink_right));
+    if (k.ink_top > k.ink_bottom) {
+      span->bottom = std::min(span->bottom, base + k.ink_bottom);
+      span->top = std::max(span->top, base + k.ink_top);
+    }
   }
 };
 
@@ -512,28 +558,86 @@ bool Columns(FontInstance* f, bool bold, std::string_view before, std::string_vi
              ULONG flags, std::vector<ColumnSpan>* spans) {
   spans->clear();
   if (before == after) return true;
-  const PlacedText a(before, f, bold, rect, flags), b(after, f, bold, rect, flags);
-  constexpr LONG kNone = 1 << 30;
-  ColumnSpan run{kNone, -kNone};
+  // Both widths in one pass: where the texts hold the same character, its
+  // cell is looked up once. On the way, where the two pens part (from their
+  // starts) and the characters that differ before it, each with its pen.
+  struct Differing {
+    size_t index;
+    LONG pen;
+  } differing[32];
+  size_t differ_count = 0;
+  bool differ_overflow = false;
+  const size_t common = std::min(before.size(), after.size());
+  size_t parting = common;
+  LONG wa = 0, wb = 0, part_a = 0, part_b = 0;
+  for (size_t i = 0; i < common; ++i) {
+    if (wa != wb && parting == common) {
+      parting = i;
+      part_a = wa;
+      part_b = wb;
+    }
+    const LONG advance = f->CellOf(static_cast<unsigned char>(before[i])).advance;
+    if (before[i] != after[i] && parting == common) {
+      if (differ_count < std::size(differing))
+        differing[differ_count++] = {i, wa};
+      else
+        differ_overflow = true;
+    }
+    wa += advance;
+    wb += before[i] == after[i] ? advance : f->CellOf(static_cast<unsigned char>(after[i])).advance;
+  }
+  if (parting == common) {
+    part_a = wa;
+    part_b = wb;
+  }
+  for (size_t i = common; i < before.size(); ++i) wa += f->CellOf(static_cast<unsigned char>(before[i])).advance;
+  for (size_t i = common; i < after.size(); ++i) wb += f->CellOf(static_cast<unsigned char>(after[i])).advance;
+  const PlacedText a(before, wa, f, bold, rect, flags), b(after, wb, f, bold, rect, flags);
+  // The rows of the line's box (where a text background is filled) and
+  // those of any ink that reaches beyond it.
+  const FONTMETRICS& fm = f->Metrics();
+  const ColumnSpan none{1 << 30, -(1 << 30), a.base - fm.lMaxDescender, a.base + fm.lMaxAscender};
+  ColumnSpan run = none;
   auto close = [&] {
     if (run.left >= run.right) return;
-    if (!spans->empty() && spans->back().right >= run.left)
-      spans->back().right = std::max(spans->back().right, run.right);
-    else
+    if (!spans->empty() && spans->back().right >= run.left) {
+      ColumnSpan& last = spans->back();
+      last.right = std::max(last.right, run.right);
+      last.bottom = std::min(last.bottom, run.bottom);
+      last.top = std::max(last.top, run.top);
+    } else {
       spans->push_back(run);
-    run = {kNone, -kNone};
+    }
+    run = none;
   };
   // From the left, as long as both texts have their characters at the same
   // places: a character that stayed keeps its pixels.
   size_t head = 0;
   LONG pa = a.start, pb = b.start;
-  while (head < before.size() && head < after.size() && pa == pb) {
-    if (before[head] != after[head]) {
-      a.Cover(before[head], pa, &run);
-      b.Cover(after[head], pb, &run);
-    } else if (run.left < run.right) {
-      close();
+  if (a.start == b.start && !differ_overflow) {
+    // The pass above found them: a run ends where a character stayed.
+    for (size_t k = 0; k < differ_count; ++k) {
+      const Differing& d = differing[k];
+      if (k > 0 && d.index != differing[k - 1].index + 1) close();
+      a.Cover(before[d.index], a.start + d.pen, &run);
+      b.Cover(after[d.index], b.start + d.pen, &run);
     }
+    if (differ_count > 0 && differing[differ_count - 1].index + 1 < parting) close();
+    head = parting;
+    pa = a.start + part_a;
+    pb = b.start + part_b;
+  }
+  while (head < common && pa == pb) {
+    if (before[head] == after[head]) {
+      if (run.left < run.right) close();
+      const LONG advance = a.Cell(before[head]).advance;
+      pa += advance;
+      pb += advance;
+      ++head;
+      continue;
+    }
+    a.Cover(before[head], pa, &run);
+    b.Cover(after[head], pb, &run);
     pa += a.Cell(before[head]).advance;
     pb += b.Cell(after[head]).advance;
     ++head;

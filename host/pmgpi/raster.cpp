@@ -95,15 +95,18 @@ uint32_t ApplyMix(uint32_t dst, uint32_t src, Mix mix) {
 
 void FillRect(const Target& t, const RECTL& r, uint32_t color, Mix mix) {
   if (!t.fb || mix == Mix::LeaveAlone) return;
+  const size_t stride = static_cast<size_t>(t.fb->width);
   for (const RECTL& c : t.clip) {
     RECTL part;
     if (!Intersect(r, c, &part)) continue;
-    for (LONG y = part.yBottom; y < part.yTop; ++y) {
-      uint32_t* row = t.fb->RowFromBottom(y);
+    // Rows in the order they lie in memory, from the top one down.
+    uint32_t* row = t.fb->RowFromBottom(part.yTop - 1) + part.xLeft;
+    const size_t n = static_cast<size_t>(part.xRight - part.xLeft);
+    for (LONG rows = part.yTop - part.yBottom; rows > 0; --rows, row += stride) {
       if (mix == Mix::Overpaint) {
-        FillPixels(row + part.xLeft, static_cast<size_t>(part.xRight - part.xLeft), color & 0xFFFFFF);
+        FillPixels(row, n, color & 0xFFFFFF);
       } else {
-        for (LONG x = part.xLeft; x < part.xRight; ++x) row[x] = ApplyMix(row[x], color, mix);
+        for (size_t x = 0; x < n; ++x) row[x] = ApplyMix(row[x], color, mix);
       }
     }
   }

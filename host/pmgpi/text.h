@@ -23,13 +23,16 @@ LONG TextWidthUtf8(HPS hps, std::string_view utf8, bool mnemonic = false);
 
 // The pixel columns (in the PS's x coordinates, right exclusive) that
 // change when a one-line code page 850 text that WinDrawText draws in `rect`
-// with the horizontal alignment of `flags` becomes another: one span for
-// each run of characters that are not what they were at the same place,
-// covering their cells and their ink in both texts, left to right. Empty
-// when the two look alike. False when the PS has no font.
+// with the alignment of `flags` becomes another: one span for each run of
+// characters that are not what they were at the same place, covering their
+// cells and their ink in both texts, left to right, with the rows (top
+// exclusive) of the line's box and of their ink. Empty when the two look
+// alike. False when the PS has no font.
 struct ColumnSpan {
   LONG left = 0;
   LONG right = 0;
+  LONG bottom = 0;
+  LONG top = 0;
 };
 bool ChangedTextColumns(HPS hps, std::string_view before, std::string_view after, const RECTL& rect, ULONG flags,
                         std::vector<ColumnSpan>* spans);

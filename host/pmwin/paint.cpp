@@ -45,6 +45,41 @@ Region VisibleInWindow(Window* w) {
   return r;
 }
 
+// Whether any of w is visible: VisibleInWindow's answer, told without
+// making the region when nothing in front of w reaches it (a control whose
+// text is set at every tick).
+bool ShowsAnything(Window* w) {
+  if (!IsReallyVisible(w)) return false;
+  Window* top = TopOf(w);
+  if (!top || (top->style & WS_MINIMIZED)) return false;
+  RECTL r = MakeRect(0, 0, w->cx, w->cy);
+  bool in_front = false;  // something may cover a part of it
+  LONG ox = 0, oy = 0;
+  Window* child = w;
+  for (Window* a = WinQuiet(w->parent); a && a != Desktop(); a = WinQuiet(a->parent)) {
+    ox += child->x;
+    oy += child->y;
+    if ((child->style & WS_CLIPSIBLINGS) && !in_front) {
+      for (HWND s : a->children) {
+        if (s == child->hwnd) break;
+        Window* sw = WinQuiet(s);
+        if (!sw || !(sw->style & WS_VISIBLE)) continue;
+        if (!RectEmpty(RectIntersect(r, RectOffset(WindowRectInParent(sw), -ox, -oy)))) in_front = true;
+      }
+    }
+    r = RectIntersect(r, RECTL{-ox, -oy, a->cx - ox, a->cy - oy});
+    if (RectEmpty(r)) return false;
+    child = a;
+  }
+  if ((w->style & WS_CLIPCHILDREN) && !in_front) {
+    for (HWND c : w->children) {
+      Window* k = WinQuiet(c);
+      if (k && (k->style & WS_VISIBLE) && !RectEmpty(RectIntersect(r, WindowRectInParent(k)))) in_front = true;
+    }
+  }
+  return !in_front || !VisibleInWindow(w).Empty();
+}
+
 void MarkDirty(Window* w, const Region& in_window) {
   Window* top = TopOf(w);
   if (!top || in_window.Empty()) return;
@@ -141,21 +176,43 @@ void PresentRect(HWND hwnd, const RECTL& fb_rect) { FlushPresent(TopOf(WinQuiet(
 // clips its children, those of the children it covers.
 void Invalidate(Window* w, const Region& rgn, bool include_children) {
   if (!w || w == Desktop() || rgn.Empty()) return;
-  Region r = rgn;
-  r.Intersect(MakeRect(0, 0, w->cx, w->cy));
-  if (r.Empty()) return;
-  Region own = r;
-  if (!include_children && (w->style & WS_CLIPCHILDREN)) {
+  if (&rgn == &w->update) {
+    const Region copy = rgn;  // added to itself below
+    Invalidate(w, copy, include_children);
+    return;
+  }
+  // A control's changed places lie inside it, and a window that clips no
+  // children keeps all of them: used as they stand, not copied twice.
+  const RECTL whole = MakeRect(0, 0, w->cx, w->cy);
+  const RECTL b = rgn.Bounds();
+  const bool inside = b.xLeft >= whole.xLeft && b.yBottom >= whole.yBottom && b.xRight <= whole.xRight &&
+                      b.yTop <= whole.yTop;
+  Region cut;
+  if (!inside) {
+    cut = rgn;
+    cut.Intersect(whole);
+    if (cut.Empty()) return;
+  }
+  const Region& r = inside ? rgn : cut;
+  const bool clips_children = !include_children && (w->style & WS_CLIPCHILDREN) &&
+                              std::any_of(w->children.begin(), w->children.end(), [](HWND c) {
+                                const Window* k = WinQuiet(c);
+                                return k && (k->style & WS_VISIBLE);
+                              });
+  Region kept;
+  if (clips_children) {
+    kept = r;
     for (HWND c : w->children) {
       Window* k = WinQuiet(c);
-      if (k && (k->style & WS_VISIBLE)) own.Subtract(WindowRectInParent(k));
+      if (k && (k->style & WS_VISIBLE)) kept.Subtract(WindowRectInParent(k));
     }
   }
+  const Region& own = clips_children ? kept : r;
   if (!own.Empty()) {
     w->update.Add(own);
     ++w->invalid_serial;
     WM().paint_due = true;
-    if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+    if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
   }
   if (include_children || !(w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
@@ -172,31 +229,68 @@ void InvalidateAll(Window* w) {
   if (w) Invalidate(w, Region(MakeRect(0, 0, w->cx, w->cy)), true);
 }
 
+void NoteSyncPaintDue(const Window* w) {
+  WindowManager& wm = WM();
+  if (!w)
+    wm.sync_paint_one = 0;
+  else if (!wm.sync_paint_due)
+    wm.sync_paint_one = w->hwnd;
+  else if (wm.sync_paint_one != w->hwnd)
+    wm.sync_paint_one = 0;
+  wm.sync_paint_due = true;
+}
+
+namespace {
+
+bool WaitsForSyncPaint(const Window* k) { return (k->style & WS_SYNCPAINT) && !k->update.Empty(); }
+
+// A window that waits to be painted at once and can be now.
+bool SyncPaintable(Window* k) {
+  return WaitsForSyncPaint(k) && !k->in_paint && ShowsAnything(k);
+}
+
+}  // namespace
+
 // Windows whose style asks for synchronous painting get WM_PAINT now.
 void SyncPaint() {
-  if (!WM().sync_paint_due) return;
+  WindowManager& wm = WM();
   // Kept from call to call: a text set at every refresh ends here. A paint
   // dispatched below may search again, but only once this search is over.
   static std::vector<Window*> stack;
   for (int guard = 0; guard < 64; ++guard) {
+    // The paint's own end looked already, and nothing was marked since.
+    if (!wm.sync_paint_due) return;
     HWND target = 0;
-    stack.assign(1, Desktop());
-    while (!stack.empty() && !target) {
-      Window* w = stack.back();
-      stack.pop_back();
-      for (HWND c : w->children) {
-        Window* k = WinQuiet(c);
-        if (!k || !(k->style & WS_VISIBLE)) continue;
-        if ((k->style & WS_SYNCPAINT) && !k->update.Empty() && !k->in_paint && IsReallyVisible(k) &&
-            !VisibleInWindow(k).Empty()) {
-          target = c;
-          break;
+    bool passed = false;  // over a window that waits but cannot be painted now
+    if (wm.sync_paint_one && !wm.sync_paint_passed) {
+      // Only this one can wait: every other was painted or never marked.
+      if (Window* k = WinQuiet(wm.sync_paint_one)) {
+        if (SyncPaintable(k))
+          target = k->hwnd;
+        else
+          passed = IsReallyVisible(k) && WaitsForSyncPaint(k);
+      }
+    } else {
+      stack.assign(1, Desktop());
+      while (!stack.empty() && !target) {
+        Window* w = stack.back();
+        stack.pop_back();
+        for (HWND c : w->children) {
+          Window* k = WinQuiet(c);
+          if (!k || !(k->style & WS_VISIBLE)) continue;
+          if (SyncPaintable(k)) {
+            target = c;
+            break;
+          }
+          if (WaitsForSyncPaint(k)) passed = true;
+          stack.push_back(k);
         }
-        stack.push_back(k);
       }
     }
     if (!target) {
-      WM().sync_paint_due = false;
+      wm.sync_paint_due = false;
+      wm.sync_paint_one = 0;
+      wm.sync_paint_passed = passed;
       return;
     }
     // A parent that waits to be painted would paint over the child once its
@@ -334,7 +428,7 @@ static bool EndPS(HPS hps, bool end_paint) {
     // Invalidated while it painted: its turn comes now.
     if (end_paint && !w->update.Empty()) {
       WM().paint_due = true;
-      if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+      if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
     }
     if (p.parts.empty()) {
       FlushPresent(TopOf(w), p.bounds);
@@ -424,7 +518,7 @@ extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL pr
     w->update.Add(moved_update);
     if (!moved_update.Empty()) {
       WM().paint_due = true;
-      if (w->style & WS_SYNCPAINT) WM().sync_paint_due = true;
+      if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
     }
     if (rgfsw & SW_SCROLLCHILDREN) {
       for (HWND c : w->children) {

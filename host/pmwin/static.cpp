@@ -1,6 +1,9 @@
 #include "host/pmwin/static.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "host/pmgpi/look.h"
 #include "host/pmwin/control_common.h"
@@ -27,6 +30,20 @@ LONG PresColor(HWND hwnd, ULONG rgbId, ULONG indexId, LONG fallback) {
     return value;
   }
   return fallback;
+}
+
+// The text as the window's procedure gives it, read into room on the stack
+// when it fits: a status line set at every tick is read twice each time.
+constexpr size_t kTextRoom = 160;
+std::string_view QueryText(HWND hwnd, char (&room)[kTextRoom], std::string* longer) {
+  const LONG n = std::max<LONG>(WinQueryWindowTextLength(hwnd), 0);
+  char* into = room;
+  if (static_cast<size_t>(n) + 1 > kTextRoom) {
+    longer->resize(static_cast<size_t>(n) + 1);
+    into = longer->data();
+  }
+  const LONG got = WinQueryWindowText(hwnd, n + 1, into);
+  return std::string_view(into, static_cast<size_t>(std::max<LONG>(got, 0)));
 }
 
 // The WinDrawText flags of a text static's style.
@@ -153,9 +170,12 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (!wp || (wp->fsStatus & ~static_cast<ULONG>(WPM_TEXT | WPM_CCHTEXT)) || (style & 0x000F) != SS_TEXT)
         break;
       // A subclass that paints the text itself places it as the static does.
-      const std::string before = WindowText(hwnd);
+      char room[2][kTextRoom];
+      std::string longer[2];
+      const std::string_view before = QueryText(hwnd, room[0], &longer[0]);
       MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-      InvalidateChangedText(hwnd, nullptr, ClientRect(hwnd), TextFlags(style), before, WindowText(hwnd));
+      InvalidateChangedText(hwnd, nullptr, ClientRect(hwnd), TextFlags(style), before,
+                            QueryText(hwnd, room[1], &longer[1]));
       return r;
     }
     default:

@@ -34,9 +34,12 @@ Region ChangedTextRegion(HWND /*hwnd*/, const char* pres_font, const RECTL& box,
       !gpi::ChangedTextColumns(pres_font, before, after, box, flags, &spans))
     return Region(box);
   // A pixel more each side for the bold strike and the rounding of blends.
+  // Above and below the line the box keeps its background: only the rows
+  // the text reaches are painted again (a third of the extremes bar).
   for (const gpi::ColumnSpan& s : spans) {
-    const RECTL r{std::max(box.xLeft, s.left - 1), box.yBottom, std::min(box.xRight, s.right + 1), box.yTop};
-    if (r.xLeft < r.xRight) changed.Add(r);
+    const RECTL r{std::max(box.xLeft, s.left - 1), std::max(box.yBottom, s.bottom), std::min(box.xRight, s.right + 1),
+                  std::min(box.yTop, s.top)};
+    if (r.xLeft < r.xRight && r.yBottom < r.yTop) changed.Add(r);
   }
   return changed;
 }

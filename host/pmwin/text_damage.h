@@ -14,8 +14,10 @@ namespace os2host {
 // The part of `box` (hwnd's coordinates) to repaint when the text that
 // WinDrawText draws there with `flags` changes from `before` to `after`, in
 // hwnd's default font or the presentation-parameter font `pres_font`
-// ("10.System Monospaced", null for none): a rectangle as high as the box
-// for each run of characters that changed. Empty when the two look alike;
+// ("10.System Monospaced", null for none): a rectangle for each run of
+// characters that changed, as high as the line and the ink of those
+// characters (the rest of the box keeps its background). Empty when the
+// two look alike;
 // the whole box when the layout is more than one plain line.
 Region ChangedTextRegion(HWND hwnd, const char* pres_font, const RECTL& box, ULONG flags, std::string_view before,
                          std::string_view after);

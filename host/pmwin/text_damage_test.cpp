@@ -15,10 +15,14 @@ namespace {
 // places far apart repaint two narrow strips.
 PFNWP g_painter = nullptr;
 LONG g_repainted = 0;
+LONG g_repainted_height = 0;  // of the highest rectangle
 MRESULT EXPENTRY RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) {
     LONG width = 0;
-    for (const RECTL& r : WinQuiet(hwnd)->update.Rects()) width += r.xRight - r.xLeft;
+    for (const RECTL& r : WinQuiet(hwnd)->update.Rects()) {
+      width += r.xRight - r.xLeft;
+      g_repainted_height = std::max(g_repainted_height, r.yTop - r.yBottom);
+    }
     g_repainted = std::max(g_repainted, width);
   }
   return g_painter(hwnd, msg, mp1, mp2);
@@ -49,6 +53,7 @@ class TextDamageTest : public ControlTest {
     WinSetWindowText(hwnd, before);
     Pump();
     g_repainted = 0;
+    g_repainted_height = 0;
     g_painter = WinSubclassWindow(hwnd, RecordingProc);
     WinSetWindowText(hwnd, after);
     Pump();
@@ -104,6 +109,31 @@ TEST_F(TextDamageTest, StaticTextRepaintsTheCharactersThatChanged) {
     EXPECT_EQ(Change(bar, "Swap 1", "Swap 2\r"), swp.cx);
     WinSetWindowBits(bar, QWL_STYLE, DT_MNEMONIC, DT_MNEMONIC);
     EXPECT_EQ(Change(bar, "~File 1", "~File 2"), swp.cx);
+    WinDestroyWindow(bar);
+  }
+}
+
+// A line in a tall box repaints the rows of the line and of the changed
+// characters' ink, however far above or below the line it reaches.
+TEST_F(TextDamageTest, ATallBoxRepaintsTheRowsOfTheLine) {
+  constexpr LONG kHeight = 60;
+  for (ULONG vertical : {DT_VCENTER, DT_BOTTOM, DT_TOP}) {
+    HWND bar = WinCreateWindow(owner, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_CENTER | vertical, 0, 0, 380, kHeight,
+                               owner, HWND_TOP, 10, nullptr, nullptr);
+    const Case cases[] = {
+        {"SwapMax = 20.480 KB at 14:05:07", "SwapMax = 20.480 KB at 14:05:08", true},
+        {"Swap 1a", "Swap 1g", true},          // a descender comes
+        {"Swap 1g", "Swap 1a", true},          // and goes
+        {"Swap 1E", "Swap 1\x90", true},      // a capital with an accent above it (code page 850)
+        {"Swap 1\x90", "Swap 1_", true},
+        {"SwapMax", "SwapMax = 120.480 KB", false},
+    };
+    for (const Case& c : cases) {
+      const LONG width = Change(bar, c.before, c.after);
+      EXPECT_GT(width, 0) << c.after;
+      EXPECT_GT(g_repainted_height, 0) << c.after;
+      EXPECT_LT(g_repainted_height, kHeight / 2) << c.after;
+    }
     WinDestroyWindow(bar);
   }
 }

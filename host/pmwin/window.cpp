@@ -669,7 +669,8 @@ extern "C" BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   if (index == QWL_STYLE) {
     w->style = ul;
     // A window made visible, or painting at once, with an update waiting.
-    WM().paint_due = WM().sync_paint_due = true;
+    WM().paint_due = true;
+    NoteSyncPaintDue(nullptr);
     return TRUE;
   }
   return WriteWords(w, index, ul);
@@ -738,19 +739,35 @@ extern "C" LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pc
 extern "C" BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
   Window* w = Win(hwnd);
   if (!w) return FALSE;
-  std::string text = pszText ? pszText : "";
-  std::string before = w->text;
+  // A text set at every tick (a clock's title, a status line) is copied
+  // into room on the stack, not onto the heap: the one handed on, and the
+  // one it replaces for the transcript's comparison.
+  const std::string_view given = pszText ? pszText : "";
+  constexpr size_t kRoom = 160;
+  char room[2][kRoom];
+  std::string long_text, long_before;
+  auto kept = [](std::string_view from, char* into, std::string* or_into) -> std::string_view {
+    if (from.size() < kRoom) {
+      std::memcpy(into, from.data(), from.size());
+      into[from.size()] = '\0';
+      return std::string_view(into, from.size());
+    }
+    or_into->assign(from);
+    return *or_into;
+  };
+  const std::string_view text = kept(given, room[0], &long_text);
+  const std::string_view before = kept(w->text, room[1], &long_before);
   WNDPARAMS wp{};
   wp.fsStatus = WPM_TEXT;
   wp.cchText = static_cast<ULONG>(text.size());
-  wp.pszText = text.data();
+  wp.pszText = const_cast<PSZ>(text.data());
   BOOL ok = WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), MPVOID) ? TRUE : FALSE;
   w = Lookup(hwnd);
   if (ok && w) {
     Window* parent = Lookup(w->parent);
     // The transcript shows texts as they change, not every time they are set.
     if ((IsTop(w) || (w->id == FID_TITLEBAR && parent && IsTop(parent))) && before != text) {
-      w->text = text;
+      w->text.assign(text);
       NoteWindowText(w);
     }
   }

@@ -140,6 +140,62 @@ TEST_F(PaintTest, SyncPaintWindowsPaintDuringTheInvalidation) {
   EXPECT_EQ(painted.size(), 2u);
 }
 
+// However many wait, and however they came to: each paints before the call
+// that made it wait returns.
+TEST_F(PaintTest, EverySyncPaintWindowThatWaitsIsPaintedAtOnce) {
+  HWND top = Child(HWND_DESKTOP, 1, 0, 0, 200, 100);
+  HWND a = Child(top, 2, 0, 0, 50, 50, WS_VISIBLE, "RecSync");
+  HWND b = Child(top, 3, 60, 0, 50, 50, WS_VISIBLE, "RecSync");
+  HWND c = Child(top, 4, 120, 0, 50, 50, WS_VISIBLE, "RecSync");
+  for (HWND h : {a, b, c}) RecordPaints(h);
+  Pump();
+  auto painted_windows = [&] {
+    std::vector<HWND> out;
+    for (const auto& p : painted) out.push_back(p.first);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  // Marked together, by their parent's invalidation.
+  painted.clear();
+  WinInvalidateRect(top, nullptr, TRUE);
+  EXPECT_EQ(painted_windows(), (std::vector<HWND>{a, b, c}));
+
+  // One at a time, and one marked by the paint of another.
+  Handlers()[{a, WM_PAINT}] = [&](HWND h, ULONG, MPARAM, MPARAM) {
+    HPS hps = WinBeginPaint(h, 0, nullptr);
+    painted.push_back({h, RECTL{}});
+    WinInvalidateRect(c, nullptr, FALSE);
+    WinEndPaint(hps);
+    return MRFROMLONG(0);
+  };
+  painted.clear();
+  WinInvalidateRect(b, nullptr, FALSE);
+  WinInvalidateRect(a, nullptr, FALSE);
+  EXPECT_EQ(painted_windows(), (std::vector<HWND>{a, b, c}));
+
+  // Hidden while marked: painted once shown, by the showing.
+  painted.clear();
+  WinShowWindow(b, FALSE);
+  WinInvalidateRect(b, nullptr, FALSE);
+  EXPECT_TRUE(painted.empty());
+  WinShowWindow(b, TRUE);
+  EXPECT_EQ(painted_windows(), std::vector<HWND>{b});
+
+  // Under a sibling in front of it: wholly covered it waits, partly covered
+  // it paints at once.
+  WinSetWindowBits(b, QWL_STYLE, WS_CLIPSIBLINGS, WS_CLIPSIBLINGS);
+  HWND cover = Child(top, 5, 55, 0, 60, 60);
+  painted.clear();
+  WinInvalidateRect(b, nullptr, FALSE);
+  EXPECT_TRUE(painted.empty());
+  WinSetWindowPos(cover, NULLHANDLE, 80, 0, 0, 0, SWP_MOVE);
+  EXPECT_EQ(painted_windows(), std::vector<HWND>{b});
+  painted.clear();
+  WinInvalidateRect(b, nullptr, FALSE);
+  EXPECT_EQ(painted_windows(), std::vector<HWND>{b});
+}
+
 TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {
   struct Case {
     const char* what;

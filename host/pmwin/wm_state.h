@@ -120,6 +120,14 @@ struct WindowManager {
   // set when one is invalidated, cleared when a look finds none, so that
   // the many calls that end by painting such windows cost nothing otherwise.
   bool sync_paint_due = true;
+  // The one window marked so since the last look found none, while only one
+  // was (0: none known, or several, or marked some other way): the next look
+  // tries it alone instead of walking every window. A text set at every
+  // tick marks its own control and nothing else.
+  HWND sync_paint_one = 0;
+  // A look passed over a window that waits with an update it could not
+  // paint then (inside its own paint, or covered): the next look walks.
+  bool sync_paint_passed = false;
   // Likewise for WM_PAINT of any window: set when an update region grows,
   // cleared when the queue looked through every window and found none to
   // paint, so that a queue with nothing to paint does not walk the windows
@@ -224,6 +232,9 @@ POINTL OriginInTop(const Window* w);
 void Invalidate(Window* w, const Region& rgn, bool include_children);
 void InvalidateAll(Window* w);
 void SyncPaint();
+// A window that paints at once may wait to be painted: w when it is known,
+// null when the cause is not one window's invalidation.
+void NoteSyncPaintDue(const Window* w);
 void ActivateNextAfter(HWND deactivated);
 void NoteState(Window* w, const char* state);
 void NoteWindowText(Window* w);
