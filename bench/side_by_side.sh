@@ -14,15 +14,27 @@
 # the same run, since the machine may be busy with other work. The window
 # measured is a little longer than SECONDS, so it holds SECONDS or one more
 # tick of each program (62 wakeups a minute against 60 is one tick in 30 s,
-# and the CPU a minute moves with it); the CPU per wakeup does not. Prints
-# figures; never fails a build. WMS="none" in the environment leaves
-# openbox out (default: "none openbox").
+# and the CPU a minute moves with it); the CPU per wakeup does not.
+#
+# One run of three programs says little on a shared machine: the same
+# program's CPU moves by half between runs. So all of this is done ROUNDS
+# times (default 3, from the environment), each round with freshly started
+# programs, the order of starting and sampling them, and of the two alone
+# runs, swapped from one round to the next; after the rounds come the
+# median of each ratio and its spread (lowest to highest round), and the
+# median of each alone figure, and the ratio of the two programs' CPU per
+# wakeup in the cheapest round of each (a program's least disturbed cost;
+# xclock's, which ticks on whole seconds with much else on the machine,
+# jumps between about 14 and 37 ms a minute from one round to the next).
+# A ratio whose spread straddles 1.0 is not yet told apart from it. Prints figures; never fails a build. WMS="none"
+# in the environment leaves openbox out (default: "none openbox").
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
 seconds=${2:-60}
 warmup=${3:-10}
 interval=${4:-1}
+rounds=${ROUNDS:-3}
 tarnvik2=$build/bin/tarnvik2
 settings_tool=$build/bin/settings_tool
 floor=$build/bin/x11_floor
@@ -72,8 +84,15 @@ stop_all() {
 measure() {
   local label=$1
   shift
+  # Started just after a whole second: a clock ticks on whole seconds, and
+  # with the half period below the window's ends fall half a second from
+  # its ticks too.
+  sleep "$(awk -v n="$(date +%s%N)" 'BEGIN { printf "%.3f", 1 - (n % 1000000000) / 1e9 }')"
   start_all "$@"
-  sleep "$warmup"
+  # Half a period past a whole number of seconds: a program's ticks fall
+  # a whole number of periods after its start, so the window's ends do not
+  # land on the first program's tick and count it in or out by chance.
+  sleep "$(awk -v w="$warmup" -v i="$interval" 'BEGIN { print w + i / 2 }')"
   declare -A a b
   local t0 t1 which v
   for which in "$@" xserver wm; do
@@ -103,19 +122,63 @@ measure() {
   stop_all "$@"
 }
 
-ratios() {  # from the last measure's lines in $work/figures
-  awk '$1 == "tarnvik2" { for (i = 2; i <= NF; ++i) t[$i] = $(i + 1) }
+ratios() {  # from the last measure's lines in $work/figures; each ratio also lands in $work/rounds
+  awk -v out="$work/rounds" '$1 == "tarnvik2" { for (i = 2; i <= NF; ++i) t[$i] = $(i + 1) }
        $1 == "xclock" { for (i = 2; i <= NF; ++i) x[$i] = $(i + 1) }
        $1 == "floor" { for (i = 2; i <= NF; ++i) f[$i] = $(i + 1) }
        END {
-         if (x["cpu"] > 0) printf "  tarnvik2 / xclock: cpu %.2f  wakeups %.2f  pss %.2f  cpu per wakeup %.2f\n",
-                                 t["cpu"] / x["cpu"], t["wakeups"] / (x["wakeups"] > 0 ? x["wakeups"] : 1),
-                                 t["pss"] / (x["pss"] > 0 ? x["pss"] : 1),
-                                 (t["wakeups"] > 0 && x["wakeups"] > 0) ? (t["cpu"] / t["wakeups"]) / (x["cpu"] / x["wakeups"]) : 0
-         if (f["cpu"] > 0) printf "  tarnvik2 / floor:  cpu %.2f  wakeups %.2f\n", t["cpu"] / f["cpu"],
-                                 t["wakeups"] / (f["wakeups"] > 0 ? f["wakeups"] : 1)
+         if (x["cpu"] > 0) {
+           c = t["cpu"] / x["cpu"]; w = t["wakeups"] / (x["wakeups"] > 0 ? x["wakeups"] : 1)
+           p = t["pss"] / (x["pss"] > 0 ? x["pss"] : 1)
+           cw = (t["wakeups"] > 0 && x["wakeups"] > 0) ? (t["cpu"] / t["wakeups"]) / (x["cpu"] / x["wakeups"]) : 0
+           printf "  tarnvik2 / xclock: cpu %.2f  wakeups %.2f  pss %.2f  cpu per wakeup %.2f\n", c, w, p, cw
+           printf "xclock cpu %.4f\nxclock wakeups %.4f\nxclock pss %.4f\nxclock cpu_per_wakeup %.4f\n", c, w, p, cw >>out
+           if (t["wakeups"] > 0 && x["wakeups"] > 0)
+             printf "own tarnvik2 %.6f\nown xclock %.6f\n", t["cpu"] / t["wakeups"], x["cpu"] / x["wakeups"] >>out
+         }
+         if (f["cpu"] > 0) {
+           c = t["cpu"] / f["cpu"]; w = t["wakeups"] / (f["wakeups"] > 0 ? f["wakeups"] : 1)
+           printf "  tarnvik2 / floor:  cpu %.2f  wakeups %.2f\n", c, w
+           printf "floor cpu %.4f\nfloor wakeups %.4f\n", c, w >>out
+         }
        }' "$work/figures"
   : >"$work/figures"
+}
+
+# alone WHICH: the figures of a program alone (its own, the X server's and
+# the window manager's CPU) land in $work/rounds.
+alone() {
+  awk -v w="$1" -v out="$work/rounds" '$1 == w || $1 == "xserver" || $1 == "wm" {
+         printf "%s_alone %s_cpu %s\n", w, $1, $3 >>out }' "$work/figures"
+  : >"$work/figures"
+}
+
+# summary: the median and spread of every figure the rounds gave.
+summary() {
+  echo "== window manager: $wm; median of $rounds rounds (lowest to highest)"
+  # Each program's cheapest round is its cost with the least disturbance
+  # from the rest of the machine; their ratio is a second opinion on the
+  # median, for a program whose cost jumps between rounds.
+  awk '$1 == "own" { if (!($2 in low) || $3 < low[$2]) low[$2] = $3 }
+       END { if (low["xclock"] > 0) printf "  tarnvik2 / xclock  cpu per wakeup in the lowest round of each %5.2f  (%.0f against %.0f us)\n",
+                                          low["tarnvik2"] / low["xclock"], low["tarnvik2"] * 1000, low["xclock"] * 1000 }' "$work/rounds"
+  grep -v '^own ' "$work/rounds" | sort -k1,1 -k2,2 -k3,3g | awk '
+    function flush() {
+      if (n == 0) return
+      m = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+      split(key, part, " ")
+      if (part[1] ~ /_alone$/) {
+        sub(/_alone$/, "", part[1]); sub(/_cpu$/, "", part[2])
+        printf "  %-8s alone: cpu of %-8s %7.1f ms/min  (%.1f to %.1f)\n", part[1], part[2], m, v[1], v[n]
+      } else {
+        gsub(/_/, " ", part[2])
+        printf "  tarnvik2 / %-6s  %-14s %5.2f  (%.2f to %.2f)\n", part[1], part[2], m, v[1], v[n]
+      }
+      n = 0
+    }
+    { here = $1 " " $2; if (here != key) { flush(); key = here } v[++n] = $3 }
+    END { flush() }'
+  : >"$work/rounds"
 }
 
 pid_xserver=$xvfb
@@ -128,11 +191,18 @@ for wm in ${WMS:-none openbox}; do
     pids+=("$pid_wm")
     sleep 1
   fi
-  measure "window manager: $wm; all three at once" tarnvik2 xclock floor
-  ratios
-  # Alone, the server's and the window manager's share is that program's.
-  measure "window manager: $wm; tarnvik2 alone" tarnvik2
-  : >"$work/figures"
-  measure "window manager: $wm; xclock alone" xclock
-  : >"$work/figures"
+  for ((round = 1; round <= rounds; round++)); do
+    # Odd rounds start and sample tarnvik2 first, even ones last; the alone
+    # runs swap their order too, so a drift in the machine's load over the
+    # run falls on both sides alike.
+    if ((round % 2)); then together=(tarnvik2 xclock floor) lone=(tarnvik2 xclock); else together=(floor xclock tarnvik2) lone=(xclock tarnvik2); fi
+    measure "window manager: $wm; all three at once (round $round of $rounds)" "${together[@]}"
+    ratios
+    # Alone, the server's and the window manager's share is that program's.
+    for which in "${lone[@]}"; do
+      measure "window manager: $wm; $which alone (round $round of $rounds)" "$which"
+      alone "$which"
+    done
+  done
+  summary
 done

@@ -35,7 +35,13 @@ class Appender {
 
   void text(const char* s) {
     if (s == nullptr || full_) return;
-    const size_t n = strnlen(s, Room());
+    run(s, strnlen(s, Room()));
+  }
+
+  // n characters whose count is known, as far as the room goes.
+  void run(const char* s, size_t n) {
+    if (full_) return;
+    if (n > Room()) n = Room();
     std::memcpy(buffer_ + length_, s, n);
     Advance(n);
   }
@@ -56,6 +62,7 @@ class Appender {
   bool full_ = false;
 };
 
+// The unit word and its blank ("KB ", "MB "), or none; three characters.
 const char* UnitWordOf(const Formatter& f) {
   const uint32_t key = f.UnitWord == UnitWordRule::ByDivisor ? f.Divisor : f.UnitId;
   if (f.UnitWord == UnitWordRule::ByDivisor) {
@@ -65,7 +72,7 @@ const char* UnitWordOf(const Formatter& f) {
     if (key == kUnitKB) return "KB ";
     if (key == kUnitMB) return "MB ";
   }
-  return "";
+  return nullptr;
 }
 
 // Writes v at out at least two characters wide, as "%2d", "%02d" or "%-2d"
@@ -73,6 +80,20 @@ const char* UnitWordOf(const Formatter& f) {
 // and returns the end. Dates and times are made at every refresh, so their
 // numbers are not written through a format string. out has room for 11.
 char* PutNumber(char* out, int v, char fill, bool leftAligned) {
+  // A date's or a time's number, one or two digits, as nearly all are.
+  if (v >= 0 && v < 100) {
+    if (v >= 10) {
+      *out++ = static_cast<char>('0' + v / 10);
+      *out++ = static_cast<char>('0' + v % 10);
+    } else if (leftAligned) {
+      *out++ = static_cast<char>('0' + v);
+      *out++ = ' ';
+    } else {
+      *out++ = fill;
+      *out++ = static_cast<char>('0' + v);
+    }
+    return out;
+  }
   char digits[12];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
   const size_t n = static_cast<size_t>(end - digits);
@@ -83,11 +104,12 @@ char* PutNumber(char* out, int v, char fill, bool leftAligned) {
   return out;
 }
 
-size_t Overwrite(char* buffer, size_t capacity, const char* text) {
+// Writes the n characters of text over buffer, as far as the room goes.
+size_t Overwrite(char* buffer, size_t capacity, const char* text, size_t n) {
   if (buffer == nullptr || capacity == 0) return 0;
   buffer[0] = '\0';
   Appender out(buffer, capacity);
-  out.text(text);
+  out.run(text, n);
   return out.length();
 }
 
@@ -122,31 +144,37 @@ size_t Formatter::AppendSize(char* buffer, size_t capacity, const char* suffix, 
   const uint32_t groups = static_cast<uint32_t>((count - 1) / 3);
   if (buffer == nullptr || capacity == 0) return 0;
 
-  Appender out(buffer, capacity);
+  // The figure is put together apart and appended as one run: a title and
+  // a drive line are made at every refresh.
   const size_t lead = count % 3;
-  // The first group is filled up to three characters with blanks.
-  out.repeat(' ', lead == 0 ? 0 : 3 - lead);
-  if (mode == kSizeAligned && MaxGroupCount > groups) {
-    // One group is three digits and its separator; without a separator a
-    // column still lines up when each missing group is three blanks.
-    const uint64_t groupWidth = Separator != '\0' ? 4 : 3;
-    out.repeat(' ', (static_cast<uint64_t>(MaxGroupCount) - groups) * groupWidth);
-  }
+  char figure[32];  // 20 digits, 6 separators and a blank at most
+  char* f = figure;
   size_t next = 0;
   size_t take = lead == 0 ? 3 : lead;
   while (next < count) {
-    for (size_t i = 0; i < take; ++i) out.put(digits[next + i]);
+    for (size_t i = 0; i < take; ++i) *f++ = digits[next + i];
     next += take;
     take = 3;
     // Every group but the last is followed by the separator, the last by a
     // blank.
     if (next < count) {
-      if (Separator != '\0') out.put(Separator);
+      if (Separator != '\0') *f++ = Separator;
     } else {
-      out.put(' ');
+      *f++ = ' ';
     }
   }
-  out.text(UnitWordOf(*this));
+  Appender out(buffer, capacity);
+  // The first group is filled up to three characters with blanks.
+  uint64_t blanks = lead == 0 ? 0 : 3 - lead;
+  if (mode == kSizeAligned && MaxGroupCount > groups) {
+    // One group is three digits and its separator; without a separator a
+    // column still lines up when each missing group is three blanks.
+    const uint64_t groupWidth = Separator != '\0' ? 4 : 3;
+    blanks += (static_cast<uint64_t>(MaxGroupCount) - groups) * groupWidth;
+  }
+  out.repeat(' ', blanks);
+  out.run(figure, static_cast<size_t>(f - figure));
+  if (const char* word = UnitWordOf(*this)) out.run(word, 3);
   out.text(suffix);
   return out.length();
 }
@@ -172,8 +200,7 @@ size_t Formatter::FormatDate(char* buffer, size_t capacity, const std::tm& time)
   *out++ = '/';
   out = PutNumber(out, second, ' ', true);
   *out++ = ' ';
-  *out = '\0';
-  return Overwrite(buffer, capacity, text);
+  return Overwrite(buffer, capacity, text, static_cast<size_t>(out - text));
 }
 
 size_t Formatter::FormatTime(char* buffer, size_t capacity, const std::tm& time, bool withSeconds) const {
@@ -194,8 +221,7 @@ size_t Formatter::FormatTime(char* buffer, size_t capacity, const std::tm& time,
   }
   *out++ = marker;
   *out++ = ' ';
-  *out = '\0';
-  return Overwrite(buffer, capacity, text);
+  return Overwrite(buffer, capacity, text, static_cast<size_t>(out - text));
 }
 
 size_t Formatter::FormatTimeStamp(char* buffer, size_t capacity, const std::tm& time) const {

@@ -46,23 +46,27 @@ uint64_t MeasureSwapSize(MonitorState& m) {
   return m.SwapFind.cbFile < 0 ? 0 : static_cast<uint64_t>(m.SwapFind.cbFile);
 }
 
-// The drive list, and whether any listed figure changed.
-bool ScanDriveList(RefreshState& r, const SettingsState& s) {
+// The drive list, and whether any listed figure changed. f: the monitor's
+// formatter.
+bool ScanDriveList(RefreshState& r, const SettingsState& s, Formatter f) {
   DriveScanOptions o;
   o.LocalDrivesOnly = s.LocalDrivesOnly;
   o.ExcludedDrives = s.ExcludedDrives;
   r.DriveCount = ScanDrives(r, o);
-  Formatter f = MonitorFormatter();
-  f.MaxGroupCount = 0;
   bool changed = false;
+  uint64_t largest = 0;
   for (ULONG i = 0; i < r.DriveCount; ++i) {
     const uint64_t free = r.DriveTable[i].FreeBytes;
-    f.FormatSize(nullptr, 0, nullptr, free, kSizeMeasure);
+    if (free > largest) largest = free;
     if (r.PrevDriveFree[i] != free) {
       r.PrevDriveFree[i] = free;
       changed = true;
     }
   }
+  // The column is as wide as the largest figure, which has the most digit
+  // groups of all.
+  f.MaxGroupCount = 0;
+  if (r.DriveCount > 0) f.FormatSize(nullptr, 0, nullptr, largest, kSizeMeasure);
   r.DriveColumnWidth = (f.MaxGroupCount + 1) * 4;
   return changed;
 }
@@ -175,7 +179,7 @@ void RunRefresh(HWND hwnd) {
   const size_t titleLength = ComposeTitle(title, sizeof title, to, tf, r.AlternateToggle, size, free, local);
 
   const ShownDrives shown = ShownDriveList(r);
-  if (s.ShowDrives) ScanDriveList(r, s);
+  if (s.ShowDrives) ScanDriveList(r, s, tf);
 
   const FontMeasures fm = MonitorMeasures();
   const LayoutMove move = ComputeLayout(r, s, fm, m.BaseHeight, static_cast<ULONG>(titleLength));

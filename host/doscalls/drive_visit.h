@@ -54,9 +54,18 @@ struct DriveVisit {
 // bytes of thread storage are reached without a call.
 [[gnu::tls_model("initial-exec")]] extern constinit thread_local DriveVisit t_visit;
 
+// The thread's record, its address worked out once: the compiler would
+// otherwise work it out again at every use, keeping the call's other values
+// on the stack meanwhile.
+inline DriveVisit* ThisThreadsVisit() {
+  DriveVisit* v = &t_visit;
+  asm("" : "+r"(v));
+  return v;
+}
+
 inline DriveVisit* VisitOf(int index) {
-  DriveVisit& v = t_visit;
-  return v.index == index && v.checked == g_view_checked_ns.load(std::memory_order_acquire) ? &v : nullptr;
+  DriveVisit* v = ThisThreadsVisit();
+  return v->index == index && v->checked == g_view_checked_ns.load(std::memory_order_acquire) ? v : nullptr;
 }
 
 // The removable answer the attachment query of drive index left, once.

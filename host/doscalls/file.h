@@ -3,6 +3,7 @@
 #define OS2HOST_DOSCALLS_FILE_H
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,8 +24,7 @@ struct OpenFile {
 };
 
 // The tables' sections are a few instructions long and never wait on the
-// machine: a spin costs less than a mutex, which the drive scan would take
-// three times a drive (open, IOCtl, close).
+// machine: a spin costs less than a mutex.
 class TableLock {
  public:
   constexpr TableLock() = default;
@@ -50,38 +50,47 @@ struct OpenDrive {
 
 // The drives opened for direct access. The drive scan of every refresh opens
 // and closes one a drive, so they are kept apart from the files: in slots
-// found from the handle itself, with no search, allocation or guard of a
-// static. A drive's handle has the top bit set and its slot in the low bits;
-// the bits between count the opens, so a stale handle stays an error.
+// found from the handle itself, with no search, allocation, lock or guard of
+// a static. A drive's handle has the top bit set and its slot in the low
+// bits; the bits between count the opens, so a stale handle stays an error.
+//
+// A slot is claimed by its handle word (free -> claimed -> the handle), its
+// drive written between as one word, and read as a sequence lock reads: the
+// drive, then the handle again, which a close or a new open in between has
+// changed.
 class DriveHandles {
  public:
   static constexpr bool IsDrive(HFILE h) { return (h & kDrive) != 0; }
   // NULLHANDLE when every slot is taken.
   HFILE Open(const OpenDrive& d) {
-    std::lock_guard<TableLock> lock(mu_);
     for (HFILE slot = 0; slot < kSlots; ++slot) {
       Slot& s = slots_[slot];
-      if (s.handle != NULLHANDLE) continue;
-      count_ = (count_ + 1) & kCountMask;
-      s.handle = kDrive | count_ << kCountShift | slot;
-      s.drive = d;
-      return s.handle;
+      HFILE expected = NULLHANDLE;
+      if (!s.handle.compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) continue;
+      std::atomic_thread_fence(std::memory_order_release);
+      s.drive.store(Pack(d), std::memory_order_relaxed);
+      HFILE count = (count_.fetch_add(1, std::memory_order_relaxed) + 1) & kCountMask;
+      count += count == 0;  // never 0
+      const HFILE h = kDrive | count << kCountShift | slot;
+      s.handle.store(h, std::memory_order_release);
+      return h;
     }
     return NULLHANDLE;
   }
-  bool Find(HFILE h, OpenDrive* d) {
-    std::lock_guard<TableLock> lock(mu_);
+  bool Find(HFILE h, OpenDrive* d) const {
     const Slot& s = slots_[h & (kSlots - 1)];
-    if (!IsDrive(h) || s.handle != h) return false;
-    *d = s.drive;
+    if (!Given(h) || s.handle.load(std::memory_order_acquire) != h) return false;
+    const uint64_t packed = s.drive.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (s.handle.load(std::memory_order_relaxed) != h) return false;
+    *d = Unpack(packed);
     return true;
   }
   bool Close(HFILE h) {
-    std::lock_guard<TableLock> lock(mu_);
     Slot& s = slots_[h & (kSlots - 1)];
-    if (!IsDrive(h) || s.handle != h) return false;
-    s.handle = NULLHANDLE;
-    return true;
+    HFILE expected = h;
+    return Given(h) && s.handle.compare_exchange_strong(expected, NULLHANDLE, std::memory_order_release,
+                                                          std::memory_order_relaxed);
   }
 
  private:
@@ -89,13 +98,29 @@ class DriveHandles {
   static constexpr HFILE kSlots = 32;
   static constexpr int kCountShift = 5;
   static constexpr HFILE kCountMask = ~kDrive >> kCountShift;
+  // Taken, its drive being written: every handle given out has a count,
+  // so none equals it.
+  static constexpr HFILE kClaimed = kDrive;
+  static constexpr bool Given(HFILE h) { return IsDrive(h) && h != kClaimed; }
+  // The drive as one word: the letter, the two flags, the removable answer.
+  static constexpr uint64_t Pack(const OpenDrive& d) {
+    return uint64_t{static_cast<unsigned char>(d.letter)} | uint64_t{d.can_read} << 8 | uint64_t{d.removable} << 9 |
+           uint64_t{d.removable_rc} << 32;
+  }
+  static constexpr OpenDrive Unpack(uint64_t v) {
+    OpenDrive d;
+    d.letter = static_cast<char>(v & 0xFF);
+    d.can_read = (v >> 8 & 1) != 0;
+    d.removable = (v >> 9 & 1) != 0;
+    d.removable_rc = static_cast<APIRET>(v >> 32);
+    return d;
+  }
   struct Slot {
-    HFILE handle = NULLHANDLE;  // NULLHANDLE: free
-    OpenDrive drive;
+    std::atomic<HFILE> handle{NULLHANDLE};  // NULLHANDLE: free
+    std::atomic<uint64_t> drive{0};
   };
-  TableLock mu_;
   Slot slots_[kSlots] = {};
-  HFILE count_ = 0;
+  std::atomic<HFILE> count_{0};
 };
 extern constinit DriveHandles g_drive_handles;
 inline DriveHandles& Drives() { return g_drive_handles; }

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include <cstring>
+#include <ctime>
 
 #include "bsedosfile.h"
 #include "host/doscalls/hostview_testing.h"
@@ -472,6 +473,51 @@ TEST_F(Files, AFileSearchedByNameAgainIsMeasuredAgain) {
   t_.File(d_ + "/Logs/B.TXT", "B");
   EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "B.TXT 1");
   EXPECT_EQ(FindOne("D:\\Logs\\b.txt"), "B.TXT 1");
+}
+
+// The entry's three times: the last write's (also given as the creation's,
+// which Linux does not keep everywhere) and the last access's, each its own
+// when they differ, at the first search of a name and the ones after it.
+TEST_F(Files, AFoundFileCarriesItsWriteAndAccessTimes) {
+  const std::string file = d_ + "/Logs/b.txt";
+  auto at = [](int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+  };
+  struct Case {
+    time_t access, write;
+  } cases[] = {
+      {at(2024, 3, 9, 10, 20, 30), at(2021, 11, 5, 8, 4, 2)},  // read long after the write
+      {at(2022, 6, 1, 12, 0, 0), at(2022, 6, 1, 12, 0, 0)},    // both at once
+  };
+  auto packed = [](time_t t, FDATE d, FTIME tm) {
+    std::tm lt;
+    localtime_r(&t, &lt);
+    return d.year == lt.tm_year - 80 && d.month == lt.tm_mon + 1 && d.day == lt.tm_mday &&
+           tm.hours == lt.tm_hour && tm.minutes == lt.tm_min && tm.twosecs == lt.tm_sec / 2;
+  };
+  for (const Case& c : cases) {
+    const struct timespec times[2] = {{c.access, 0}, {c.write, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    for (int search = 0; search < 2; ++search) {
+      SCOPED_TRACE(testing::Message() << "access " << c.access << ", search " << search);
+      HDIR h = HDIR_SYSTEM;
+      FILEFINDBUF3L f;
+      ULONG count = 1;
+      ASSERT_EQ(DosFindFirst("D:\\Logs\\b.txt", &h, FILE_NORMAL, &f, sizeof f, &count, FIL_STANDARDL), NO_ERROR);
+      EXPECT_TRUE(packed(c.write, f.fdateLastWrite, f.ftimeLastWrite));
+      EXPECT_TRUE(packed(c.write, f.fdateCreation, f.ftimeCreation));
+      EXPECT_TRUE(packed(c.access, f.fdateLastAccess, f.ftimeLastAccess));
+      EXPECT_EQ(DosFindClose(h), NO_ERROR);
+    }
+  }
 }
 
 }  // namespace

@@ -157,13 +157,17 @@ void PackDateTimeNow(time_t t, FDATE* d, FTIME* tm) {
   tm->hours = static_cast<USHORT>(lt.tm_hour);
 }
 
-// size: the file's size as the host view gave it already, or null to ask.
+// The entry of a file into *out, unless the attributes asked for leave it
+// out (false, *out untouched). size: the file's size as the host view gave
+// it already, or null to ask.
 bool MakeFound(const std::string& full, const std::string& name, const struct stat& st,
                ULONG requested, Found* out, const uint64_t* size = nullptr) {
-  Found f;
+  const ULONG attr = AttributesOf(name, st);
+  if (!Wanted(attr, requested)) return false;
+  Found& f = *out;
   f.name = name;
-  f.attr = AttributesOf(name, st);
-  if (!Wanted(f.attr, requested)) return false;
+  f.attr = attr;
+  f.size = f.alloc = 0;
   if (!S_ISDIR(st.st_mode)) {
     f.size = size ? *size : HostViewFileSize(full, static_cast<uint64_t>(st.st_size));
     uint64_t blocks = static_cast<uint64_t>(st.st_blocks) * 512;
@@ -172,7 +176,6 @@ bool MakeFound(const std::string& full, const std::string& name, const struct st
   f.ctime_ = st.st_mtime;  // Linux keeps no creation time everywhere
   f.atime_ = st.st_atime;
   f.mtime_ = st.st_mtime;
-  *out = std::move(f);
   return true;
 }
 
@@ -260,10 +263,10 @@ APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
       uint32_t generation = 0;
       const uint64_t size = HostViewFileSize(named.host, static_cast<uint64_t>(st.st_size), &generation);
       if (generation == named.generation) {
-        Found f;
-        if (!MakeFound(named.host, named.name, st, requested, &f, &size)) return ERROR_NO_MORE_FILES;
-        out->push_back(std::move(f));
-        return NO_ERROR;
+        out->emplace_back();
+        if (MakeFound(named.host, named.name, st, requested, &out->back(), &size)) return NO_ERROR;
+        out->pop_back();
+        return ERROR_NO_MORE_FILES;
       }
     }
   }
@@ -305,9 +308,21 @@ APIRET CollectOnDrive(PCSZ spec, ULONG requested, std::vector<Found>* out) {
 template <typename Buf>
 size_t Fill(const Found& f, Buf* b) {
   std::memset(b, 0, offsetof(Buf, achName));
-  PackDateTime(f.ctime_, &b->fdateCreation, &b->ftimeCreation);
-  PackDateTime(f.atime_, &b->fdateLastAccess, &b->ftimeLastAccess);
+  // The creation time is the last write's here, and a file mostly last
+  // read when it was written: a time packed once serves each that equals it.
   PackDateTime(f.mtime_, &b->fdateLastWrite, &b->ftimeLastWrite);
+  if (f.ctime_ == f.mtime_) {
+    b->fdateCreation = b->fdateLastWrite;
+    b->ftimeCreation = b->ftimeLastWrite;
+  } else {
+    PackDateTime(f.ctime_, &b->fdateCreation, &b->ftimeCreation);
+  }
+  if (f.atime_ == f.mtime_) {
+    b->fdateLastAccess = b->fdateLastWrite;
+    b->ftimeLastAccess = b->ftimeLastWrite;
+  } else {
+    PackDateTime(f.atime_, &b->fdateLastAccess, &b->ftimeLastAccess);
+  }
   if constexpr (sizeof(b->cbFile) == 4) {
     b->cbFile = static_cast<ULONG>(std::min<uint64_t>(f.size, 0xFFFFFFFFu));
     b->cbFileAlloc = static_cast<ULONG>(std::min<uint64_t>(f.alloc, 0xFFFFFFFFu));

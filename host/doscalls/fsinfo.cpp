@@ -65,9 +65,9 @@ APIRET APIENTRY DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFS
   (void)ulOrdinal;  // only used with the levels that enumerate
   if (ulFSAInfoLevel != FSAIL_QUERYNAME) return ERROR_INVALID_LEVEL;
   if (!pszDeviceName || !pfsqb || !pcbBuffLength) return ERROR_INVALID_PARAMETER;
-  const int index = DriveIndex(pszDeviceName[0]);
-  if (index < 0 || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
-  return HostViewAttach(static_cast<char>('A' + index), pfsqb, pcbBuffLength);
+  // The letter, of either case, is the view's to check.
+  if (pszDeviceName[0] == 0 || pszDeviceName[1] != ':' || pszDeviceName[2] != 0) return ERROR_INVALID_DRIVE;
+  return HostViewAttach(pszDeviceName[0], pfsqb, pcbBuffLength);
 }
 
 ULONG APIENTRY HostQueryDriveChanges(void) { return HostViewDriveMapGeneration(); }

@@ -237,6 +237,31 @@ TEST_F(Drives, DriveHandlesAreFreedWhenClosedAndNeverComeBack) {
   EXPECT_EQ(DosClose(file), NO_ERROR);
 }
 
+// Threads open, ask and close drives at once, as several programs' drive
+// scans would: each handle answers for the drive it was opened on, and is
+// closed once and only once, while others take and free the slots.
+TEST_F(Drives, DriveHandlesOfThreadsAtOnceKeepTheirOwnDrives) {
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 6; ++w)
+    workers.emplace_back([&, w] {
+      const bool removable = w % 2 != 0;  // F: holds a mounted stick, C: is a fixed disk
+      HFILE h = 0;
+      ULONG action = 0;
+      BYTE param = 0, data = 0;
+      ULONG cbp = 1, cbd = 1;
+      for (int round = 0; round < 3000; ++round) {
+        if (DosOpen(removable ? "F:" : "C:", &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_FLAGS_DASD | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY, nullptr) != NO_ERROR ||
+            DosDevIOCtl(h, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbp, &data, 1, &cbd) != NO_ERROR ||
+            data != (removable ? 0 : 1) || DosClose(h) != NO_ERROR || DosClose(h) != ERROR_INVALID_HANDLE)
+          ++wrong;
+      }
+    });
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST_F(Drives, IoctlRefusesWhatIsNotADriveQuestion) {
   HFILE h = 0;
   ULONG action = 0;
@@ -274,6 +299,34 @@ TEST_F(Drives, FreeSpaceFromFixturesAndTheSwap) {
   HostViewSetSwap(4u << 20, std::nullopt);  // all of it in use
   ASSERT_EQ(DosQueryFSInfo(19, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
   EXPECT_EQ(Free32(a), 0u);
+}
+
+// The map's fixed figures and a fixture over a measured drive give the same
+// figures to a space query alone and to one right after the drive's
+// attachment query (which takes that query's look at the file system).
+TEST_F(Drives, FixedFiguresOverAMeasuredDriveAreTheSameAloneAndAfterTheAttachment) {
+  struct Case {
+    uint64_t fixture;  // 0: none
+    uint64_t free, total;
+  } cases[] = {
+      {0, 123456, 1000000},        // the map's figures alone
+      {777, 777, 1000000},         // a fixture below the map's total
+      {5000000, 5000000, 5000000}, // above it: the total grows with it
+  };
+  for (const Case& c : cases) {
+    if (c.fixture) HostViewSetFree('D', c.fixture);
+    for (bool after_attach : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "fixture " << c.fixture << (after_attach ? ", after the attachment" : ""));
+      HostViewRecheckForTests();
+      if (after_attach) {
+        ASSERT_EQ(QueryAttach("D:").rc, NO_ERROR);
+      }
+      FSALLOCATEL l;
+      ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOCL, &l, sizeof l), NO_ERROR);
+      EXPECT_EQ(l.cUnitAvail * l.cSectorUnit * l.cbSector, c.free);
+      EXPECT_EQ(l.cUnit * l.cSectorUnit * l.cbSector, c.total);
+    }
+  }
 }
 
 TEST_F(Drives, FreeSpaceOfARealDirectoryIsItsFileSystems) {

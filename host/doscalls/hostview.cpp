@@ -424,7 +424,7 @@ class HostView {
       for (auto& f : facts_) f.reset();
     }
     // Measurements and the swap figures hold for one window.
-    for (auto& m : measured_) m.reset();
+    ++window_;
     swap_cache_.reset();
     loaded_ = true;
     if (changed || mounts_changed || !Board().Published()) Publish();
@@ -554,9 +554,12 @@ class HostView {
   }
   // Measured here and now, once per window.
   Measurement Measured(const DriveMapEntry& e) {
-    auto& slot = measured_[static_cast<size_t>(DriveIndex(e.letter))];
-    if (!slot) slot = Measure(e, nullptr);
-    return *slot;
+    WindowMeasurement& slot = measured_[static_cast<size_t>(DriveIndex(e.letter))];
+    if (slot.window != window_) {
+      slot.m = Measure(e, nullptr);
+      slot.window = window_;
+    }
+    return slot.m;
   }
 
   std::shared_ptr<RemoteProbe> Probe(const DriveMapEntry& e) {
@@ -709,7 +712,13 @@ class HostView {
   FileStamp stamp_;
   bool loaded_ = false;
   Clock::time_point last_check_;
-  std::array<std::optional<Measurement>, 26> measured_;
+  // A drive's measurement, of the window it was made in (0: none).
+  struct WindowMeasurement {
+    uint64_t window = 0;
+    Measurement m;
+  };
+  std::array<WindowMeasurement, 26> measured_;
+  uint64_t window_ = 0;  // counts the change checks
   std::optional<SwapFigures> swap_cache_;
   std::map<char, std::shared_ptr<RemoteProbe>> probes_;
 };
@@ -898,8 +907,9 @@ APIRET HostViewDriveRoot(char letter, std::string* root) {
 namespace {
 
 // Through the view, locked: the drives that may hang, and any call when no
-// answers are published within the window.
-APIRET AttachThroughTheView(char letter, void* buffer, uint32_t* size) {
+// answers are published within the window. Apart from HostViewAttach, so
+// that the published path sets up no frame for it.
+[[gnu::noinline]] APIRET AttachThroughTheView(char letter, void* buffer, uint32_t* size) {
   AttachRecord record;
   HostView* v;
   auto lock = LockView(&v);
@@ -960,39 +970,72 @@ APIRET Space(const Measurement& m, const std::optional<uint64_t>& fixed_free, Sp
   return NO_ERROR;
 }
 
+// The figures a space query gives from one statfs of the directory of a
+// drive measured here, the map's fixed figures and then the fixture's free
+// bytes over it, as MeasureDir and Space give them: in one pass with no
+// measurement between, since every listed drive takes this path at every
+// refresh. false: not ready.
+bool MeasureHere(const DriveAnswer& a, int index, SpaceFigures* out) {
+  struct statfs sv;
+  if (::statfs(a.dir.c_str(), &sv) != 0) return false;
+  uint64_t unit = static_cast<uint64_t>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
+  if (unit == 0) unit = 1;
+  uint64_t total = static_cast<uint64_t>(sv.f_blocks) * unit;
+  uint64_t free = static_cast<uint64_t>(sv.f_bavail) * unit;
+  if (a.free) {
+    free = *a.free;
+    if (free % unit) unit = 1;
+  }
+  if (a.total) total = *a.total;
+  if (total < free) total = free;
+  if (const uint64_t fixed = g_fixed_free[static_cast<size_t>(index)].load(std::memory_order_relaxed)) {
+    free = fixed - 1;
+    if (total < free) total = free;
+    if (free % unit) unit = 1;
+  }
+  out->total = total;
+  out->free = free;
+  out->unit = static_cast<uint32_t>(unit);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The published path of an attachment query, leaving what it found in the
+// thread's visit record v.
+APIRET AttachPublished(const DriveAnswer& a, int index, int64_t checked, DriveVisit* v, void* buffer,
+                       uint32_t* size) {
+  if (a.attach == Way::kAnswer) {
+    if (a.attach_rc != NO_ERROR) return a.attach_rc;
+    v->measured = false;
+  } else {
+    v->measured = !a.dir.empty();
+    if (v->measured && !MeasureHere(a, index, &v->space)) {
+      v->index = -1;
+      return ERROR_NOT_READY;
+    }
+  }
+  v->index = index;
+  v->checked = checked;
+  v->removable_rc = a.removable_rc;
+  v->removable = a.removable;
+  v->open_due = true;
+  return Deliver(a.record, buffer, size);
+}
+
 }  // namespace
 
 APIRET HostViewAttach(char letter, void* buffer, uint32_t* size) {
   const int i = DriveIndex(letter);
   if (i < 0) return ERROR_INVALID_DRIVE;
+  DriveVisit* visit = ThisThreadsVisit();
   if (Answered held; held) {
     const DriveAnswer& a = held.Drive(i);
-    if (a.attach != Way::kAsk) {
-      DriveVisit& v = t_visit;
-      if (a.attach == Way::kAnswer) {
-        if (a.attach_rc != NO_ERROR) return a.attach_rc;
-        v.measured = false;
-      } else {
-        v.measured = !a.dir.empty();
-        if (v.measured) {
-          Measurement m;
-          MeasureDir(a.dir, a.free, a.total, &m);
-          if (m.rc != NO_ERROR) {
-            v.index = -1;
-            return ERROR_NOT_READY;
-          }
-          Space(m, FixedFree(i), &v.space);
-        }
-      }
-      v.index = i;
-      v.checked = held.Checked();
-      v.removable_rc = a.removable_rc;
-      v.removable = a.removable;
-      v.open_due = true;
-      return Deliver(a.record, buffer, size);
-    }
+    if (a.attach != Way::kAsk) return AttachPublished(a, i, held.Checked(), visit, buffer, size);
   }
-  return AttachThroughTheView(letter, buffer, size);
+  return AttachThroughTheView(static_cast<char>('A' + i), buffer, size);
 }
 
 APIRET HostViewAttach(char letter, uint32_t* fsat_type, std::string* fs_name) {
@@ -1018,7 +1061,8 @@ APIRET HostViewSpace(char letter, SpaceFigures* out) {
         return Space(SwapSpace(f), fixed_free, out);
     }
     if (a.space == Way::kMeasure) {
-      if (a.dir.empty() && !a.free && !fixed_free) return ERROR_NOT_READY;
+      if (!a.dir.empty()) return MeasureHere(a, i, out) ? NO_ERROR : ERROR_NOT_READY;
+      if (!a.free && !fixed_free) return ERROR_NOT_READY;
       return Space(MeasureDir(a.dir, a.free, a.total), fixed_free, out);
     }
   }

@@ -723,15 +723,18 @@ extern "C" LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pc
   if (!pchBuffer || cchBufferMax <= 0) return 0;
   pchBuffer[0] = 0;
   if (!Win(hwnd)) return 0;
-  // The window writes into a buffer of the caller's size, zero-terminated.
-  std::string buf(static_cast<size_t>(cchBufferMax) + 1, '\0');
+  // The window writes into the caller's buffer, zero-terminated within its
+  // size; one that leaves no zero there is cut at the last character that
+  // fits, and nothing past the buffer is read.
   WNDPARAMS wp{};
   wp.fsStatus = WPM_TEXT;
   wp.cchText = static_cast<ULONG>(cchBufferMax);
-  wp.pszText = buf.data();
-  if (!WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPFROMP(&wp), MPVOID)) return 0;
-  size_t n = std::min<size_t>(std::strlen(buf.c_str()), static_cast<size_t>(cchBufferMax - 1));
-  std::memcpy(pchBuffer, buf.data(), n);
+  wp.pszText = pchBuffer;
+  if (!WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPFROMP(&wp), MPVOID)) {
+    pchBuffer[0] = 0;
+    return 0;
+  }
+  const size_t n = strnlen(pchBuffer, static_cast<size_t>(cchBufferMax - 1));
   pchBuffer[n] = 0;
   return static_cast<LONG>(n);
 }

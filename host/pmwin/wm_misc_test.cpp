@@ -65,6 +65,34 @@ TEST_F(MiscTest, WindowTextGoesThroughWindowParams) {
   EXPECT_EQ(WinQueryWindowText(tb, sizeof buf, buf), 13);
 }
 
+// A window procedure of a program's own may answer the text query without
+// the zero, or fill the buffer and then fail: the caller still gets a
+// terminated text inside its buffer, and nothing beyond it is touched.
+MRESULT EXPENTRY FillsWithoutZero(HWND, ULONG msg, MPARAM mp1, MPARAM) {
+  if (msg != WM_QUERYWINDOWPARAMS) return 0;
+  auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
+  std::memset(wp->pszText, 'x', wp->cchText);
+  return MRFROMLONG(wp->fsStatus == WPM_TEXT && wp->cchText != 3);
+}
+
+TEST_F(MiscTest, AQueriedTextStaysInsideTheCallersBuffer) {
+  HWND client;
+  Frame(100, FCF_TITLEBAR, &client);
+  WinSubclassWindow(client, FillsWithoutZero);
+  struct Case {
+    LONG size;
+    LONG length;
+    const char* text;
+  } cases[] = {{5, 4, "xxxx"}, {1, 0, ""}, {3, 0, ""}};  // 3: the window fails after writing
+  for (const Case& c : cases) {
+    char buf[8];
+    std::memset(buf, 'G', sizeof buf);
+    EXPECT_EQ(WinQueryWindowText(client, c.size, buf), c.length) << c.size;
+    EXPECT_STREQ(buf, c.text) << c.size;
+    for (size_t i = static_cast<size_t>(c.size); i < sizeof buf; ++i) EXPECT_EQ(buf[i], 'G') << c.size << " " << i;
+  }
+}
+
 TEST_F(MiscTest, KeysReachTheFocusWindowAsWmChar) {
   HWND client;
   HWND f = Frame(100, FCF_TITLEBAR, &client);
