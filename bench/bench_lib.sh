@@ -10,6 +10,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# need_built SCRIPT FILE... / need_commands SCRIPT COMMAND...: end the script
+# with a word naming the first program not built or not installed (a figure
+# script never fails a build).
+need_built() {
+  local name=$1 f
+  for f in "${@:2}"; do [[ -x "$f" ]] || { echo "$name: $f is not built"; exit 0; }; done
+}
+need_commands() {
+  local name=$1 c
+  for c in "${@:2}"; do command -v "$c" >/dev/null || { echo "$name: $c is not installed"; exit 0; }; done
+}
+
 # cpu_ns PID: the CPU time of all its threads, in nanoseconds (schedstat).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 # wakeups PID: the voluntary context switches of all its threads.

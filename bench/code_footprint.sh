@@ -20,13 +20,9 @@ seconds=${2:-20}
 warmup=${3:-15}
 tarnvik2=$build/bin/tarnvik2
 settings_tool=$build/bin/settings_tool
-for f in "$tarnvik2" "$settings_tool"; do
-  if [[ ! -x "$f" ]]; then echo "code_footprint: $f is not built"; exit 0; fi
-done
-for c in Xvfb xclock valgrind callgrind_control; do
-  if ! command -v "$c" >/dev/null; then echo "code_footprint: $c is not installed"; exit 0; fi
-done
 source "$(dirname "$0")/bench_lib.sh"
+need_built code_footprint "$tarnvik2" "$settings_tool"
+need_commands code_footprint Xvfb xclock valgrind callgrind_control
 monitor_prefix "$work/tarnvik2" "$settings_tool"
 start_xvfb || { echo "code_footprint: Xvfb did not start"; exit 0; }
 

@@ -19,13 +19,9 @@ seconds=${3:-20}
 rounds=${4:-6}
 interval=${5:-1}
 if [[ -z "$a" || -z "$b" ]]; then echo "usage: compare_builds.sh BUILD_A BUILD_B [SECONDS] [ROUNDS] [INTERVAL]"; exit 0; fi
-for f in "$a/bin/tarnvik2" "$a/bin/settings_tool" "$b/bin/tarnvik2" "$b/bin/settings_tool"; do
-  if [[ ! -x "$f" ]]; then echo "compare_builds: $f is not built"; exit 0; fi
-done
-for c in Xvfb xclock; do
-  if ! command -v "$c" >/dev/null; then echo "compare_builds: $c is not installed"; exit 0; fi
-done
 source "$(dirname "$0")/bench_lib.sh"
+need_built compare_builds "$a/bin/tarnvik2" "$a/bin/settings_tool" "$b/bin/tarnvik2" "$b/bin/settings_tool"
+need_commands compare_builds Xvfb xclock
 
 monitor_prefix "$work/a" "$a/bin/settings_tool"
 env_a=("${tenv[@]}")

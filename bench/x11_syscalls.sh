@@ -17,13 +17,9 @@ interval=${3:-1}
 tarnvik2=$build/bin/tarnvik2
 settings_tool=$build/bin/settings_tool
 floor=$build/bin/x11_floor
-for f in "$tarnvik2" "$settings_tool"; do
-  if [[ ! -x "$f" ]]; then echo "x11_syscalls: $f is not built"; exit 0; fi
-done
-for c in Xvfb strace; do
-  if ! command -v "$c" >/dev/null; then echo "x11_syscalls: $c is not installed"; exit 0; fi
-done
 source "$(dirname "$0")/bench_lib.sh"
+need_built x11_syscalls "$tarnvik2" "$settings_tool"
+need_commands x11_syscalls Xvfb strace
 start_xvfb || { echo "x11_syscalls: Xvfb did not start"; exit 0; }
 
 # count NAME CMD...: the figures of one program, started and ended here.
