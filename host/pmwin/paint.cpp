@@ -211,7 +211,7 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
   if (!own.Empty()) {
     w->update.Add(own);
     ++w->invalid_serial;
-    WM().paint_due = true;
+    NotePaintDue(w);
     if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
   }
   if (include_children || !(w->style & WS_CLIPCHILDREN)) {
@@ -227,6 +227,30 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
 
 void InvalidateAll(Window* w) {
   if (w) Invalidate(w, Region(MakeRect(0, 0, w->cx, w->cy)), true);
+}
+
+void NotePaintDue(const Window* w) {
+  WindowManager& wm = WM();
+  if (!wm.paint_due) wm.paint_marked_n = 0;
+  wm.paint_due = true;
+  int& n = wm.paint_marked_n;
+  if (n < 0) return;
+  const auto end = wm.paint_marked.begin() + n;
+  if (w && std::find(wm.paint_marked.begin(), end, w->hwnd) != end) return;
+  if (!w || end == wm.paint_marked.end())
+    n = -1;
+  else
+    wm.paint_marked[n++] = w->hwnd;
+}
+
+bool MarkedPaintsDone() {
+  const WindowManager& wm = WM();
+  if (wm.paint_marked_n < 0) return false;
+  for (int i = 0; i < wm.paint_marked_n; ++i) {
+    const Window* k = WinQuiet(wm.paint_marked[i]);
+    if (k && !k->update.Empty()) return false;
+  }
+  return true;
 }
 
 void NoteSyncPaintDue(const Window* w) {
@@ -427,7 +451,7 @@ static bool EndPS(HPS hps, bool end_paint) {
     if (end_paint) w->in_paint = false;
     // Invalidated while it painted: its turn comes now.
     if (end_paint && !w->update.Empty()) {
-      WM().paint_due = true;
+      NotePaintDue(w);
       if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
     }
     Window* top = TopOf(w);
@@ -518,7 +542,7 @@ extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL pr
     moved_update.Intersect(area);
     w->update.Add(moved_update);
     if (!moved_update.Empty()) {
-      WM().paint_due = true;
+      NotePaintDue(w);
       if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
     }
     if (rgfsw & SW_SCROLLCHILDREN) {

@@ -276,6 +276,8 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
     zorder = zorder || before != parent->children;
   }
   bool visible = (w->style & WS_VISIBLE) != 0;
+  // Shown or restored, windows that waited unseen may be painted now.
+  if (show || state_note) NotePaintDue(nullptr);
 
   // Pixels: the parent repaints what was uncovered, the window what is new.
   if (top) {

@@ -215,6 +215,8 @@ bool PeekInternal(QMSG* out, HWND hwnd_filter, ULONG first, ULONG last, bool rem
     return true;
   }
   // Paint.
+  // The synchronous paints usually painted all that was marked already.
+  if (wm.paint_due && MarkedPaintsDone()) wm.paint_due = false;
   if (MatchFilter(0, WM_PAINT, 0, first, last) && wm.paint_due) {
     const HWND h = FindPaint(wm, Desktop(), hwnd_filter);
     if (!h && !hwnd_filter) wm.paint_due = false;

@@ -590,6 +590,8 @@ extern "C" BOOL APIENTRY WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
   w->parent = hwndNewParent;
   InsertChild(np, hwnd, HWND_TOP);
   if (w->style & WS_VISIBLE) InvalidateAll(w);
+  // Its children may have waited unseen under the old parent.
+  NotePaintDue(nullptr);
   return TRUE;
 }
 
@@ -669,7 +671,7 @@ extern "C" BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   if (index == QWL_STYLE) {
     w->style = ul;
     // A window made visible, or painting at once, with an update waiting.
-    WM().paint_due = true;
+    NotePaintDue(nullptr);
     NoteSyncPaintDue(nullptr);
     return TRUE;
   }

@@ -210,6 +210,50 @@ TEST_F(PaintTest, EverySyncPaintWindowThatWaitsIsPaintedAtOnce) {
   EXPECT_EQ(painted_windows(), std::vector<HWND>{b});
 }
 
+// The queue may skip its look for windows to paint once the windows marked
+// since the last look painted at once; a window that waits for the queue
+// among them, or one that waited unseen and is shown, still gets its paint.
+TEST_F(PaintTest, AWindowThatWaitsForTheQueueIsPaintedAmongOnesPaintedAtOnce) {
+  HWND top = Child(HWND_DESKTOP, 1, 0, 0, 400, 100);
+  std::vector<HWND> sync;
+  for (ULONG i = 0; i < 6; ++i) sync.push_back(Child(top, 10 + i, 60 * static_cast<LONG>(i), 0, 50, 50, WS_VISIBLE, "RecSync"));
+  HWND queued = Child(top, 2, 0, 60, 50, 30, WS_VISIBLE, "Rec");
+  for (HWND h : sync) RecordPaints(h);
+  RecordPaints(queued);
+  Pump();
+  auto paints_of = [&](HWND h) { return std::count_if(painted.begin(), painted.end(), [&](const auto& p) { return p.first == h; }); };
+
+  // How many paint at once before or after it, up to more than are kept.
+  for (bool queued_first : {true, false}) {
+    for (size_t n : {0u, 1u, 3u, 4u, 5u, 6u}) {
+      SCOPED_TRACE(testing::Message() << n << (queued_first ? " after it" : " before it"));
+      painted.clear();
+      if (queued_first) WinInvalidateRect(queued, nullptr, FALSE);
+      for (size_t i = 0; i < n; ++i) {
+        WinInvalidateRect(sync[i], nullptr, FALSE);
+        WinInvalidateRect(sync[i], nullptr, FALSE);  // one window marked twice
+      }
+      if (!queued_first) WinInvalidateRect(queued, nullptr, FALSE);
+      EXPECT_EQ(paints_of(queued), 0);
+      Pump();
+      EXPECT_EQ(paints_of(queued), 1);
+      EXPECT_EQ(painted.size(), 2 * n + 1);
+    }
+  }
+
+  // Marked while hidden, so the queue's look passed over it; then another
+  // window paints at once, and it is shown without a redraw of its own.
+  WinShowWindow(queued, FALSE);
+  painted.clear();
+  WinInvalidateRect(queued, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(paints_of(queued), 0);
+  WinInvalidateRect(sync[0], nullptr, FALSE);
+  WinSetWindowPos(queued, 0, 0, 0, 0, 0, SWP_SHOW | SWP_NOREDRAW);
+  Pump();
+  EXPECT_EQ(paints_of(queued), 1);
+}
+
 TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {
   struct Case {
     const char* what;

@@ -4,6 +4,7 @@
 #ifndef OS2HOST_PMWIN_WM_STATE_H
 #define OS2HOST_PMWIN_WM_STATE_H
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -133,6 +134,13 @@ struct WindowManager {
   // paint, so that a queue with nothing to paint does not walk the windows
   // at every look.
   bool paint_due = true;
+  // The windows marked so since paint_due was last clear (-1 in
+  // paint_marked_n: more than fit, or a cause that is not one window's
+  // invalidation). Once each of them is painted, no other can wait, and the
+  // look that would walk every window to find none is not needed: a tick
+  // marks its own few controls and the synchronous paints empty them.
+  std::array<HWND, 4> paint_marked{};
+  int paint_marked_n = -1;
   // Counts every change of a presentation parameter anywhere, so that a
   // window may keep what it read of them (inherited ones too) until the
   // count moves.
@@ -235,6 +243,13 @@ void SyncPaint();
 // A window that paints at once may wait to be painted: w when it is known,
 // null when the cause is not one window's invalidation.
 void NoteSyncPaintDue(const Window* w);
+// Some window may wait for WM_PAINT: w when it is the one whose update grew,
+// null when the cause is not one window's invalidation (shown, restored,
+// moved to a new parent, its style changed).
+void NotePaintDue(const Window* w);
+// True when every window marked since paint_due was set has painted
+// everything it had, so that none can wait for WM_PAINT.
+bool MarkedPaintsDone();
 void ActivateNextAfter(HWND deactivated);
 void NoteState(Window* w, const char* state);
 void NoteWindowText(Window* w);
