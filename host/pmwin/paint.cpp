@@ -292,7 +292,7 @@ void SyncPaint() {
         if (SyncPaintable(k))
           target = k->hwnd;
         else
-          passed = IsReallyVisible(k) && WaitsForSyncPaint(k);
+          passed = WaitsForSyncPaint(k) && IsReallyVisible(k);
       }
     } else {
       stack.assign(1, Desktop());
