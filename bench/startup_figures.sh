@@ -22,7 +22,7 @@
 #
 # Then, with valgrind, the instructions from exec to the first present by
 # phase, cold and warm (and BASELINE's): callgrind dumps its counts when the
-# X11 driver first sends a window's pixels to the server (PutRect), and each
+# X11 driver first presents a window's pixels to the server, and each
 # phase is the inclusive count of its function(s) in that dump.
 #
 # Prints figures; never fails a build.
@@ -209,7 +209,7 @@ for kind in "${kinds[@]:1}"; do
   [[ $kind == *cold ]] && rm -rf "$x/cache"
   rm -f "$work"/cg.out*
   "${xenv[@]}" XDG_CACHE_HOME="$x/cache" "$watcher" -t 120 valgrind --tool=callgrind \
-    --callgrind-out-file="$work/cg.out" --dump-after='*X11Driver::PutRect*' "$program" '/I:C:\' \
+    --callgrind-out-file="$work/cg.out" --dump-after='*X11Driver::Present(*' "$program" '/I:C:\' \
     >/dev/null 2>&1
   if [[ ! -s "$work/cg.out.1" ]]; then
     echo "  $kind: callgrind gave no figure (a sanitizer build cannot run under valgrind)"
