@@ -88,33 +88,28 @@ APIRET Deliver(const AttachRecord& r, void* buffer, uint32_t* size) {
 
 // One look at a file system (a directory of none: the map's figures alone),
 // with the map's fixed figures over what it says.
-void MeasureDir(const std::string& dir, const std::optional<uint64_t>& free, const std::optional<uint64_t>& total,
-                Measurement* m) {
-  m->rc = ERROR_NOT_READY;
+[[gnu::always_inline]] inline Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
+                       const std::optional<uint64_t>& total) {
+  Measurement m;
   if (!dir.empty()) {
     // statfs, not statvfs: the mount flags that statvfs adds are not needed.
     struct statfs sv;
-    if (::statfs(dir.c_str(), &sv) != 0) return;
-    const uint64_t frsize = static_cast<uint64_t>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
-    m->total = static_cast<uint64_t>(sv.f_blocks) * frsize;
-    m->free = static_cast<uint64_t>(sv.f_bavail) * frsize;
-    m->unit = static_cast<uint32_t>(frsize);
+    if (::statfs(dir.c_str(), &sv) != 0) return m;
+    uint64_t frsize = static_cast<uint64_t>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
+    if (frsize == 0) frsize = 1;  // a file system that tells no block size
+    m.total = static_cast<uint64_t>(sv.f_blocks) * frsize;
+    m.free = static_cast<uint64_t>(sv.f_bavail) * frsize;
+    m.unit = static_cast<uint32_t>(frsize);
   } else {
-    m->total = m->free = 0;
-    m->unit = 512;
+    m.unit = 512;
   }
   if (free) {
-    m->free = *free;
-    if (m->free % m->unit) m->unit = 1;
+    m.free = *free;
+    if (m.free % m.unit) m.unit = 1;
   }
-  if (total) m->total = *total;
-  if (m->total < m->free) m->total = m->free;
-  m->rc = NO_ERROR;
-}
-Measurement MeasureDir(const std::string& dir, const std::optional<uint64_t>& free,
-                       const std::optional<uint64_t>& total) {
-  Measurement m;
-  MeasureDir(dir, free, total, &m);
+  if (total) m.total = *total;
+  if (m.total < m.free) m.total = m.free;
+  m.rc = NO_ERROR;
   return m;
 }
 
@@ -957,7 +952,7 @@ namespace {
 
 // What a space query gives from a measurement, the fixture's free bytes
 // over it.
-APIRET Space(const Measurement& m, const std::optional<uint64_t>& fixed_free, SpaceFigures* out) {
+[[gnu::always_inline]] inline APIRET Space(const Measurement& m, const std::optional<uint64_t>& fixed_free, SpaceFigures* out) {
   if (m.rc != NO_ERROR) return m.rc;
   out->total = m.total;
   out->free = m.free;
@@ -970,33 +965,11 @@ APIRET Space(const Measurement& m, const std::optional<uint64_t>& fixed_free, Sp
   return NO_ERROR;
 }
 
-// The figures a space query gives from one statfs of the directory of a
-// drive measured here, the map's fixed figures and then the fixture's free
-// bytes over it, as MeasureDir and Space give them: in one pass with no
-// measurement between, since every listed drive takes this path at every
-// refresh. false: not ready.
+// The figures a space query gives for a drive measured here: one statfs of
+// its directory, the map's fixed figures and the fixture's free bytes over
+// it. false: not ready.
 bool MeasureHere(const DriveAnswer& a, int index, SpaceFigures* out) {
-  struct statfs sv;
-  if (::statfs(a.dir.c_str(), &sv) != 0) return false;
-  uint64_t unit = static_cast<uint64_t>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
-  if (unit == 0) unit = 1;
-  uint64_t total = static_cast<uint64_t>(sv.f_blocks) * unit;
-  uint64_t free = static_cast<uint64_t>(sv.f_bavail) * unit;
-  if (a.free) {
-    free = *a.free;
-    if (free % unit) unit = 1;
-  }
-  if (a.total) total = *a.total;
-  if (total < free) total = free;
-  if (const uint64_t fixed = g_fixed_free[static_cast<size_t>(index)].load(std::memory_order_relaxed)) {
-    free = fixed - 1;
-    if (total < free) total = free;
-    if (free % unit) unit = 1;
-  }
-  out->total = total;
-  out->free = free;
-  out->unit = static_cast<uint32_t>(unit);
-  return true;
+  return Space(MeasureDir(a.dir, a.free, a.total), FixedFree(index), out) == NO_ERROR;
 }
 
 }  // namespace
