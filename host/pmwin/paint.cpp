@@ -172,6 +172,17 @@ void FlushPresent(Window* top, const RECTL& fb_rect) {
 
 void PresentRect(HWND hwnd, const RECTL& fb_rect) { FlushPresent(TopOf(WinQuiet(hwnd)), fb_rect); }
 
+namespace {
+
+// w's update region grew: it waits for WM_PAINT, and to be painted at once
+// if its style asks for that.
+void NoteUpdateGrew(const Window* w) {
+  NotePaintDue(w);
+  if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
+}
+
+}  // namespace
+
 // Adds rgn (w's coordinates) to the update regions: w's own and, unless w
 // clips its children, those of the children it covers.
 void Invalidate(Window* w, const Region& rgn, bool include_children) {
@@ -211,8 +222,7 @@ void Invalidate(Window* w, const Region& rgn, bool include_children) {
   if (!own.Empty()) {
     w->update.Add(own);
     ++w->invalid_serial;
-    NotePaintDue(w);
-    if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
+    NoteUpdateGrew(w);
   }
   if (include_children || !(w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
@@ -450,10 +460,7 @@ static bool EndPS(HPS hps, bool end_paint) {
   if (w) {
     if (end_paint) w->in_paint = false;
     // Invalidated while it painted: its turn comes now.
-    if (end_paint && !w->update.Empty()) {
-      NotePaintDue(w);
-      if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
-    }
+    if (end_paint && !w->update.Empty()) NoteUpdateGrew(w);
     Window* top = TopOf(w);
     if (p.parts.empty() || (top && top->fb && Drv().PresentsAnyArea(*top->fb))) {
       FlushPresent(top, p.bounds);
@@ -541,10 +548,7 @@ extern "C" LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PCRECTL pr
     moved_update.Offset(dx, dy);
     moved_update.Intersect(area);
     w->update.Add(moved_update);
-    if (!moved_update.Empty()) {
-      NotePaintDue(w);
-      if (w->style & WS_SYNCPAINT) NoteSyncPaintDue(w);
-    }
+    if (!moved_update.Empty()) NoteUpdateGrew(w);
     if (rgfsw & SW_SCROLLCHILDREN) {
       for (HWND c : w->children) {
         Window* k = WinQuiet(c);
